@@ -1,0 +1,162 @@
+// Runs one build of the list engine without windows, as the program would
+// with the same settings, and reports how long it took.
+//
+//   listbench --folder DIR [--parent] [--levels LIST] [--pattern GLOB]
+//             [--append FILE] [--out FILE]
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/AddFiles.h"
+#include "host/linux/IcuCollator.h"
+#include "host/linux/PosixFileSystem.h"
+
+namespace {
+
+using vorandelix::engine::EngineView;
+using vorandelix::engine::LevelBox;
+
+// The windows' half of a build, with nobody watching.
+class HeadlessView : public EngineView {
+ public:
+  std::string folder;
+  bool parent = false;
+  bool levels[4] = {true, false, false, false};
+  std::string pattern = "*.jpg";
+  std::string list;
+  std::string statistics;
+  std::vector<std::string> problems;
+
+  std::string StartFolder() override { return folder; }
+  bool IncludeParent() override { return parent; }
+  bool LevelChecked(LevelBox box) override {
+    return levels[static_cast<int>(box)];
+  }
+  std::string FilePattern() override { return pattern; }
+  std::string ListText() override { return list; }
+  void SetListText(std::string text) override { list = std::move(text); }
+  void AppendListText(std::string text) override {
+    if (list.empty()) {
+      list = std::move(text);
+    } else {
+      list += text;
+    }
+  }
+  void SetStatistics(std::string text) override { statistics = std::move(text); }
+  void ReportProblems(std::vector<std::string> p) override {
+    problems = std::move(p);
+  }
+  std::string AskListFileName() override { return {}; }
+  void ShowWarning(std::string message) override {
+    std::cerr << message << "\n";
+  }
+  void ShowProgress() override {}
+  void HideProgress() override {}
+  void SetProgressMessage(std::string) override {}
+  void SetProgressCount(std::int64_t, std::int64_t) override {}
+  bool StopRequested() override { return false; }
+  void ClearStopRequest() override {}
+  void YieldToEvents() override {}
+};
+
+int Usage() {
+  std::cerr << "usage: listbench --folder DIR [--parent] [--levels LIST] "
+               "[--pattern GLOB] [--append FILE] [--out FILE]\n"
+               "  LIST: comma list of 1, 2, 3, all; or none (default 1)\n";
+  return 2;
+}
+
+bool ParseLevels(const std::string& text, bool (&levels)[4]) {
+  for (bool& l : levels) l = false;
+  if (text == "none") return true;
+  std::stringstream in(text);
+  std::string item;
+  bool any = false;
+  while (std::getline(in, item, ',')) {
+    any = true;
+    if (item == "1") {
+      levels[0] = true;
+    } else if (item == "2") {
+      levels[1] = true;
+    } else if (item == "3") {
+      levels[2] = true;
+    } else if (item == "all") {
+      // As the "All Sub-Folders" box does, it ticks the other three too.
+      for (bool& l : levels) l = true;
+    } else {
+      return false;
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HeadlessView view;
+  std::string appendFrom, outFile;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* {
+      return i + 1 < argc ? argv[++i] : nullptr;
+    };
+    const char* v = nullptr;
+    if (arg == "--parent") {
+      view.parent = true;
+    } else if (arg == "--folder" && (v = value())) {
+      view.folder = v;
+    } else if (arg == "--levels" && (v = value())) {
+      if (!ParseLevels(v, view.levels)) return Usage();
+    } else if (arg == "--pattern" && (v = value())) {
+      view.pattern = v;
+    } else if (arg == "--append" && (v = value())) {
+      appendFrom = v;
+    } else if (arg == "--out" && (v = value())) {
+      outFile = v;
+    } else {
+      return Usage();
+    }
+  }
+  if (view.folder.empty()) return Usage();
+
+  if (!appendFrom.empty()) {
+    std::ifstream in(appendFrom, std::ios::binary);
+    if (!in) {
+      std::cerr << "listbench: cannot read " << appendFrom << "\n";
+      return 1;
+    }
+    view.list.assign(std::istreambuf_iterator<char>(in), {});
+  }
+
+  vorandelix::host::PosixFileSystem files;
+  vorandelix::host::IcuCollator collator;
+  vorandelix::engine::ListEngine engine(files, collator, view);
+
+  const auto start = std::chrono::steady_clock::now();
+  engine.BuildList(std::string(), appendFrom.empty() ? "" : "append");
+  const std::chrono::duration<double> seconds =
+      std::chrono::steady_clock::now() - start;
+
+  for (const std::string& problem : view.problems) {
+    std::cerr << problem << "\n";
+  }
+  if (!outFile.empty()) {
+    std::ofstream out(outFile, std::ios::binary | std::ios::trunc);
+    out.write(view.list.data(), static_cast<std::streamsize>(view.list.size()));
+    if (!out.flush()) {
+      std::cerr << "listbench: cannot write " << outFile << "\n";
+      return 1;
+    }
+  }
+  std::printf("files=%lld folders=%zu seconds=%.3f\n",
+              static_cast<long long>(engine.FileCount()),
+              engine.FolderList().size(), seconds.count());
+  return 0;
+}

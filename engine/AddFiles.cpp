@@ -1,0 +1,454 @@
+#include "AddFiles.h"
+
+#include <algorithm>
+#include <new>
+#include <span>
+#include <stdexcept>
+
+#include "basSortSearch.h"
+#include "host/Platform.h"
+
+namespace vorandelix::engine {
+namespace {
+
+using host::kLineEnd;
+using host::kPathSeparator;
+
+// The level a folder may lie at and still be added or entered with "All
+// Sub-Folders": deep enough for any real tree, and a bound on the recursion.
+constexpr std::int64_t kDeepestLevel = 99;
+
+// Problems beyond this many are summed up in one line rather than listed.
+constexpr std::size_t kMostProblemsListed = 50;
+
+// Why a build ended before its end, in words for the user.
+struct BuildFailure {
+  std::string message;
+};
+
+// A folder that could not be enumerated.
+struct FolderUnreadable {
+  std::string reason;
+};
+
+std::string WithSeparator(std::string folder) {
+  if (folder.empty() || folder.back() != kPathSeparator) {
+    folder.push_back(kPathSeparator);
+  }
+  return folder;
+}
+
+// True when `text` is well-formed UTF-8 without a line break: only such a
+// name can be written as (part of) one list line.
+bool CanBeListLine(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c == '\n' || c == '\r') return false;
+      ++i;
+      continue;
+    }
+    std::size_t extra;
+    char32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1, cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2, cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3, cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i <= extra) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto cc = static_cast<unsigned char>(text[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
+        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::string CountText(std::int64_t n, std::string_view one,
+                      std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::int64_t CountBackslashes(std::string_view text) {
+  return std::count(text.begin(), text.end(), kPathSeparator);
+}
+
+ListEngine::ListEngine(host::FileSystem& files,
+                       const host::TextCollator& collator, EngineView& view)
+    : files_(files), collator_(collator), view_(view) {}
+
+void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
+  // The commands stay enabled during a build, so New List can arrive from
+  // inside one of its own event yields. A build inside a build would empty
+  // the list and the folder list under the running one.
+  if (building_) return;
+  building_ = true;
+  struct EndOfBuild {
+    bool& building;
+    ~EndOfBuild() { building = false; }
+  } endOfBuild{building_};
+
+  stopSeen_ = false;
+  reached_.clear();
+  unreadable_.clear();
+  namesLeftOut_ = 0;
+  phase_ = Phase::Scanning;
+  progressFolder_.clear();
+  lastYield_ = std::chrono::steady_clock::now();
+  yieldCountdown_ = 0;
+
+  std::vector<std::string> failures;
+  try {
+    folderList_.clear();
+    view_.ClearStopRequest();
+    if (listMode != "append") {
+      fileCount_ = 0;
+      view_.SetListText(std::string());
+    }
+    if (startFolder.empty()) startFolder = view_.StartFolder();
+    if (startFolder.empty()) {
+      throw BuildFailure{"No folder is open: choose the folder to list."};
+    }
+    if (!CanBeListLine(startFolder)) {
+      throw BuildFailure{"The folder's name contains a line break or is not "
+                         "valid text, so its files cannot be listed."};
+    }
+    baseLevel_ = CountBackslashes(startFolder);
+    if (startFolder.back() == kPathSeparator) --baseLevel_;
+
+    const host::Attributes start = files_.QueryAttributes(startFolder);
+    if (!start.exists || !start.isFolder) {
+      throw BuildFailure{
+          "Could not read the folder " + startFolder + ": " +
+          (start.exists ? std::string("it is not a folder") : start.reason) +
+          "."};
+    }
+    MarkReached(start.id);
+    if (view_.IncludeParent()) folderList_.push_back(startFolder);
+
+    startFolder_ = &startFolder;
+    ScanFolder(startFolder);
+    startFolder_ = nullptr;
+    view_.HideProgress();
+    if (StopRequested()) {
+      failures.push_back(
+          "Stopped during the folder scan: no files were added to the list.");
+    } else {
+      phase_ = Phase::Sorting;
+      YieldNow();
+      SortFolderPaths(folderList_, collator_);
+      AddFilesFromFolders(folderList_);
+    }
+  } catch (const BuildFailure& failure) {
+    failures.push_back(failure.message);
+  } catch (const std::bad_alloc&) {
+    failures.push_back(
+        "There was not enough memory to finish the list. Choose fewer "
+        "folders or a narrower file pattern.");
+  } catch (const std::exception& e) {
+    failures.push_back(std::string("The list could not be built: ") +
+                       e.what() + ".");
+  }
+  startFolder_ = nullptr;
+  view_.HideProgress();
+  std::vector<std::string> problems = ProblemTexts();
+  problems.insert(problems.begin(), failures.begin(), failures.end());
+  view_.ReportProblems(std::move(problems));
+}
+
+void ListEngine::ScanFolder(const std::string& folder) {
+  phase_ = Phase::Scanning;
+  progressFolder_ = folder;
+  MaybeYield();
+  if (StopRequested()) return;
+
+  std::vector<SubFolder> subs;
+  try {
+    subs = GetSubFolders(folder);
+  } catch (const FolderUnreadable& unreadable) {
+    // Without the start folder there is nothing to build; any other folder
+    // is skipped, and the rest of the tree is still worth listing.
+    if (&folder == startFolder_) {
+      throw BuildFailure{"Could not read the folder " + folder + ": " +
+                         unreadable.reason + "."};
+    }
+    NoteUnreadable(folder, unreadable.reason);
+    return;
+  }
+  if (subs.empty()) return;
+
+  // A folder's level is its depth below the start folder. All sub-folders
+  // of one folder share it.
+  const std::int64_t level = CountBackslashes(subs.front().path) - baseLevel_;
+  bool add = false;
+  switch (level) {
+    case 0: break;
+    case 1: add = view_.LevelChecked(LevelBox::OneLevel); break;
+    case 2: add = view_.LevelChecked(LevelBox::TwoLevels); break;
+    case 3: add = view_.LevelChecked(LevelBox::ThreeLevels); break;
+    default: add = view_.LevelChecked(LevelBox::AllSubFolders); break;
+  }
+  if (add) {
+    for (const SubFolder& sub : subs) folderList_.push_back(sub.path);
+  }
+
+  // The deepest box that is ticked says how far down the scan goes, so
+  // "3 levels deep" alone passes through levels 1 and 2 without adding them.
+  std::int64_t limit = 0;
+  if (view_.LevelChecked(LevelBox::OneLevel)) limit = 1;
+  if (view_.LevelChecked(LevelBox::TwoLevels)) limit = 2;
+  if (view_.LevelChecked(LevelBox::ThreeLevels)) limit = 3;
+  if (view_.LevelChecked(LevelBox::AllSubFolders)) limit = kDeepestLevel;
+  if (limit > level) {
+    for (const SubFolder& sub : subs) {
+      ScanFolder(sub.path);
+      if (StopRequested()) return;
+    }
+  }
+}
+
+std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
+    const std::string& folder) {
+  const std::string prefix = WithSeparator(folder);
+
+  struct Collector : host::EntryVisitor {
+    ListEngine& engine;
+    const std::string& prefix;
+    std::vector<SubFolder> subs;
+    Collector(ListEngine& e, const std::string& p) : engine(e), prefix(p) {}
+    bool Visit(const host::FolderEntry& entry) override {
+      if (entry.kind == host::EntryKind::Folder) {
+        if (!CanBeListLine(entry.name)) {
+          ++engine.namesLeftOut_;
+        } else {
+          subs.push_back({prefix + std::string(entry.name), entry.id});
+        }
+      }
+      engine.MaybeYield();
+      return !engine.stopSeen_;
+    }
+  } collector(*this, prefix);
+
+  const host::IoError error = files_.Enumerate(
+      prefix, host::EntryChoice::FilesAndFolders, collector);
+  if (error) throw FolderUnreadable{error.reason};
+
+  // Which of two paths to the same folder (a folder and a link to it) is
+  // kept must not depend on the order the file system keeps entries in.
+  std::sort(collector.subs.begin(), collector.subs.end(),
+            [&](const SubFolder& a, const SubFolder& b) {
+              return SortsBefore(collator_, a.path, b.path);
+            });
+  // A folder reached before in this build, through a link or a bind mount,
+  // is neither added nor entered again: a link pointing back up the tree
+  // would otherwise be followed until the paths grow too long, listing the
+  // same files again at every turn.
+  std::erase_if(collector.subs,
+                [&](const SubFolder& sub) { return !MarkReached(sub.id); });
+  return std::move(collector.subs);
+}
+
+void ListEngine::AddFilesFromFolders(std::vector<std::string> folders) {
+  std::string problem;
+  const std::optional<FilePattern> pattern =
+      FilePattern::Parse(view_.FilePattern(), &problem);
+  if (!pattern) throw BuildFailure{problem};
+
+  // Lines are gathered in pieces and joined once at the end, so the list is
+  // never held twice over while a growing buffer is copied.
+  constexpr std::size_t kPieceSize = std::size_t{4} << 20;
+  std::vector<std::string> pieces(1);
+  std::size_t total = 0;
+
+  phase_ = Phase::Listing;
+  const auto n = static_cast<std::int64_t>(folders.size());
+  progressTotal_ = n;
+  std::int64_t processed = 0;
+  for (std::int64_t i = 0; i < n; ++i) {
+    const std::string& folder = folders[static_cast<std::size_t>(i)];
+    progressFolder_ = folder;
+    progressDone_ = i + 1;
+    std::string& piece = pieces.back();
+    const std::size_t before = piece.size();
+    if (GetFolderFiles(folder, *pattern, piece)) ++processed;
+    total += piece.size() - before;
+    if (piece.size() >= kPieceSize) pieces.emplace_back();
+    if (StopRequested()) break;
+    MaybeYield();
+  }
+
+  std::string lines;
+  lines.reserve(total);
+  for (std::string& piece : pieces) {
+    lines += piece;
+    std::string().swap(piece);
+  }
+  if (!lines.empty()) view_.AppendListText(std::move(lines));
+  view_.HideProgress();
+  view_.SetStatistics(StatisticsText(processed));
+}
+
+bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
+                                std::string& lines) {
+  folder = WithSeparator(std::move(folder));
+
+  struct Collector : host::EntryVisitor {
+    ListEngine& engine;
+    const FilePattern& pattern;
+    Collector(ListEngine& e, const FilePattern& p) : engine(e), pattern(p) {}
+    bool Visit(const host::FolderEntry& entry) override {
+      if (entry.kind == host::EntryKind::File && pattern.Matches(entry.name)) {
+        if (!CanBeListLine(entry.name)) {
+          ++engine.namesLeftOut_;
+        } else {
+          engine.nameSpans_.emplace_back(engine.nameBuffer_.size(),
+                                         entry.name.size());
+          engine.nameBuffer_ += entry.name;
+        }
+      }
+      engine.MaybeYield();
+      return !engine.stopSeen_;
+    }
+  } collector(*this, pattern);
+
+  nameBuffer_.clear();
+  nameSpans_.clear();
+  const host::IoError error =
+      files_.Enumerate(folder, host::EntryChoice::Files, collector);
+  if (error) {
+    // Files listed before the failure are dropped with the folder: half a
+    // folder in the list would look complete.
+    NoteUnreadable(folder, error.reason);
+    return false;
+  }
+  fileCount_ += static_cast<std::int64_t>(nameSpans_.size());
+
+  std::vector<std::string_view> names;
+  names.reserve(nameSpans_.size());
+  for (const auto& [offset, length] : nameSpans_) {
+    names.emplace_back(nameBuffer_.data() + offset, length);
+  }
+  QuickSort(std::span<std::string_view>(names), collator_);
+  for (std::string_view name : names) {
+    lines += folder;
+    lines += name;
+    lines += kLineEnd;
+  }
+  return true;
+}
+
+bool ListEngine::MarkReached(const host::FolderId& id) {
+  return reached_.insert(id).second;
+}
+
+void ListEngine::MaybeYield() {
+  // Reading the clock for every entry of a million-file tree would cost more
+  // than the yields themselves; every 16th entry is often enough.
+  if (yieldInterval_.count() > 0) {
+    if (yieldCountdown_ > 0) {
+      --yieldCountdown_;
+      return;
+    }
+    yieldCountdown_ = 15;
+    if (std::chrono::steady_clock::now() - lastYield_ < yieldInterval_) return;
+  }
+  YieldNow();
+}
+
+void ListEngine::YieldNow() {
+  view_.ShowProgress();
+  view_.SetProgressMessage(ProgressText());
+  if (phase_ == Phase::Listing) {
+    view_.SetProgressCount(progressDone_, progressTotal_);
+  } else {
+    view_.SetProgressCount(0, 0);
+  }
+  view_.YieldToEvents();
+  if (view_.StopRequested()) stopSeen_ = true;
+  lastYield_ = std::chrono::steady_clock::now();
+}
+
+bool ListEngine::StopRequested() {
+  if (!stopSeen_ && view_.StopRequested()) stopSeen_ = true;
+  return stopSeen_;
+}
+
+std::string ListEngine::ProgressText() const {
+  switch (phase_) {
+    case Phase::Scanning:
+      return "Scanning directory:" + std::string(kLineEnd) + progressFolder_;
+    case Phase::Sorting:
+      return "Sorting...";
+    case Phase::Listing:
+      return "Adding files from directory " + std::to_string(progressDone_) +
+             " of " + std::to_string(progressTotal_) + std::string(kLineEnd) +
+             progressFolder_;
+  }
+  return {};
+}
+
+void ListEngine::NoteUnreadable(const std::string& folder,
+                                const std::string& reason) {
+  std::string key = folder;
+  while (key.size() > 1 && key.back() == kPathSeparator) key.pop_back();
+  unreadable_.emplace(std::move(key), reason);
+}
+
+std::string ListEngine::StatisticsText(std::int64_t foldersProcessed) const {
+  std::string text = "List contains " + std::to_string(fileCount_) +
+                     " files" + std::string(kLineEnd) + "Processed " +
+                     std::to_string(foldersProcessed) + " folders";
+  if (!unreadable_.empty()) {
+    text += std::string(kLineEnd) + "Skipped " +
+            CountText(static_cast<std::int64_t>(unreadable_.size()), "folder",
+                      "folders") +
+            " that could not be read";
+  }
+  if (namesLeftOut_ > 0) {
+    text += std::string(kLineEnd) + "Left out " +
+            CountText(namesLeftOut_, "name", "names") +
+            " that cannot be list lines";
+  }
+  return text;
+}
+
+std::vector<std::string> ListEngine::ProblemTexts() const {
+  std::vector<std::string> problems;
+  for (const auto& [folder, reason] : unreadable_) {
+    if (problems.size() == kMostProblemsListed) {
+      problems.push_back(
+          "... and " +
+          CountText(static_cast<std::int64_t>(unreadable_.size() -
+                                              kMostProblemsListed),
+                    "more folder", "more folders") +
+          " that could not be read.");
+      break;
+    }
+    problems.push_back("Could not read " + folder + ": " + reason + ".");
+  }
+  if (namesLeftOut_ > 0) {
+    problems.push_back(
+        "Left out " +
+        CountText(namesLeftOut_, "file or folder", "files and folders") +
+        " whose names contain a line break or are not valid UTF-8 text: a "
+        "list line cannot hold them.");
+  }
+  return problems;
+}
+
+}  // namespace vorandelix::engine

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <unordered_set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "EngineView.h"
+#include "FilePattern.h"
+#include "host/FileSystem.h"
+#include "host/TextCollator.h"
+
+namespace vorandelix::engine {
+
+struct FolderIdHash {
+  std::size_t operator()(const host::FolderId& id) const noexcept {
+    return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^
+                                      id.device);
+  }
+};
+
+// Number of path separators in `text` (the backslash on Windows, '/'
+// elsewhere). A folder's level is measured with it.
+std::int64_t CountBackslashes(std::string_view text);
+
+// The list engine: builds the list of files from the settings in the windows
+// and saves it. One object lives for the whole run of the program.
+class ListEngine {
+ public:
+  ListEngine(host::FileSystem& files, const host::TextCollator& collator,
+             EngineView& view);
+
+  // Builds a list from `startFolder` (the folder open in the folder list
+  // when empty): a new list, or one appended to the list text when
+  // `listMode` is "append". A call made while a build runs (from inside one
+  // of its event yields) does nothing.
+  void BuildList(std::string startFolder, std::string_view listMode);
+
+  // Writes the list text to the list file, asking for its name the first
+  // time. A failure is shown to the user; the list text stays as it is.
+  void SaveList();
+  // Forgets the list file's name, so the next SaveList asks again (Save
+  // List As).
+  void ForgetListFileName() { listFileName_.clear(); }
+
+  bool Building() const { return building_; }
+  const std::vector<std::string>& FolderList() const { return folderList_; }
+  std::int64_t FileCount() const { return fileCount_; }
+  std::int64_t BaseLevel() const { return baseLevel_; }
+  const std::string& ListFileName() const { return listFileName_; }
+
+  // Window events are handled at most this often during a build. Tests set
+  // zero to yield at every point where the engine may yield.
+  void SetYieldInterval(std::chrono::milliseconds interval) {
+    yieldInterval_ = interval;
+  }
+
+  struct SubFolder {
+    std::string path;  // the folder's path, a separator, the name
+    host::FolderId id;
+  };
+
+ private:
+  // The phases of a build.
+  void ScanFolder(const std::string& folder);
+  std::vector<SubFolder> GetSubFolders(const std::string& folder);
+  void AddFilesFromFolders(std::vector<std::string> folders);
+  // Appends the list lines of `folder`'s files that match `pattern` to
+  // `lines`; false when the folder could not be read.
+  bool GetFolderFiles(std::string folder, const FilePattern& pattern,
+                      std::string& lines);
+
+  bool MarkReached(const host::FolderId& id);
+  void MaybeYield();
+  void YieldNow();
+  bool StopRequested();
+  void NoteUnreadable(const std::string& folder, const std::string& reason);
+  std::string StatisticsText(std::int64_t foldersProcessed) const;
+  std::vector<std::string> ProblemTexts() const;
+  std::string ProgressText() const;
+
+  host::FileSystem& files_;
+  const host::TextCollator& collator_;
+  EngineView& view_;
+
+  // Engine state.
+  std::vector<std::string> folderList_;
+  std::int64_t baseLevel_ = 0;
+  std::int64_t fileCount_ = 0;
+  std::string listFileName_;
+
+  // Per build.
+  bool building_ = false;
+  bool stopSeen_ = false;
+  const std::string* startFolder_ = nullptr;
+  std::unordered_set<host::FolderId, FolderIdHash> reached_;
+  std::map<std::string, std::string> unreadable_;  // folder -> reason
+  std::int64_t namesLeftOut_ = 0;
+
+  // What the progress window says when the engine next yields.
+  enum class Phase { Scanning, Sorting, Listing };
+  Phase phase_ = Phase::Scanning;
+  std::string progressFolder_;
+  std::int64_t progressDone_ = 0;
+  std::int64_t progressTotal_ = 0;
+
+  // Names of one folder's matching files, reused from folder to folder.
+  std::string nameBuffer_;
+  std::vector<std::pair<std::size_t, std::size_t>> nameSpans_;
+
+  std::chrono::milliseconds yieldInterval_{30};
+  std::chrono::steady_clock::time_point lastYield_{};
+  unsigned yieldCountdown_ = 0;
+};
+
+}  // namespace vorandelix::engine

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vorandelix::host {
+
+// Identity of a folder on this machine. Two paths that reach the same folder
+// (through a symbolic link, say) have the same identity.
+struct FolderId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FolderId&, const FolderId&) = default;
+};
+
+enum class EntryKind { File, Folder };
+
+// Which entries an enumeration returns.
+enum class EntryChoice {
+  Files,            // ordinary files only
+  FilesAndFolders,  // ordinary files and folders
+};
+
+// One visible entry of a folder, as the enumeration hands it over. The name
+// is only valid during the call that receives it.
+struct FolderEntry {
+  std::string_view name;  // without the folder path
+  EntryKind kind = EntryKind::File;
+  FolderId id;  // set for folders only
+};
+
+class EntryVisitor {
+ public:
+  virtual ~EntryVisitor() = default;
+  // Returns false to end the enumeration early.
+  virtual bool Visit(const FolderEntry& entry) = 0;
+};
+
+// Why a folder could not be read or a file written, in plain words
+// ("permission denied").
+struct IoError {
+  bool failed = false;
+  std::string reason;
+  explicit operator bool() const { return failed; }
+};
+
+struct Attributes {
+  bool exists = false;
+  bool isFolder = false;
+  FolderId id;  // set for folders only
+  std::string reason;  // why it could not be queried, when !exists
+};
+
+// The file system as the list engine sees it.
+//
+// Hidden entries (names starting with '.' on Linux, the hidden and system
+// attributes on Windows) are never returned, nor are "." and "..". A link to
+// a file is returned as that file when the file exists; a link to a folder as
+// that folder, with the identity of the folder it points to; a dangling link
+// is not returned at all.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Hands every visible entry of `folder` that `choice` asks for to
+  // `visitor`, in the order the file system keeps them. Returns a failed
+  // IoError when the folder cannot be read at all; entries already handed
+  // over stay handed over.
+  virtual IoError Enumerate(const std::string& folder, EntryChoice choice,
+                              EntryVisitor& visitor) = 0;
+
+  // What is at `path`, following links.
+  virtual Attributes QueryAttributes(const std::string& path) = 0;
+
+  // The full path of the program's current folder.
+  virtual std::string CurrentFolder() = 0;
+
+  // Replaces the file at `path` with `contents`, or creates it. The old
+  // file stays as it was unless the new contents were written completely.
+  virtual IoError ReplaceFile(const std::string& path,
+                              std::string_view contents) = 0;
+};
+
+}  // namespace vorandelix::host

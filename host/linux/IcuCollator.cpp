@@ -1,0 +1,228 @@
+#include "host/linux/IcuCollator.h"
+
+#include <unicode/ucol.h>
+#include <unicode/uset.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace vorandelix::host {
+namespace {
+
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kLastPrintable = 0x7E;
+
+// ICU splits digit runs longer than this into several numbers; the shortcut
+// leaves such names to ICU.
+constexpr std::size_t kLongestDigitRun = 200;
+
+bool IsPrintableAscii(std::string_view text) {
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < kFirstPrintable || u > kLastPrintable) return false;
+  }
+  return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Result of the shortcut when it cannot decide.
+constexpr int kUndecided = 2;
+
+}  // namespace
+
+IcuCollator::IcuCollator(const std::string& locale) : locale_(locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  collator_ = ucol_open(locale_.c_str(), &status);
+  if (U_FAILURE(status) || collator_ == nullptr) {
+    status = U_ZERO_ERROR;
+    locale_ = "en";
+    collator_ = ucol_open(locale_.c_str(), &status);
+  }
+  if (U_FAILURE(status) || collator_ == nullptr) {
+    status = U_ZERO_ERROR;
+    locale_ = "";
+    collator_ = ucol_open("", &status);  // the root collation always opens
+  }
+  ucol_setStrength(collator_, UCOL_SECONDARY);
+  status = U_ZERO_ERROR;
+  ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+  PrepareFastAscii();
+}
+
+IcuCollator::~IcuCollator() {
+  if (collator_ != nullptr) ucol_close(collator_);
+}
+
+std::string IcuCollator::SystemLocale() {
+  std::string name;
+  for (const char* variable : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
+    }
+  }
+  // "de_DE.UTF-8@euro" -> "de_DE"
+  name = name.substr(0, name.find_first_of(".@"));
+  if (name.empty() || name == "C" || name == "POSIX") return "en";
+  return name;
+}
+
+int IcuCollator::CompareWithIcu(std::string_view a, std::string_view b) const {
+  UErrorCode status = U_ZERO_ERROR;
+  const UCollationResult result = ucol_strcollUTF8(
+      collator_, a.data(), static_cast<int32_t>(a.size()), b.data(),
+      static_cast<int32_t>(b.size()), &status);
+  if (U_FAILURE(status)) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+  return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+int IcuCollator::Compare(std::string_view a, std::string_view b) const {
+  if (fastAscii_) {
+    const int order = CompareFast(a, b);
+    if (order != kUndecided) return order;
+  }
+  return CompareWithIcu(a, b);
+}
+
+int IcuCollator::CompareFast(std::string_view a, std::string_view b) const {
+  if (!IsPrintableAscii(a) || !IsPrintableAscii(b)) return kUndecided;
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      // Digit runs compare by value: leading zeros do not count, then the
+      // longer number is the larger, then digit by digit.
+      std::size_t ie = i, je = j;
+      while (ie < a.size() && IsDigit(a[ie])) ++ie;
+      while (je < b.size() && IsDigit(b[je])) ++je;
+      if (ie - i > kLongestDigitRun || je - j > kLongestDigitRun) {
+        return kUndecided;
+      }
+      while (i + 1 < ie && a[i] == '0') ++i;
+      while (j + 1 < je && b[j] == '0') ++j;
+      if (ie - i != je - j) return ie - i < je - j ? -1 : 1;
+      const int digits = std::memcmp(a.data() + i, b.data() + j, ie - i);
+      if (digits != 0) return digits < 0 ? -1 : 1;
+      i = ie;
+      j = je;
+      continue;
+    }
+    const std::uint8_t ra = rank_[static_cast<unsigned char>(a[i])];
+    const std::uint8_t rb = rank_[static_cast<unsigned char>(b[j])];
+    if (ra != rb) return ra < rb ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+void IcuCollator::PrepareFastAscii() {
+  fastAscii_ = false;
+  UErrorCode status = U_ZERO_ERROR;
+  // With punctuation made ignorable, names no longer compare character by
+  // character.
+  if (ucol_getAttribute(collator_, UCOL_ALTERNATE_HANDLING, &status) !=
+          UCOL_NON_IGNORABLE ||
+      U_FAILURE(status)) {
+    return;
+  }
+
+  // A tailoring that turns several ASCII characters into one ("ch" in
+  // Czech, "aa" in Danish) or one into several also breaks that.
+  USet* contractions = uset_openEmpty();
+  USet* expansions = uset_openEmpty();
+  ucol_getContractionsAndExpansions(collator_, contractions, expansions, true,
+                                    &status);
+  bool asciiTailored = U_FAILURE(status);
+  for (char32_t c = kFirstPrintable; c <= kLastPrintable && !asciiTailored;
+       ++c) {
+    if (uset_contains(expansions, static_cast<UChar32>(c))) {
+      asciiTailored = true;
+    }
+  }
+  const int32_t items = uset_getItemCount(contractions);
+  std::vector<UChar> text(64);
+  for (int32_t k = 0; k < items && !asciiTailored; ++k) {
+    UChar32 start = 0, end = 0;
+    UErrorCode itemStatus = U_ZERO_ERROR;
+    const int32_t length =
+        uset_getItem(contractions, k, &start, &end, text.data(),
+                     static_cast<int32_t>(text.size()), &itemStatus);
+    if (length <= 0) continue;  // a range of single code points
+    if (U_FAILURE(itemStatus)) {
+      asciiTailored = true;
+      break;
+    }
+    bool allAscii = true;
+    for (int32_t m = 0; m < length; ++m) {
+      if (text[static_cast<std::size_t>(m)] < kFirstPrintable ||
+          text[static_cast<std::size_t>(m)] > kLastPrintable) {
+        allAscii = false;
+      }
+    }
+    if (allAscii) asciiTailored = true;
+  }
+  uset_close(contractions);
+  uset_close(expansions);
+  if (asciiTailored) return;
+
+  // Read the order of the single characters off the collator.
+  std::vector<char> chars;
+  for (unsigned c = kFirstPrintable; c <= kLastPrintable; ++c) {
+    chars.push_back(static_cast<char>(c));
+  }
+  auto icu = [this](char x, char y) {
+    return CompareWithIcu(std::string_view(&x, 1), std::string_view(&y, 1));
+  };
+  for (char c : chars) {
+    if (CompareWithIcu(std::string_view(&c, 1), std::string_view()) == 0) {
+      return;  // an ignorable character
+    }
+  }
+  std::stable_sort(chars.begin(), chars.end(),
+                   [&](char x, char y) { return icu(x, y) < 0; });
+  std::uint8_t rank = 0;
+  for (std::size_t k = 0; k < chars.size(); ++k) {
+    if (k == 0 || icu(chars[k - 1], chars[k]) != 0) ++rank;
+    rank_[static_cast<unsigned char>(chars[k])] = rank;
+  }
+  // Digits compare by value among themselves; against anything else every
+  // digit stands where '0' stands, which holds when no other character
+  // sorts between them.
+  const std::uint8_t zero = rank_['0'];
+  const std::uint8_t nine = rank_['9'];
+  for (char c : chars) {
+    const std::uint8_t r = rank_[static_cast<unsigned char>(c)];
+    if (!IsDigit(c) && r >= zero && r <= nine) return;
+  }
+  for (char c = '0'; c <= '9'; ++c) rank_[static_cast<unsigned char>(c)] = zero;
+
+  // Last, check the shortcut against ICU on names of the kinds it meets.
+  static const char* const kSamples[] = {
+      "",         " ",        "a",          "A",         "b",
+      "a b",      "a-b",      "a_b",        "a.b",       "ab",
+      "IMG_2",    "IMG_10",   "img_0010",   "IMG_010",   "img_1",
+      "IMG_0001.JPG", "IMG_0001.jpg", "IMG_1.jpg", "x9", "x09",
+      "x009z",    "x9y",      "x10",        "10",        "9",
+      "00",       "0",        "000a",       "0a",        "a0",
+      "Photo (1)", "Photo (2)", "Photo (10)", "photo 1",  "photo-1",
+      "z",        "Z~",       "{a}",        "[a]",       "@home",
+      "#1",       "$x",       "%20",        "&",         "+1",
+      "=",        "'quote'",  "\"q\"",      "a,b",       "a;b",
+      "a!",       "a?",       "Ab1c2",      "aB1C10",    "a1b2c3",
+  };
+  for (const char* x : kSamples) {
+    for (const char* y : kSamples) {
+      const int fast = CompareFast(x, y);
+      if (fast != kUndecided && fast != CompareWithIcu(x, y)) return;
+    }
+  }
+  fastAscii_ = true;
+}
+
+}  // namespace vorandelix::host

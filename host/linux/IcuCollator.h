@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/TextCollator.h"
+
+struct UCollator;
+
+namespace vorandelix::host {
+
+// Collation through ICU at secondary strength (letter case ignored, accents
+// not) with numeric ordering of digit runs.
+//
+// Comparing two names through ICU costs a few hundred nanoseconds, and
+// sorting a million file names needs tens of millions of comparisons. Most
+// names are printable ASCII, where ICU's order for locales without ASCII
+// tailorings is a plain character-by-character order with digit runs
+// compared by value; that order is read off the collator itself when it is
+// opened, and used for pairs of such names. Everything else goes to ICU.
+class IcuCollator : public TextCollator {
+ public:
+  explicit IcuCollator(const std::string& locale = SystemLocale());
+  ~IcuCollator() override;
+  IcuCollator(const IcuCollator&) = delete;
+  IcuCollator& operator=(const IcuCollator&) = delete;
+
+  int Compare(std::string_view a, std::string_view b) const override;
+
+  // The locale whose collation the user asked for (LC_ALL, LC_COLLATE,
+  // LANG), as an ICU locale name. The C and POSIX locales carry no
+  // collation worth the name, so they, and an unset locale, give English.
+  static std::string SystemLocale();
+
+  // The locale actually opened, and whether the ASCII shortcut is in use.
+  const std::string& Locale() const { return locale_; }
+  bool FastAscii() const { return fastAscii_; }
+  // Compares through ICU alone, whatever the texts (for checking the
+  // shortcut against ICU).
+  int CompareWithIcu(std::string_view a, std::string_view b) const;
+
+ private:
+  void PrepareFastAscii();
+  int CompareFast(std::string_view a, std::string_view b) const;
+
+  std::string locale_;
+  UCollator* collator_ = nullptr;
+  bool fastAscii_ = false;
+  std::array<std::uint8_t, 128> rank_{};  // primary rank of printable ASCII
+};
+
+}  // namespace vorandelix::host
