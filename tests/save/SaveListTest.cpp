@@ -1,0 +1,536 @@
+// Saving the list through the engine, with a scripted stand-in for the
+// windows and the real file system on temporary folders.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/AddFiles.h"
+#include "host/linux/PosixFileSystem.h"
+
+namespace vorandelix {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::EngineView;
+using engine::ListEngine;
+
+// --- Fixture helpers ---------------------------------------------------------
+
+// A fresh folder under the system's temporary folder, removed afterwards
+// (also when a test made parts of it read-only).
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern =
+        (fs::temp_directory_path() / "vorandelix-save-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "mkdtemp failed";
+    }
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(path_, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+      if (it->is_directory(ignored)) {
+        fs::permissions(it->path(), fs::perms::owner_all,
+                        fs::perm_options::add, ignored);
+      }
+    }
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add,
+                    ignored);
+    fs::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::string operator/(const std::string& name) const {
+    return (path_ / name).string();
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void WriteFile(const std::string& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary);
+  out << contents;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Everything under `folder`, hidden entries included, as relative path ->
+// contents ("<folder>" for folders): a failed save must leave all of it, and
+// no stray temporary file, behind.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_directory()) {
+      entries[name] = "<folder>";
+    } else {
+      entries[name] = ReadFile(entry.path().string()).value_or("<unreadable>");
+    }
+  }
+  return entries;
+}
+
+std::string Describe(const std::map<std::string, std::string>& entries) {
+  std::string text;
+  for (const auto& [name, contents] : entries) {
+    text += "  " + name + ": " + contents.substr(0, 40) + "\n";
+  }
+  return text;
+}
+
+// --- Stand-ins ---------------------------------------------------------------
+
+class ByteCollator : public host::TextCollator {
+ public:
+  int Compare(std::string_view a, std::string_view b) const override {
+    return a.compare(b);
+  }
+};
+
+// The windows as far as saving sees them: the list text, the save dialog
+// (answers scripted in advance) and the warnings shown.
+class ScriptedView : public EngineView {
+ public:
+  std::string listText;
+  std::deque<std::string> dialogAnswers;  // "" stands for Cancel
+  int dialogShown = 0;
+  int dialogShownUnscripted = 0;
+  std::vector<std::string> warnings;
+
+  std::string ListText() override { return listText; }
+  void SetListText(std::string text) override { listText = std::move(text); }
+  void AppendListText(std::string text) override { listText += text; }
+
+  std::string AskListFileName() override {
+    ++dialogShown;
+    if (dialogAnswers.empty()) {
+      ++dialogShownUnscripted;
+      return {};
+    }
+    std::string answer = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    return answer;
+  }
+  void ShowWarning(std::string message) override {
+    warnings.push_back(std::move(message));
+  }
+
+  // Not used by saving.
+  std::string StartFolder() override { return {}; }
+  bool IncludeParent() override { return false; }
+  bool LevelChecked(engine::LevelBox) override { return false; }
+  std::string FilePattern() override { return "*.jpg"; }
+  void SetStatistics(std::string) override {}
+  void ReportProblems(std::vector<std::string>) override {}
+  void ShowProgress() override {}
+  void HideProgress() override {}
+  void SetProgressMessage(std::string) override {}
+  void SetProgressCount(std::int64_t, std::int64_t) override {}
+  bool StopRequested() override { return false; }
+  void ClearStopRequest() override {}
+  void YieldToEvents() override {}
+};
+
+// The real file system, except that it can refuse writes into one folder the
+// way a read-only folder does: root may write anywhere whatever the
+// permission bits say, and these tests may run as root.
+class ReadOnlyFolderFileSystem : public host::PosixFileSystem {
+ public:
+  std::string readOnlyFolder;
+  host::IoError ReplaceFile(const std::string& path,
+                            std::string_view contents) override {
+    if (!readOnlyFolder.empty() && path.rfind(readOnlyFolder + "/", 0) == 0) {
+      return {true, host::ErrorText(EACCES)};
+    }
+    return PosixFileSystem::ReplaceFile(path, contents);
+  }
+};
+
+// Makes the file system act as if the device were full: writing beyond a few
+// bytes fails (with "file too large" rather than "no space left on device",
+// but down the same path in the host). Holds for root as well.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t oldHandler_{};
+};
+
+struct Program {
+  ReadOnlyFolderFileSystem files;
+  ByteCollator collator;
+  ScriptedView view;
+  ListEngine engine{files, collator, view};
+
+  void SaveList() { engine.SaveList(); }
+  void SaveListAs() {
+    engine.ForgetListFileName();
+    engine.SaveList();
+  }
+};
+
+// --- When the dialog is shown and where the list goes --------------------------
+
+enum class Command { Save, SaveAs };
+
+struct Step {
+  Command command;
+  // What the dialog answers ("" = Cancel); nothing when the dialog must not
+  // be shown at all.
+  std::optional<std::string> dialog;
+  // The file the list text must now be in; "" when nothing is written.
+  std::string writes;
+};
+
+struct FlowCase {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+const FlowCase kFlowCases[] = {
+    {"FirstSaveAsksLaterSavesGoToTheSameFile",
+     {{Command::Save, "a.txt", "a.txt"},
+      {Command::Save, std::nullopt, "a.txt"},
+      {Command::Save, std::nullopt, "a.txt"}}},
+    {"SaveAsAsksAgainAndLaterSavesUseTheNewName",
+     {{Command::Save, "a.txt", "a.txt"},
+      {Command::SaveAs, "b.txt", "b.txt"},
+      {Command::Save, std::nullopt, "b.txt"}}},
+    {"SaveAsFirstAsksOnce",
+     {{Command::SaveAs, "a.txt", "a.txt"},
+      {Command::Save, std::nullopt, "a.txt"}}},
+    {"CancelledFirstSaveWritesNothingAndAsksAgain",
+     {{Command::Save, "", ""},
+      {Command::Save, "", ""},
+      {Command::Save, "a.txt", "a.txt"}}},
+    // A cancelled Save As forgets the old name too: saving then must not
+    // quietly go back to the file chosen before.
+    {"SaveAfterCancelledSaveAsAsksAgain",
+     {{Command::Save, "a.txt", "a.txt"},
+      {Command::SaveAs, "", ""},
+      {Command::Save, "b.txt", "b.txt"},
+      {Command::Save, std::nullopt, "b.txt"}}},
+    {"SaveAsOntoTheFileInUse",
+     {{Command::Save, "a.txt", "a.txt"},
+      {Command::SaveAs, "a.txt", "a.txt"}}},
+};
+
+void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveFlow : public testing::TestWithParam<FlowCase> {};
+
+TEST_P(SaveFlow, AsksWhenItShouldAndWritesWhereItShould) {
+  TempFolder folder;
+  Program program;
+  std::map<std::string, std::string> expected;  // the folder's files
+  std::string chosen;
+
+  int number = 0;
+  for (const Step& step : GetParam().steps) {
+    SCOPED_TRACE("step " + std::to_string(++number));
+    program.view.listText = "/photos/step " + std::to_string(number) +
+                            ".jpg\n/photos/more.jpg\n";
+    const int shownBefore = program.view.dialogShown;
+    if (step.dialog) {
+      program.view.dialogAnswers.push_back(
+          step.dialog->empty() ? "" : folder / *step.dialog);
+    }
+
+    if (step.command == Command::Save) {
+      program.SaveList();
+    } else {
+      program.SaveListAs();
+    }
+
+    EXPECT_EQ(program.view.dialogShown - shownBefore, step.dialog ? 1 : 0)
+        << "the save dialog was shown when it should not be, or not shown";
+    if (step.dialog) chosen = step.dialog->empty() ? "" : folder / *step.dialog;
+    if (!step.writes.empty()) expected[step.writes] = program.view.listText;
+    EXPECT_EQ(Snapshot(folder.path()), expected)
+        << "folder holds:\n" << Describe(Snapshot(folder.path()))
+        << "expected:\n" << Describe(expected);
+    EXPECT_EQ(program.engine.ListFileName(), chosen);
+    EXPECT_TRUE(program.view.warnings.empty())
+        << program.view.warnings.front();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, SaveFlow, testing::ValuesIn(kFlowCases),
+                         [](const auto& info) { return info.param.name; });
+
+// --- What the file holds -------------------------------------------------------
+
+struct ContentCase {
+  const char* name;
+  std::optional<std::string> oldFile;  // what is there before the save
+  std::string listText;
+};
+
+const std::string kLongOldList = [] {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) {
+    text += "/old/photos/IMG_" + std::to_string(i) + ".JPG\n";
+  }
+  return text;
+}();
+
+const ContentCase kContentCases[] = {
+    {"EmptyListSavesEmptyFile", std::nullopt, ""},
+    // Nothing is added after the text: a line end the user removed from the
+    // last line stays removed.
+    {"NoLineEndAddedAfterTheText", std::nullopt, "/p/a.jpg\n/p/b.jpg"},
+    {"TextKeptByteForByte", std::nullopt,
+     "/p/Ærø å/Ünïcödé.jpg\n/p/two  spaces.PNG\n/p/tab\there.jpg\n\n"},
+    // A longer old file must not leave its tail behind the new text.
+    {"ExistingFileOverwrittenWithoutQuestion", kLongOldList, "/p/new.jpg\n"},
+    {"ExistingFileEmptiedByEmptyList", kLongOldList, ""},
+};
+
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveContents : public testing::TestWithParam<ContentCase> {};
+
+TEST_P(SaveContents, FileHoldsExactlyTheListText) {
+  const ContentCase& c = GetParam();
+  TempFolder folder;
+  const std::string target = folder / "list.txt";
+  if (c.oldFile) WriteFile(target, *c.oldFile);
+  Program program;
+  program.view.listText = c.listText;
+  program.view.dialogAnswers.push_back(target);
+
+  program.SaveList();
+
+  EXPECT_EQ(ReadFile(target), c.listText);
+  EXPECT_EQ(program.view.dialogShown, 1) << "no question besides the dialog";
+  EXPECT_TRUE(program.view.warnings.empty()) << program.view.warnings.front();
+  EXPECT_EQ((std::map<std::string, std::string>{{"list.txt", c.listText}}),
+            Snapshot(folder.path()))
+      << "a temporary file was left behind:\n"
+      << Describe(Snapshot(folder.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, SaveContents,
+                         testing::ValuesIn(kContentCases),
+                         [](const auto& info) { return info.param.name; });
+
+// --- Saves that fail -------------------------------------------------------------
+
+enum class Fault { MissingFolder, ReadOnlyFolder, NameIsFolder, FullDevice };
+
+struct FaultCase {
+  const char* name;
+  Fault fault;
+  const char* target;  // relative to the test's folder
+  const char* reason;  // in the warning, after the file name
+};
+
+const FaultCase kFaultCases[] = {
+    {"FolderDoesNotExist", Fault::MissingFolder, "gone/list.txt",
+     "does not exist"},
+    {"ReadOnlyFolder", Fault::ReadOnlyFolder, "locked/list.txt",
+     "permission denied"},
+    {"NameIsAFolder", Fault::NameIsFolder, "list.txt", "it is a folder"},
+    {"DeviceFull", Fault::FullDevice, "list.txt", "file too large"},
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveFailure : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
+  const FaultCase& c = GetParam();
+  TempFolder folder;
+  const std::string target = folder / c.target;
+  const std::string oldList = "/old/list/a.jpg\n/old/list/b.jpg\n";
+  std::string newList;
+  for (int i = 0; i < 4000; ++i) {
+    newList += "/new/list/photo " + std::to_string(i) + ".jpg\n";
+  }
+
+  Program program;
+  switch (c.fault) {
+    case Fault::MissingFolder:
+      WriteFile(folder / "other.txt", oldList);
+      break;
+    case Fault::ReadOnlyFolder:
+      fs::create_directory(folder / "locked");
+      WriteFile(target, oldList);
+      fs::permissions(folder / "locked",
+                      fs::perms::owner_read | fs::perms::owner_exec);
+      if (geteuid() == 0) program.files.readOnlyFolder = folder / "locked";
+      break;
+    case Fault::NameIsFolder:
+      fs::create_directory(target);
+      WriteFile(target + "/inside.jpg", oldList);
+      break;
+    case Fault::FullDevice:
+      WriteFile(target, oldList);
+      break;
+  }
+  const auto before = Snapshot(folder.path());
+  program.view.listText = newList;
+  program.view.dialogAnswers.push_back(target);
+
+  {
+    std::optional<FileSizeLimit> limit;
+    if (c.fault == Fault::FullDevice) limit.emplace(4096);
+    program.SaveList();
+  }
+
+  ASSERT_EQ(program.view.warnings.size(), 1u) << "a failed save was silent";
+  const std::string& warning = program.view.warnings[0];
+  const std::string start = "Could not save the list to " + target + ": ";
+  EXPECT_EQ(warning.substr(0, start.size()), start) << warning;
+  EXPECT_NE(warning.find(c.reason, start.size()), std::string::npos)
+      << warning;
+  EXPECT_EQ(warning.back(), '.') << warning;
+  EXPECT_EQ(Snapshot(folder.path()), before)
+      << "the folder changed; it holds:\n" << Describe(Snapshot(folder.path()));
+  EXPECT_EQ(program.view.listText, newList);
+  EXPECT_EQ(program.engine.ListFileName(), target);
+
+  // The name is kept, so once the cause is gone the next Save writes there
+  // without asking.
+  switch (c.fault) {
+    case Fault::MissingFolder:
+      fs::create_directory(folder / "gone");
+      break;
+    case Fault::ReadOnlyFolder:
+      fs::permissions(folder / "locked", fs::perms::owner_all);
+      program.files.readOnlyFolder.clear();
+      break;
+    case Fault::NameIsFolder:
+      fs::remove_all(target);
+      break;
+    case Fault::FullDevice:
+      break;
+  }
+  program.SaveList();
+  EXPECT_EQ(program.view.dialogShown, 1);
+  EXPECT_EQ(program.view.warnings.size(), 1u);
+  EXPECT_EQ(ReadFile(target), newList);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, SaveFailure, testing::ValuesIn(kFaultCases),
+                         [](const auto& info) { return info.param.name; });
+
+// A reason that already ends with a full stop does not get a second one.
+TEST(SaveWarning, OneFullStopAtTheEnd) {
+  class Refusing : public host::PosixFileSystem {
+    host::IoError ReplaceFile(const std::string&, std::string_view) override {
+      return {true, "the medium was removed."};
+    }
+  } files;
+  ByteCollator collator;
+  ScriptedView view;
+  ListEngine engine{files, collator, view};
+  view.dialogAnswers.push_back("/media/usb/list.txt");
+
+  engine.SaveList();
+
+  ASSERT_EQ(view.warnings.size(), 1u);
+  EXPECT_EQ(view.warnings[0],
+            "Could not save the list to /media/usb/list.txt: the medium was "
+            "removed.");
+}
+
+// --- The host's replacement of a file --------------------------------------------
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+TEST(ReplaceFile, KeepsThePermissionsOfTheFileItReplaces) {
+  TempFolder folder;
+  const std::string target = folder / "list.txt";
+  WriteFile(target, "old\n");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  host::PosixFileSystem files;
+
+  EXPECT_FALSE(files.ReplaceFile(target, "new\n"));
+
+  EXPECT_EQ(ReadFile(target), "new\n");
+  EXPECT_EQ(ModeOf(target), 0640u);
+}
+
+// mkstemp makes files only their owner may read; a list file is meant for
+// other programs and people, so a new one gets the usual permissions.
+TEST(ReplaceFile, NewFileGetsTheUsualPermissions) {
+  TempFolder folder;
+  const std::string target = folder / "list.txt";
+  host::PosixFileSystem files;
+  const mode_t saved = umask(027);
+
+  const host::IoError error = files.ReplaceFile(target, "new\n");
+  umask(saved);
+
+  EXPECT_FALSE(error) << error.reason;
+  EXPECT_EQ(ModeOf(target), 0640u);
+}
+
+TEST(ReplaceFile, LinkToTheListStaysALink) {
+  TempFolder folder;
+  const std::string real = folder / "real.txt";
+  const std::string link = folder / "link.txt";
+  WriteFile(real, "old\n");
+  fs::create_symlink(real, link);
+  host::PosixFileSystem files;
+
+  EXPECT_FALSE(files.ReplaceFile(link, "new\n"));
+
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(real), "new\n");
+}
+
+TEST(ReplaceFile, RefusesWhatIsNotAnOrdinaryFile) {
+  host::PosixFileSystem files;
+  const host::IoError error = files.ReplaceFile("/dev/null", "new\n");
+  EXPECT_TRUE(error);
+  EXPECT_EQ(error.reason, "it is not an ordinary file");
+}
+
+}  // namespace
+}  // namespace vorandelix
