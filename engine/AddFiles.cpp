@@ -107,6 +107,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   reached_.clear();
   unreadable_.clear();
   namesLeftOut_ = 0;
+  scannedFiles_.clear();
   phase_ = Phase::Scanning;
   progressFolder_.clear();
   lastYield_ = std::chrono::steady_clock::now();
@@ -139,10 +140,11 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
           "."};
     }
     MarkReached(start.id);
-    if (view_.IncludeParent()) folderList_.push_back(startFolder);
+    const bool includeParent = view_.IncludeParent();
+    if (includeParent) folderList_.push_back(startFolder);
 
     startFolder_ = &startFolder;
-    ScanFolder(startFolder);
+    ScanFolder(startFolder, includeParent);
     startFolder_ = nullptr;
     view_.HideProgress();
     if (StopRequested()) {
@@ -165,13 +167,14 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
                        e.what() + ".");
   }
   startFolder_ = nullptr;
+  scannedFiles_.clear();
   view_.HideProgress();
   std::vector<std::string> problems = ProblemTexts();
   problems.insert(problems.begin(), failures.begin(), failures.end());
   view_.ReportProblems(std::move(problems));
 }
 
-void ListEngine::ScanFolder(const std::string& folder) {
+void ListEngine::ScanFolder(const std::string& folder, bool listed) {
   phase_ = Phase::Scanning;
   progressFolder_ = folder;
   MaybeYield();
@@ -179,7 +182,7 @@ void ListEngine::ScanFolder(const std::string& folder) {
 
   std::vector<SubFolder> subs;
   try {
-    subs = GetSubFolders(folder);
+    subs = GetSubFolders(folder, listed);
   } catch (const FolderUnreadable& unreadable) {
     // Without the start folder there is nothing to build; any other folder
     // is skipped, and the rest of the tree is still worth listing.
@@ -216,23 +219,30 @@ void ListEngine::ScanFolder(const std::string& folder) {
   if (view_.LevelChecked(LevelBox::AllSubFolders)) limit = kDeepestLevel;
   if (limit > level) {
     for (const SubFolder& sub : subs) {
-      ScanFolder(sub.path);
+      ScanFolder(sub.path, add);
       if (StopRequested()) return;
     }
   }
 }
 
 std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
-    const std::string& folder) {
+    const std::string& folder, bool listed) {
   const std::string prefix = WithSeparator(folder);
 
   struct Collector : host::EntryVisitor {
     ListEngine& engine;
     const std::string& prefix;
+    std::string* files;
     std::vector<SubFolder> subs;
-    Collector(ListEngine& e, const std::string& p) : engine(e), prefix(p) {}
+    Collector(ListEngine& e, const std::string& p, std::string* f)
+        : engine(e), prefix(p), files(f) {}
     bool Visit(const host::FolderEntry& entry) override {
-      if (entry.kind == host::EntryKind::Folder) {
+      if (entry.kind == host::EntryKind::File) {
+        if (files != nullptr) {
+          files->append(entry.name);
+          files->push_back('\0');
+        }
+      } else {
         if (!CanBeListLine(entry.name)) {
           ++engine.namesLeftOut_;
         } else {
@@ -242,11 +252,15 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
       engine.MaybeYield();
       return !engine.stopSeen_;
     }
-  } collector(*this, prefix);
+  };
+  std::string files;
+  Collector collector(*this, prefix, listed ? &files : nullptr);
 
   const host::IoError error = files_.Enumerate(
       prefix, host::EntryChoice::FilesAndFolders, collector);
   if (error) throw FolderUnreadable{error.reason};
+  // A scan cut short by Stop has not seen every file.
+  if (listed && !stopSeen_) scannedFiles_[folder] = std::move(files);
 
   // Which of two paths to the same folder (a folder and a link to it) is
   // kept must not depend on the order the file system keeps entries in.
@@ -305,6 +319,7 @@ void ListEngine::AddFilesFromFolders(std::vector<std::string> folders) {
 
 bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
                                 std::string& lines) {
+  const std::string original = folder;
   folder = WithSeparator(std::move(folder));
 
   struct Collector : host::EntryVisitor {
@@ -328,8 +343,21 @@ bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
 
   nameBuffer_.clear();
   nameSpans_.clear();
-  const host::IoError error =
-      files_.Enumerate(folder, host::EntryChoice::Files, collector);
+  host::IoError error;
+  if (auto scanned = scannedFiles_.find(original);
+      scanned != scannedFiles_.end()) {
+    const std::string& names = scanned->second;
+    host::FolderEntry entry;
+    for (std::size_t start = 0; start < names.size();) {
+      const std::size_t end = names.find('\0', start);
+      entry.name = std::string_view(names).substr(start, end - start);
+      if (!collector.Visit(entry)) break;
+      start = end + 1;
+    }
+    scannedFiles_.erase(scanned);
+  } else {
+    error = files_.Enumerate(folder, host::EntryChoice::Files, collector);
+  }
   if (error) {
     // Files listed before the failure are dropped with the folder: half a
     // folder in the list would look complete.
@@ -343,13 +371,36 @@ bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
   for (const auto& [offset, length] : nameSpans_) {
     names.emplace_back(nameBuffer_.data() + offset, length);
   }
-  QuickSort(std::span<std::string_view>(names), collator_);
+  SortNames(names);
   for (std::string_view name : names) {
     lines += folder;
     lines += name;
     lines += kLineEnd;
   }
   return true;
+}
+
+void ListEngine::SortNames(std::vector<std::string_view>& names) {
+  // Sorting by keys made once per name is several times faster than
+  // comparing names through the collator at every step of the sort.
+  sortKeys_.clear();
+  keyedNames_.clear();
+  for (std::string_view name : names) {
+    const std::size_t offset = sortKeys_.size();
+    if (!collator_.AppendSortKey(name, sortKeys_)) {
+      QuickSort(std::span<std::string_view>(names), collator_);
+      return;
+    }
+    keyedNames_.push_back({offset, sortKeys_.size() - offset, name});
+  }
+  const std::string_view keys = sortKeys_;
+  std::sort(keyedNames_.begin(), keyedNames_.end(),
+            [keys](const KeyedName& a, const KeyedName& b) {
+              const int order = keys.substr(a.keyOffset, a.keyLength)
+                                    .compare(keys.substr(b.keyOffset, b.keyLength));
+              return order != 0 ? order < 0 : a.name < b.name;
+            });
+  for (std::size_t k = 0; k < names.size(); ++k) names[k] = keyedNames_[k].name;
 }
 
 bool ListEngine::MarkReached(const host::FolderId& id) {

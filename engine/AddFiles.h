@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <string>
 #include <string_view>
@@ -65,14 +66,17 @@ class ListEngine {
 
  private:
   // The phases of a build.
-  void ScanFolder(const std::string& folder);
-  std::vector<SubFolder> GetSubFolders(const std::string& folder);
+  // `listed`: the folder is in the folder list, so the names of its files
+  // are kept for the listing.
+  void ScanFolder(const std::string& folder, bool listed);
+  std::vector<SubFolder> GetSubFolders(const std::string& folder, bool listed);
   void AddFilesFromFolders(std::vector<std::string> folders);
   // Appends the list lines of `folder`'s files that match `pattern` to
   // `lines`; false when the folder could not be read.
   bool GetFolderFiles(std::string folder, const FilePattern& pattern,
                       std::string& lines);
 
+  void SortNames(std::vector<std::string_view>& names);
   bool MarkReached(const host::FolderId& id);
   void MaybeYield();
   void YieldNow();
@@ -107,9 +111,22 @@ class ListEngine {
   std::int64_t progressDone_ = 0;
   std::int64_t progressTotal_ = 0;
 
+  // The scan reads every entry of the folders it enters. For those that are
+  // also listed it keeps the file names, so the listing need not read the
+  // folder a second time: on a large tree that second pass would cost as
+  // much as the whole scan. Names are kept one after another, each ended by
+  // a NUL (which no file name holds).
+  std::unordered_map<std::string, std::string> scannedFiles_;
+
   // Names of one folder's matching files, reused from folder to folder.
   std::string nameBuffer_;
   std::vector<std::pair<std::size_t, std::size_t>> nameSpans_;
+  std::string sortKeys_;
+  struct KeyedName {
+    std::size_t keyOffset, keyLength;
+    std::string_view name;
+  };
+  std::vector<KeyedName> keyedNames_;
 
   std::chrono::milliseconds yieldInterval_{30};
   std::chrono::steady_clock::time_point lastYield_{};

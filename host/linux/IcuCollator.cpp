@@ -121,6 +121,34 @@ int IcuCollator::CompareFast(std::string_view a, std::string_view b) const {
   return 0;
 }
 
+bool IcuCollator::AppendSortKey(std::string_view text, std::string& key) const {
+  if (!fastAscii_ || !IsPrintableAscii(text)) return false;
+  const std::size_t start = key.size();
+  const char digitRank = static_cast<char>(rank_['0']);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!IsDigit(text[i])) {
+      key.push_back(static_cast<char>(rank_[static_cast<unsigned char>(text[i])]));
+      ++i;
+      continue;
+    }
+    // A digit run: where digits sort, then how many significant digits,
+    // then the digits, so that a longer number sorts after a shorter one.
+    std::size_t end = i;
+    while (end < text.size() && IsDigit(text[end])) ++end;
+    if (end - i > kLongestDigitRun) {
+      key.resize(start);
+      return false;
+    }
+    while (i + 1 < end && text[i] == '0') ++i;
+    key.push_back(digitRank);
+    key.push_back(static_cast<char>(end - i));
+    key.append(text.data() + i, end - i);
+    i = end;
+  }
+  return true;
+}
+
 void IcuCollator::PrepareFastAscii() {
   fastAscii_ = false;
   UErrorCode status = U_ZERO_ERROR;
@@ -220,6 +248,11 @@ void IcuCollator::PrepareFastAscii() {
     for (const char* y : kSamples) {
       const int fast = CompareFast(x, y);
       if (fast != kUndecided && fast != CompareWithIcu(x, y)) return;
+      std::string kx, ky;
+      fastAscii_ = true;
+      const bool keyed = AppendSortKey(x, kx) && AppendSortKey(y, ky);
+      fastAscii_ = false;
+      if (keyed && (kx < ky ? -1 : (ky < kx ? 1 : 0)) != fast) return;
     }
   }
   fastAscii_ = true;

@@ -28,6 +28,8 @@ class IcuCollator : public TextCollator {
   IcuCollator& operator=(const IcuCollator&) = delete;
 
   int Compare(std::string_view a, std::string_view b) const override;
+  // Keys exist for printable ASCII names while the shortcut is in use.
+  bool AppendSortKey(std::string_view text, std::string& key) const override;
 
   // The locale whose collation the user asked for (LC_ALL, LC_COLLATE,
   // LANG), as an ICU locale name. The C and POSIX locales carry no
