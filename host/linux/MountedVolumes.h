@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Volumes.h"
+
+namespace vorandelix::host {
+
+// One line of the kernel's mount table, with its escapes (\040 for a space)
+// undone.
+struct MountEntry {
+  std::string device;
+  std::string root;
+  std::string type;
+};
+
+// The entries of a mount table in the format of /proc/self/mounts, in their
+// order. Lines that do not have the expected fields are skipped.
+std::vector<MountEntry> ParseMountTable(std::string_view text);
+
+// Whether a file system of this type holds a user's files rather than
+// something the kernel makes up (proc, sysfs, tmpfs, cgroup...).
+bool IsRealFileSystem(std::string_view type);
+
+// The volumes of this machine, read from the kernel's mount table at every
+// call, so a stick plugged in later shows up.
+class MountedVolumes final : public Volumes {
+ public:
+  explicit MountedVolumes(std::string mountTable = "/proc/self/mounts");
+
+  std::vector<Volume> RealVolumes() override;
+  Volume VolumeHolding(const std::string& path) override;
+
+ private:
+  std::vector<MountEntry> ReadTable() const;
+
+  std::string mountTable_;
+};
+
+}  // namespace vorandelix::host

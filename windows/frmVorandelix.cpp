@@ -1,0 +1,736 @@
+#include "frmVorandelix.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "HelpAbout.h"
+#include "WindowIcon.h"
+#include "frmProgress.h"
+
+namespace vorandelix::windows {
+namespace {
+
+// Sizes are given in twips; at 96 dots per inch a pixel is 15 of them.
+constexpr int Px(int twips) { return twips / 15; }
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToUtf8(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+const char* const kPatterns[] = {
+    "*.jpg", "*.gif", "*.bmp", "*.tif", "*.avi", "*.mpg", "*.mpeg", "*.png",
+    "*.lwf", "*.pcx", "*.tga", "*.pcd", "*.ras", "*.rle", "*.dib", "*.ico",
+    "*.cur", "*.ani", "*.wav", "*.mid", "*.rmi", "*.aif", "*.wmf", "*.emf",
+    "*.ppm", "*.pgm", "*.iff", "*.lbm", "*.psd", "*.cpt", "*.clp", "*.eps",
+    "*.cam", "*.mov", "*.g3",  "*.*"};
+
+class StopAtFirstEntry final : public host::EntryVisitor {
+ public:
+  bool Visit(const host::FolderEntry&) override { return false; }
+};
+
+}  // namespace
+
+// The engine's way into the windows.
+class frmVorandelix::View final : public engine::EngineView {
+ public:
+  explicit View(frmVorandelix& window) : w_(window) {}
+
+  std::string StartFolder() override { return ToUtf8(w_.openFolder_); }
+  bool IncludeParent() override { return w_.chkIncludeParent->isChecked(); }
+  bool LevelChecked(engine::LevelBox box) override {
+    switch (box) {
+      case engine::LevelBox::OneLevel:
+        return w_.chkInclude1Level->isChecked();
+      case engine::LevelBox::TwoLevels:
+        return w_.chkInclude2Level->isChecked();
+      case engine::LevelBox::ThreeLevels:
+        return w_.chkInclude3Level->isChecked();
+      case engine::LevelBox::AllSubFolders:
+        return w_.chkIncludeSubdirectories->isChecked();
+    }
+    return false;
+  }
+  std::string FilePattern() override {
+    const int index = w_.cmbFileType->currentIndex();
+    return index < 0 ? std::string() : ToUtf8(w_.cmbFileType->itemText(index));
+  }
+
+  std::string ListText() override {
+    // The raw text keeps characters (such as no-break spaces) that
+    // toPlainText() would change, so a file name is saved as it was listed.
+    QString text = w_.rtxList->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return ToUtf8(text);
+  }
+  void SetListText(std::string text) override { EditList(FromUtf8(text), true); }
+  void AppendListText(std::string text) override {
+    EditList(FromUtf8(text), false);
+  }
+
+  void SetStatistics(std::string text) override {
+    w_.statistics_ = FromUtf8(text);
+    w_.ShowStatistics();
+  }
+  void ReportProblems(std::vector<std::string> problems) override {
+    QStringList lines;
+    for (const std::string& problem : problems) lines << FromUtf8(problem);
+    w_.problems_ = lines.join(QLatin1Char('\n'));
+    w_.ShowStatistics();
+  }
+
+  std::string AskListFileName() override {
+    QFileDialog dialog(&w_, frmVorandelix::tr("Save List"));
+    dialog.setObjectName(QStringLiteral("dlgSaveList"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    // The list file is written again at every Save List; asking each time
+    // whether to replace it would only be in the way.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // Qt's own dialog behaves the same on every desktop, and keys reach it
+    // under a bare X server.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilters({frmVorandelix::tr("Text files (*.txt)"),
+                           frmVorandelix::tr("All files (*)")});
+    dialog.setDirectory(w_.openFolder_);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+      return {};
+    }
+    return ToUtf8(dialog.selectedFiles().constFirst());
+  }
+  void ShowWarning(std::string message) override {
+    QMessageBox::warning(&w_, frmVorandelix::tr("Vorandelix"), FromUtf8(message));
+  }
+
+  void ShowProgress() override {
+    if (!w_.closing_) w_.Progress().ShowProgress();
+  }
+  void HideProgress() override {
+    if (w_.progress_ != nullptr) w_.progress_->HideProgress();
+  }
+  void SetProgressMessage(std::string text) override {
+    w_.Progress().SetMessage(FromUtf8(text));
+  }
+  void SetProgressCount(std::int64_t done, std::int64_t total) override {
+    w_.Progress().SetCount(done, total);
+  }
+  bool StopRequested() override {
+    return w_.closing_ || (w_.progress_ != nullptr && w_.progress_->StopRequested());
+  }
+  void ClearStopRequest() override {
+    if (w_.progress_ != nullptr) w_.progress_->ClearStopRequest();
+  }
+
+  void YieldToEvents() override {
+    // All events, user input included: the Stop button must work.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+
+ private:
+  // One edit block per call, joined to the build's previous edit when the
+  // user has not edited in between, so that Undo takes back a whole build.
+  void EditList(const QString& text, bool replace) {
+    QTextDocument* document = w_.rtxList->document();
+    if (replace && text.isEmpty() && document->isEmpty()) return;
+    const int before = document->availableUndoSteps();
+    const bool join = w_.buildUndoSteps_ >= 0 && before == w_.buildUndoSteps_;
+    QTextCursor cursor(document);
+    if (join) {
+      cursor.joinPreviousEditBlock();
+    } else {
+      cursor.beginEditBlock();
+    }
+    if (replace) {
+      cursor.select(QTextCursor::Document);
+    } else {
+      cursor.movePosition(QTextCursor::End);
+    }
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    const int after = document->availableUndoSteps();
+    if (join || after != before) w_.buildUndoSteps_ = after;
+  }
+
+  frmVorandelix& w_;
+};
+
+frmVorandelix::frmVorandelix(host::FileSystem& files,
+                             const host::TextCollator& collator,
+                             host::Volumes& volumes, QWidget* parent)
+    : QMainWindow(parent),
+      files_(files),
+      volumes_(volumes),
+      view_(std::make_unique<View>(*this)),
+      engine_(files, collator, *view_) {
+  setObjectName(QStringLiteral("frmVorandelix"));
+  setWindowTitle(tr("Vorandelix"));
+  setWindowIcon(WindowIcon());
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setAcceptDrops(true);
+
+  CreateElements();
+  CreateMenus();
+  LayOut();
+  FillPatterns();
+  ConnectLevelBoxes();
+
+  const QString current = FromUtf8(files_.CurrentFolder());
+  FillDrives(current);
+  ShowFolder(current, FromUtf8(volumes_.VolumeHolding(ToUtf8(current)).root));
+  cmdProcess->setFocus();
+}
+
+frmVorandelix::~frmVorandelix() = default;
+
+frmProgress& frmVorandelix::Progress() {
+  if (progress_ == nullptr) progress_ = new frmProgress(this);
+  return *progress_;
+}
+
+void frmVorandelix::CreateElements() {
+  const auto name = [](QObject* object, const char* objectName) {
+    object->setObjectName(QLatin1String(objectName));
+  };
+
+  Drive1 = new QComboBox;
+  name(Drive1, "Drive1");
+  Drive1->setToolTip(tr("Select drive here"));
+  connect(Drive1, &QComboBox::activated, this, &frmVorandelix::DriveChosen);
+
+  txtFolder = new QLineEdit;
+  name(txtFolder, "txtFolder");
+  txtFolder->setToolTip(tr("The folder that is scanned; type or paste a path "
+                           "and press Enter to open it"));
+  txtFolder->installEventFilter(this);
+  connect(txtFolder, &QLineEdit::editingFinished, this, &frmVorandelix::FolderTyped);
+
+  folderModel_ = new QFileSystemModel(this);
+  folderModel_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
+  folderModel_->setReadOnly(true);
+  Dir1 = new QTreeView;
+  name(Dir1, "Dir1");
+  Dir1->setToolTip(tr("Select a folder here and Vorandelix will scan its "
+                      "sub-folders for files"));
+  Dir1->setModel(folderModel_);
+  for (int column = 1; column < folderModel_->columnCount(); ++column) {
+    Dir1->hideColumn(column);
+  }
+  Dir1->setHeaderHidden(true);
+  Dir1->setUniformRowHeights(true);
+  Dir1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  Dir1->setMinimumHeight(Px(900));
+  connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &frmVorandelix::FolderChosen);
+  // The model reads folders in the background and sorts them when they
+  // arrive, which moves rows: keep the open folder in sight.
+  connect(folderModel_, &QFileSystemModel::directoryLoaded, this, [this] {
+    if (Dir1->currentIndex().isValid()) Dir1->scrollTo(Dir1->currentIndex());
+  });
+
+  cmdProcess = new QPushButton(tr("&New List"));
+  name(cmdProcess, "cmdProcess");
+  cmdProcess->setToolTip(
+      tr("Create a new list, erasing any files that are already listed below"));
+  connect(cmdProcess, &QPushButton::clicked, this, &frmVorandelix::NewList);
+
+  cmdAddFiles = new QPushButton(tr("&Append List"));
+  name(cmdAddFiles, "cmdAddFiles");
+  cmdAddFiles->setToolTip(tr("Add more files to those listed below"));
+  connect(cmdAddFiles, &QPushButton::clicked, this, &frmVorandelix::AppendList);
+
+  cmdSave = new QPushButton(tr("&Save List"));
+  name(cmdSave, "cmdSave");
+  cmdSave->setToolTip(tr("Save resulting list to a text file"));
+  connect(cmdSave, &QPushButton::clicked, this, &frmVorandelix::SaveList);
+
+  for (QPushButton* button : {cmdProcess, cmdAddFiles, cmdSave}) {
+    button->setMinimumSize(Px(1215), Px(375));
+  }
+
+  frmInclude = new QGroupBox(tr("Include:"));
+  name(frmInclude, "frmInclude");
+  frmInclude->setToolTip(tr("Select which sub-folders you want to scan for files"));
+
+  const auto check = [&](QCheckBox*& box, const char* objectName,
+                         const QString& caption, const QString& tip) {
+    box = new QCheckBox(caption, frmInclude);
+    name(box, objectName);
+    box->setToolTip(tip);
+  };
+  check(chkIncludeParent, "chkIncludeParent", tr("Parent Folder"),
+        tr("Include files from the parent folder"));
+  check(chkInclude1Level, "chkInclude1Level", tr("1 level deep"),
+        tr("Include all sub-folders one level deep"));
+  check(chkInclude2Level, "chkInclude2Level", tr("2 levels deep"),
+        tr("Include all sub-folders two levels deep"));
+  check(chkInclude3Level, "chkInclude3Level", tr("3 levels deep"),
+        tr("Include all sub-folders three levels deep"));
+  check(chkIncludeSubdirectories, "chkIncludeSubdirectories", tr("All Sub-Folders"),
+        tr("Include all sub-folders at all levels deep"));
+  chkInclude1Level->setChecked(true);
+
+  lblFileType = new QLabel(tr("File types to include:"));
+  name(lblFileType, "lblFileType");
+
+  cmbFileType = new QComboBox;
+  name(cmbFileType, "cmbFileType");
+  cmbFileType->setToolTip(tr("Select which types of files are included"));
+  cmbFileType->setEditable(true);
+  // Typed patterns are checked before they become entries.
+  cmbFileType->setInsertPolicy(QComboBox::NoInsert);
+  cmbFileType->setMaxVisibleItems(16);
+  lblFileType->setBuddy(cmbFileType);
+  connect(cmbFileType->lineEdit(), &QLineEdit::editingFinished, this,
+          [this] { CommitTypedPattern(); });
+
+  frmResults = new QGroupBox(tr("Results:"));
+  name(frmResults, "frmResults");
+
+  lblStats = new QLabel;
+  name(lblStats, "lblStats");
+  lblStats->setToolTip(tr("Information about folders scanned and files listed"));
+  lblStats->setTextFormat(Qt::PlainText);
+  lblStats->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblStats->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  rtxList = new QPlainTextEdit;
+  name(rtxList, "rtxList");
+  rtxList->setToolTip(tr("This is the list of files that Vorandelix produces.  "
+                         "Right-click to edit before saving"));
+  rtxList->setLineWrapMode(QPlainTextEdit::NoWrap);
+  rtxList->setUndoRedoEnabled(true);
+  rtxList->setTabChangesFocus(true);
+  rtxList->viewport()->installEventFilter(this);
+}
+
+void frmVorandelix::CreateMenus() {
+  const auto item = [this](QMenu* menu, const char* objectName,
+                           const QString& caption, const QKeySequence& key,
+                           void (frmVorandelix::*slot)()) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(objectName));
+    if (!key.isEmpty()) action->setShortcut(key);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+
+  mnuFile = menuBar()->addMenu(tr("&File"));
+  mnuFile->setObjectName(QStringLiteral("mnuFile"));
+  mnuProcess = item(mnuFile, "mnuProcess", tr("&Generate New List"),
+                    QKeySequence(Qt::Key_F5), &frmVorandelix::NewList);
+  mnuAppend = item(mnuFile, "mnuAppend", tr("A&ppend Existing List"),
+                   QKeySequence(Qt::Key_F6), &frmVorandelix::AppendList);
+  mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSep2"));
+  mnuSave = item(mnuFile, "mnuSave", tr("&Save List"),
+                 QKeySequence(Qt::CTRL | Qt::Key_S), &frmVorandelix::SaveList);
+  // Ctrl+A and Ctrl+Z act here only while no text field has the focus: a
+  // text field claims them first for select-all and undo, so Undo while
+  // editing the list never closes the program.
+  mnuSaveAs = item(mnuFile, "mnuSaveAs", tr("Save List &As..."),
+                   QKeySequence(Qt::CTRL | Qt::Key_A), &frmVorandelix::SaveListAs);
+  mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSep1"));
+  mnuExit = mnuFile->addAction(tr("E&xit"));
+  mnuExit->setObjectName(QStringLiteral("mnuExit"));
+  mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+
+  mnuHelp = menuBar()->addMenu(tr("&Help"));
+  mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+  mnuHelp2 = mnuHelp->addAction(tr("Help"));
+  mnuHelp2->setObjectName(QStringLiteral("mnuHelp2"));
+  mnuHelp2->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(mnuHelp2, &QAction::triggered, this, [this] { ShowHelp(this); });
+  mnuAbout = mnuHelp->addAction(tr("About"));
+  mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+  mnuAbout->setShortcut(QKeySequence(Qt::Key_F2));
+  connect(mnuAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
+}
+
+void frmVorandelix::LayOut() {
+  auto* includeLayout = new QVBoxLayout(frmInclude);
+  includeLayout->setContentsMargins(Px(120), Px(60), Px(60), Px(60));
+  includeLayout->setSpacing(0);
+  for (QCheckBox* box : {chkIncludeParent, chkInclude1Level, chkInclude2Level,
+                         chkInclude3Level, chkIncludeSubdirectories}) {
+    includeLayout->addWidget(box);
+  }
+
+  // Problems reported by a build can be many lines; they scroll rather than
+  // push the window apart.
+  auto* statsScroll = new QScrollArea;
+  statsScroll->setObjectName(QStringLiteral("scrStats"));
+  statsScroll->setFrameShape(QFrame::NoFrame);
+  statsScroll->setWidgetResizable(true);
+  statsScroll->setWidget(lblStats);
+  statsScroll->setMinimumHeight(Px(615));
+  statsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Wide enough for the statistics of a list of a million files.
+  statsScroll->setMinimumWidth(
+      lblStats->fontMetrics().horizontalAdvance(tr("List contains 1000000 files")) + 4);
+  auto* resultsLayout = new QVBoxLayout(frmResults);
+  resultsLayout->setContentsMargins(Px(90), Px(30), Px(60), Px(60));
+  resultsLayout->addWidget(statsScroll);
+
+  auto* left = new QVBoxLayout;
+  left->setSpacing(Px(45));
+  left->addWidget(Drive1);
+  left->addWidget(txtFolder);
+  left->addWidget(Dir1, 1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(Px(225));
+  buttons->addWidget(cmdProcess);
+  buttons->addWidget(cmdAddFiles);
+  buttons->addWidget(cmdSave);
+
+  auto* fileType = new QVBoxLayout;
+  fileType->setSpacing(Px(45));
+  fileType->addWidget(lblFileType);
+  fileType->addWidget(cmbFileType);
+  fileType->addWidget(frmResults, 1);
+
+  auto* settings = new QHBoxLayout;
+  settings->setSpacing(Px(105));
+  settings->addWidget(frmInclude);
+  settings->addLayout(fileType);
+
+  auto* right = new QVBoxLayout;
+  right->setSpacing(Px(105));
+  right->addLayout(buttons);
+  right->addLayout(settings, 1);
+
+  auto* top = new QHBoxLayout;
+  top->setSpacing(Px(225));
+  top->addLayout(left, 1);
+  top->addLayout(right, 0);
+
+  auto* central = new QWidget;
+  central->setObjectName(QStringLiteral("frmClient"));
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(Px(120), Px(60), Px(120), Px(105));
+  layout->setSpacing(Px(105));
+  layout->addLayout(top, 0);
+  // The list takes every pixel the window gains, so long paths stay
+  // readable.
+  layout->addWidget(rtxList, 1);
+  setCentralWidget(central);
+
+  setTabOrder(cmdProcess, cmdAddFiles);
+  setTabOrder(cmdAddFiles, cmdSave);
+  setTabOrder(cmdSave, Drive1);
+  setTabOrder(Drive1, txtFolder);
+  setTabOrder(txtFolder, Dir1);
+  setTabOrder(Dir1, cmbFileType);
+  setTabOrder(cmbFileType, rtxList);
+  setTabOrder(rtxList, chkIncludeParent);
+  setTabOrder(chkIncludeParent, chkInclude1Level);
+  setTabOrder(chkInclude1Level, chkInclude2Level);
+  setTabOrder(chkInclude2Level, chkInclude3Level);
+  setTabOrder(chkInclude3Level, chkIncludeSubdirectories);
+
+  // The client area is 8070 by 5640 twips; the menu bar comes on top.
+  resize(Px(8070), Px(5640) + menuBar()->sizeHint().height());
+}
+
+void frmVorandelix::FillPatterns() {
+  for (const char* pattern : kPatterns) cmbFileType->addItem(QLatin1String(pattern));
+  cmbFileType->setCurrentIndex(0);
+  cmbFileType->setEditText(cmbFileType->itemText(0));
+}
+
+void frmVorandelix::ConnectLevelBoxes() {
+  // Ticking "All Sub-Folders" ticks every level; clearing one level clears
+  // "All Sub-Folders". A change made here runs the same handling, which
+  // then finds nothing to do.
+  connect(chkIncludeSubdirectories, &QCheckBox::toggled, this, [this](bool on) {
+    if (!on) return;
+    chkInclude1Level->setChecked(true);
+    chkInclude2Level->setChecked(true);
+    chkInclude3Level->setChecked(true);
+  });
+  for (QCheckBox* level : {chkInclude1Level, chkInclude2Level, chkInclude3Level}) {
+    connect(level, &QCheckBox::toggled, this, [this](bool on) {
+      if (!on) chkIncludeSubdirectories->setChecked(false);
+    });
+  }
+}
+
+void frmVorandelix::FillDrives(const QString& mustHold) {
+  std::vector<host::Volume> volumes = volumes_.RealVolumes();
+  const host::Volume holding = volumes_.VolumeHolding(ToUtf8(mustHold));
+  if (std::find_if(volumes.begin(), volumes.end(), [&](const host::Volume& v) {
+        return v.root == holding.root;
+      }) == volumes.end()) {
+    volumes.push_back(holding);
+    std::sort(volumes.begin(), volumes.end(),
+              [](const host::Volume& a, const host::Volume& b) { return a.root < b.root; });
+  }
+  const QSignalBlocker blocker(Drive1);
+  Drive1->clear();
+  for (const host::Volume& volume : volumes) {
+    const QString root = FromUtf8(volume.root);
+    Drive1->addItem(root, root);
+    Drive1->setItemData(Drive1->count() - 1,
+                        FromUtf8(volume.type), Qt::ToolTipRole);
+  }
+  Drive1->setCurrentIndex(Drive1->findData(FromUtf8(holding.root)));
+}
+
+void frmVorandelix::ShowFolder(const QString& folder, const QString& volumeRoot) {
+  openFolder_ = folder;
+  txtFolder->setText(folder);
+  const int drive = Drive1->findData(volumeRoot);
+  if (drive >= 0) Drive1->setCurrentIndex(drive);
+
+  folderModel_->setRootPath(volumeRoot);
+  Dir1->setRootIndex(folderModel_->index(volumeRoot));
+  const QModelIndex index = folderModel_->index(folder);
+  // A hidden folder has no entry in the tree; the path field still shows it.
+  if (folder == volumeRoot || !index.isValid()) {
+    const QSignalBlocker blocker(Dir1->selectionModel());
+    Dir1->selectionModel()->clearSelection();
+    Dir1->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+    return;
+  }
+  for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
+    Dir1->expand(up);
+  }
+  Dir1->setCurrentIndex(index);
+  Dir1->expand(index);
+  Dir1->scrollTo(index);
+}
+
+void frmVorandelix::FolderChosen(const QModelIndex& index) {
+  if (!index.isValid()) return;
+  openFolder_ = folderModel_->filePath(index);
+  txtFolder->setText(openFolder_);
+}
+
+QString frmVorandelix::ReadableFolderProblem(const QString& folder) {
+  const host::Attributes attributes = files_.QueryAttributes(ToUtf8(folder));
+  if (!attributes.exists) {
+    return attributes.reason.empty() ? tr("there is no such folder")
+                                     : FromUtf8(attributes.reason);
+  }
+  if (!attributes.isFolder) return tr("it is a file, not a folder");
+  StopAtFirstEntry visitor;
+  const host::IoError error =
+      files_.Enumerate(ToUtf8(folder), host::EntryChoice::FilesAndFolders, visitor);
+  if (error) return tr("it cannot be read (%1)").arg(FromUtf8(error.reason));
+  return {};
+}
+
+bool frmVorandelix::OpenFolder(const QString& folder, QString* problem) {
+  QString path = folder.trimmed();
+  if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) {
+    path.replace(0, 1, QDir::homePath());
+  }
+  if (path.isEmpty()) {
+    if (problem != nullptr) *problem = tr("no folder was given");
+    return false;
+  }
+  if (QDir::isRelativePath(path)) path = openFolder_ + QLatin1Char('/') + path;
+  path = QDir::cleanPath(path);
+  const QString why = ReadableFolderProblem(path);
+  if (!why.isEmpty()) {
+    if (problem != nullptr) *problem = why;
+    return false;
+  }
+  FillDrives(path);
+  ShowFolder(path, FromUtf8(volumes_.VolumeHolding(ToUtf8(path)).root));
+  return true;
+}
+
+void frmVorandelix::DriveChosen(int index) {
+  const QString root = Drive1->itemData(index).toString();
+  if (!root.isEmpty() && ReadableFolderProblem(root).isEmpty()) {
+    ShowFolder(root, root);
+    return;
+  }
+  // A volume that has gone or cannot be read: back to where the program
+  // started, without a message.
+  const QString current = FromUtf8(files_.CurrentFolder());
+  FillDrives(current);
+  ShowFolder(current, FromUtf8(volumes_.VolumeHolding(ToUtf8(current)).root));
+}
+
+void frmVorandelix::FolderTyped() {
+  const QString typed = txtFolder->text();
+  if (typed == openFolder_) return;
+  QString problem;
+  if (OpenFolder(typed, &problem)) return;
+  txtFolder->setText(openFolder_);
+  QMessageBox::warning(this, tr("Vorandelix"),
+                       tr("The folder \"%1\" cannot be opened: %2.\n"
+                          "The folder list stays on %3.")
+                           .arg(typed, problem, openFolder_));
+}
+
+bool frmVorandelix::CommitTypedPattern() {
+  if (committingPattern_) return true;
+  const QScopedValueRollback<bool> guard(committingPattern_, true);
+  const int selected = cmbFileType->currentIndex();
+  const QString typed = cmbFileType->currentText().trimmed();
+  if (selected >= 0 && cmbFileType->itemText(selected) == typed) {
+    cmbFileType->setEditText(typed);
+    return true;
+  }
+  const int existing = cmbFileType->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (existing >= 0) {
+    cmbFileType->setCurrentIndex(existing);
+    cmbFileType->setEditText(typed);
+    return true;
+  }
+  std::string problem;
+  if (!engine::FilePattern::Parse(ToUtf8(typed), &problem)) {
+    const QString previous = selected >= 0 ? cmbFileType->itemText(selected) : QString();
+    cmbFileType->setEditText(previous);
+    QMessageBox::warning(this, tr("Vorandelix"),
+                         tr("\"%1\" cannot be used as a file type: %2\n"
+                            "The file type stays %3.")
+                             .arg(typed, FromUtf8(problem), previous));
+    return false;
+  }
+  cmbFileType->addItem(typed);
+  cmbFileType->setCurrentIndex(cmbFileType->count() - 1);
+  cmbFileType->setEditText(typed);
+  return true;
+}
+
+void frmVorandelix::NewList() { RunBuild(""); }
+
+void frmVorandelix::AppendList() { RunBuild("append"); }
+
+void frmVorandelix::RunBuild(std::string_view listMode) {
+  // A build command given during a build (from inside one of its event
+  // yields) is ignored; the engine would ignore it too.
+  if (engine_.Building() || closing_) return;
+  if (!CommitTypedPattern()) return;
+  buildUndoSteps_ = -1;
+  problems_.clear();
+  engine_.BuildList(std::string(), listMode);
+  buildUndoSteps_ = -1;
+  if (!closing_) emit ListBuilt();
+}
+
+void frmVorandelix::SaveList() {
+  engine_.SaveList();
+  ShowListFileName();
+}
+
+void frmVorandelix::SaveListAs() {
+  engine_.ForgetListFileName();
+  engine_.SaveList();
+  ShowListFileName();
+}
+
+void frmVorandelix::ShowListFileName() {
+  const QString file = FromUtf8(engine_.ListFileName());
+  setWindowTitle(file.isEmpty() ? tr("Vorandelix")
+                                : tr("Vorandelix - %1").arg(QFileInfo(file).fileName()));
+}
+
+void frmVorandelix::ShowStatistics() {
+  lblStats->setText(problems_.isEmpty() ? statistics_
+                                        : statistics_ + QLatin1Char('\n') + problems_);
+}
+
+QString frmVorandelix::DroppedFolder(const QMimeData* mime) {
+  if (mime == nullptr || !mime->hasUrls()) return {};
+  for (const QUrl& url : mime->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (files_.QueryAttributes(ToUtf8(path)).isFolder) return path;
+  }
+  return {};
+}
+
+void frmVorandelix::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFolder(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void frmVorandelix::dropEvent(QDropEvent* event) {
+  const QString folder = DroppedFolder(event->mimeData());
+  if (folder.isEmpty()) return;
+  event->acceptProposedAction();
+  QString problem;
+  if (!OpenFolder(folder, &problem)) {
+    QMessageBox::warning(this, tr("Vorandelix"),
+                         tr("The folder \"%1\" cannot be opened: %2.").arg(folder, problem));
+  }
+}
+
+bool frmVorandelix::eventFilter(QObject* watched, QEvent* event) {
+  // A folder dropped on the list or the path field opens it, as anywhere
+  // else in the window; dropped text is still inserted as text.
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (!DroppedFolder(drag->mimeData()).isEmpty()) {
+        drag->acceptProposedAction();
+        return true;
+      }
+      break;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!DroppedFolder(drop->mimeData()).isEmpty()) {
+        dropEvent(drop);
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void frmVorandelix::closeEvent(QCloseEvent* event) {
+  // Ends the program at once, also during a build: the stop request (which
+  // the engine sees at its next check) ends the build, and with both windows
+  // closed the event loop ends once the build has returned.
+  closing_ = true;
+  if (progress_ != nullptr) progress_->close();
+  event->accept();
+}
+
+}  // namespace vorandelix::windows
