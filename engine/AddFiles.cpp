@@ -107,6 +107,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   reached_.clear();
   unreadable_.clear();
   namesLeftOut_ = 0;
+  stoppedListing_.clear();
   scannedFiles_.clear();
   phase_ = Phase::Scanning;
   progressFolder_.clear();
@@ -169,6 +170,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   startFolder_ = nullptr;
   scannedFiles_.clear();
   view_.HideProgress();
+  if (!stoppedListing_.empty()) failures.push_back(stoppedListing_);
   std::vector<std::string> problems = ProblemTexts();
   problems.insert(problems.begin(), failures.begin(), failures.end());
   view_.ReportProblems(std::move(problems));
@@ -294,6 +296,12 @@ void ListEngine::AddFilesFromFolders(std::vector<std::string> folders) {
   progressTotal_ = n;
   std::int64_t processed = 0;
   for (std::int64_t i = 0; i < n; ++i) {
+    if (StopRequested()) {
+      if (stoppedListing_.empty()) stoppedListing_ = "Stopped after " + std::to_string(i) + " of " +
+                        std::to_string(n) +
+                        " folders: the folders after them were not listed.";
+      break;
+    }
     const std::string& folder = folders[static_cast<std::size_t>(i)];
     progressFolder_ = folder;
     progressDone_ = i + 1;
@@ -302,7 +310,6 @@ void ListEngine::AddFilesFromFolders(std::vector<std::string> folders) {
     if (GetFolderFiles(folder, *pattern, piece)) ++processed;
     total += piece.size() - before;
     if (piece.size() >= kPieceSize) pieces.emplace_back();
-    if (StopRequested()) break;
     MaybeYield();
   }
 
@@ -363,6 +370,11 @@ bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
     // folder in the list would look complete.
     NoteUnreadable(folder, error.reason);
     return false;
+  }
+  if (stopSeen_) {
+    stoppedListing_ = "Stopped while listing " + folder +
+                      ": only part of its files are in the list, and the "
+                      "folders after it were not listed.";
   }
   fileCount_ += static_cast<std::int64_t>(nameSpans_.size());
 

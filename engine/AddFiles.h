@@ -103,6 +103,7 @@ class ListEngine {
   std::unordered_set<host::FolderId, FolderIdHash> reached_;
   std::map<std::string, std::string> unreadable_;  // folder -> reason
   std::int64_t namesLeftOut_ = 0;
+  std::string stoppedListing_;
 
   // What the progress window says when the engine next yields.
   enum class Phase { Scanning, Sorting, Listing };

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/basSortSearch.h"
+#include "host/linux/IcuCollator.h"
+
+namespace vorandelix::testing {
+namespace {
+
+using engine::CompareText;
+using host::IcuCollator;
+
+struct OrderCase {
+  const char* a;
+  const char* b;
+  int order;  // CompareText(a, b)
+};
+
+TEST(CompareText, OrdersNamesAsPeopleExpect) {
+  const OrderCase cases[] = {
+      {"IMG_2.jpg", "IMG_10.jpg", -1},  // digit runs by value
+      {"IMG_0010.jpg", "IMG_9.jpg", 1},
+      {"img_2.JPG", "IMG_10.jpg", -1},
+      {"apple", "Banana", -1},          // case does not put capitals first
+      {"Photo.JPG", "photo.jpg", 0},    // differ only in case
+      {"", "a", -1},                    // the empty text first
+      {"", "", 0},
+      {"Ölbild", "Zebra", -1},          // Ö with the O's, not after Z
+      {"ete", "été", -1},               // accents count
+      {"a b", "ab", -1},
+      {"x9", "x10", -1},
+      {"Album 2", "Album 10", -1},
+  };
+  // The C locale carries no real collation: it must give the same order.
+  for (const char* locale : {"en", "C"}) {
+    SCOPED_TRACE(locale);
+    setenv("LC_ALL", locale, 1);
+    const IcuCollator collator(IcuCollator::SystemLocale());
+    unsetenv("LC_ALL");
+    for (const OrderCase& c : cases) {
+      EXPECT_EQ(CompareText(collator, c.a, c.b), c.order) << c.a << " | " << c.b;
+      EXPECT_EQ(CompareText(collator, c.b, c.a), -c.order) << c.b << " | " << c.a;
+    }
+  }
+}
+
+TEST(CompareText, LocaleNameComesFromTheEnvironment) {
+  struct {
+    const char* lcAll;
+    const char* lang;
+    const char* locale;
+  } cases[] = {
+      {"", "", "en"},        {"C", "de_DE.UTF-8", "en"},
+      {"POSIX", "", "en"},   {"", "C.UTF-8", "en"},
+      {"", "sv_SE.UTF-8", "sv_SE"}, {"da_DK.UTF-8@euro", "", "da_DK"},
+  };
+  for (const auto& c : cases) {
+    setenv("LC_ALL", c.lcAll, 1);
+    setenv("LANG", c.lang, 1);
+    unsetenv("LC_COLLATE");
+    EXPECT_EQ(IcuCollator::SystemLocale(), c.locale) << c.lcAll << " " << c.lang;
+  }
+  unsetenv("LC_ALL");
+  unsetenv("LANG");
+}
+
+// Names of the kinds file systems hold, biased towards digits and
+// punctuation, where the shortcut and ICU could part ways.
+std::string RandomName(std::mt19937& random) {
+  static const std::string kAlphabet =
+      "aAbBzZ0123456789000 _-.,;()[]{}'!#$%&+=@^`~";
+  std::uniform_int_distribution<std::size_t> length(0, 8);
+  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+  std::string name;
+  for (std::size_t n = length(random); n > 0; --n) name += kAlphabet[pick(random)];
+  return name;
+}
+
+TEST(IcuCollator, AsciiShortcutAgreesWithIcu) {
+  std::mt19937 random(12345);
+  for (const char* locale : {"en", "de", "sv", "fr_CA", "da", "cs", "lt", "th", "ja"}) {
+    SCOPED_TRACE(locale);
+    const IcuCollator collator(locale);
+    for (int k = 0; k < 4000; ++k) {
+      const std::string a = RandomName(random);
+      const std::string b = RandomName(random);
+      ASSERT_EQ(collator.Compare(a, b), collator.CompareWithIcu(a, b))
+          << "\"" << a << "\" vs \"" << b << "\"";
+      std::string ka, kb;
+      if (collator.AppendSortKey(a, ka) && collator.AppendSortKey(b, kb)) {
+        const int byKey = ka < kb ? -1 : (kb < ka ? 1 : 0);
+        ASSERT_EQ(byKey, collator.CompareWithIcu(a, b))
+            << "keys of \"" << a << "\" and \"" << b << "\"";
+      }
+    }
+  }
+  // Where ASCII is plain, the shortcut is in use; where a tailoring joins
+  // ASCII letters ("aa" in Danish, "ch" in Czech), it must not be.
+  EXPECT_TRUE(IcuCollator("en").FastAscii());
+  EXPECT_FALSE(IcuCollator("da").FastAscii());
+  EXPECT_FALSE(IcuCollator("cs").FastAscii());
+}
+
+TEST(QuickSort, SortsWhateverTheStartingOrder) {
+  const IcuCollator collator("en");
+  // Camera order is already sorted; the old partition recursed once per
+  // element on it.
+  std::vector<std::string> names;
+  for (int i = 1; i <= 50000; ++i) names.push_back("IMG_" + std::to_string(i) + ".jpg");
+  const std::vector<std::string> sorted = names;
+  for (auto start : {names, std::vector<std::string>(sorted.rbegin(), sorted.rend())}) {
+    engine::QuickSort(start, collator);
+    EXPECT_EQ(start, sorted);
+  }
+  // Names equal but for case come out in one order, whatever the input.
+  std::vector<std::string> a = {"b.jpg", "B.JPG", "A.jpg", "a.jpg", "B.jpg"};
+  std::vector<std::string> b(a.rbegin(), a.rend());
+  engine::QuickSort(a, collator);
+  engine::QuickSort(b, collator);
+  EXPECT_EQ(a, (std::vector<std::string>{"A.jpg", "a.jpg", "B.JPG", "B.jpg", "b.jpg"}));
+  EXPECT_EQ(a, b);
+}
+
+TEST(SortFolderPaths, ComparesComponentByComponent) {
+  const IcuCollator collator("en");
+  std::vector<std::string> folders = {
+      "/r/b",     "/r/a b",  "/r/a-b", "/r/a/x", "/r/A",
+      "/r/a",     "/r/a/X2", "/r/a/x10", "/r",
+  };
+  engine::SortFolderPaths(folders, collator);
+  EXPECT_EQ(folders, (std::vector<std::string>{"/r", "/r/A", "/r/a", "/r/a/x",
+                                               "/r/a/X2", "/r/a/x10", "/r/a b",
+                                               "/r/a-b", "/r/b"}));
+}
+
+}  // namespace
+}  // namespace vorandelix::testing

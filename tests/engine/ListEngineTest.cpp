@@ -1,0 +1,402 @@
+#include <chrono>
+
+#include "TestSupport.h"
+
+namespace vorandelix::testing {
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+// The awkward cases of real trees in one small tree:
+//
+//   top.jpg  top.txt
+//   A/        a1.jpg IMG_10.JPG IMG_2.jpg notes.txt pic-link.jpg -> a1.jpg
+//             dangling.jpg -> (nothing)  up -> .. (back to the root)
+//   A/A1/     deep1.jpg
+//   A/A1/A1x/ deeper.jpg
+//   A/A1/A1x/A1xy/ deepest.jpg
+//   b/        (empty)
+//   empty/    e.jpg           a folder that happens to be called "empty"
+//   .hidden/  h.jpg           never listed nor entered
+//   Ölbild/   über.jpg .secret.jpg
+//   locked/   l.jpg           cannot be read
+//   loop -> .                 the root again
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.File("top.jpg").File("top.txt");
+    tree.File("A/a1.jpg").File("A/IMG_10.JPG").File("A/IMG_2.jpg");
+    tree.File("A/notes.txt");
+    tree.Link("A/pic-link.jpg", "a1.jpg").Link("A/dangling.jpg", "nowhere.jpg");
+    tree.Link("A/up", "..");
+    tree.File("A/A1/deep1.jpg").File("A/A1/A1x/deeper.jpg");
+    tree.File("A/A1/A1x/A1xy/deepest.jpg");
+    tree.Folder("b").File("empty/e.jpg").File(".hidden/h.jpg");
+    tree.File("Ölbild/über.jpg").File("Ölbild/.secret.jpg");
+    tree.File("locked/l.jpg");
+    tree.Link("loop", ".");
+    files.unreadable = {tree.Path("locked")};
+    view.folder = tree.Root();
+    view.statistics = "earlier statistics";
+    engine.SetYieldInterval(std::chrono::milliseconds(0));
+  }
+
+  std::vector<std::string> Expected(const std::vector<std::string>& relative) {
+    std::vector<std::string> lines;
+    for (const std::string& r : relative) lines.push_back(tree.Path(r));
+    return lines;
+  }
+
+  TreeBuilder tree;
+  FaultyFileSystem files;
+  host::IcuCollator collator{"en"};
+  FakeView view;
+  engine::ListEngine engine{files, collator, view};
+};
+
+struct LevelCase {
+  const char* levels;
+  bool parent;
+  std::vector<std::string> lines;
+  int processed;
+  int skipped;
+  friend void PrintTo(const LevelCase& c, std::ostream* out) {
+    *out << "levels " << c.levels << (c.parent ? " with parent" : "");
+  }
+};
+
+class LevelsTest : public EngineTest,
+                   public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelsTest, ListsTheChosenLevels) {
+  const LevelCase& c = GetParam();
+  view.SetLevels(c.levels);
+  view.parent = c.parent;
+  engine.BuildList("", "");
+
+  EXPECT_THAT(Lines(view.list), ElementsAreArray(Expected(c.lines)));
+  std::string statistics = "List contains " + std::to_string(c.lines.size()) +
+                           " files\nProcessed " + std::to_string(c.processed) +
+                           " folders";
+  if (c.skipped) statistics += "\nSkipped 1 folder that could not be read";
+  EXPECT_EQ(view.statistics, statistics);
+  EXPECT_EQ(engine.FileCount(), static_cast<std::int64_t>(c.lines.size()));
+  EXPECT_FALSE(view.progressVisible);
+  if (c.skipped) {
+    ASSERT_EQ(view.problems.size(), 1u);
+    EXPECT_EQ(view.problems[0],
+              "Could not read " + tree.Path("locked") + ": permission denied.");
+  } else {
+    EXPECT_TRUE(view.problems.empty());
+  }
+}
+
+const std::vector<std::string> kLevel1 = {
+    "A/a1.jpg", "A/IMG_2.jpg", "A/IMG_10.JPG", "A/pic-link.jpg",
+    "empty/e.jpg", "Ölbild/über.jpg"};
+
+std::vector<std::string> Join(std::vector<std::string> a,
+                              const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, LevelsTest,
+    ::testing::Values(
+        // Only level 1 is not entered, so "locked" fails in the listing.
+        LevelCase{"1", false, kLevel1, 4, 1},
+        LevelCase{"1,2",
+                  false,
+                  {"A/a1.jpg", "A/IMG_2.jpg", "A/IMG_10.JPG", "A/pic-link.jpg",
+                   "A/A1/deep1.jpg", "empty/e.jpg", "Ölbild/über.jpg"},
+                  5, 1},
+        // Level 1 is passed through, not added.
+        LevelCase{"2", false, {"A/A1/deep1.jpg"}, 1, 1},
+        LevelCase{"3", false, {"A/A1/A1x/deeper.jpg"}, 1, 1},
+        LevelCase{"1,2,3",
+                  false,
+                  {"A/a1.jpg", "A/IMG_2.jpg", "A/IMG_10.JPG", "A/pic-link.jpg",
+                   "A/A1/deep1.jpg", "A/A1/A1x/deeper.jpg", "empty/e.jpg",
+                   "Ölbild/über.jpg"},
+                  6, 1},
+        LevelCase{"all",
+                  false,
+                  {"A/a1.jpg", "A/IMG_2.jpg", "A/IMG_10.JPG", "A/pic-link.jpg",
+                   "A/A1/deep1.jpg", "A/A1/A1x/deeper.jpg",
+                   "A/A1/A1x/A1xy/deepest.jpg", "empty/e.jpg",
+                   "Ölbild/über.jpg"},
+                  7, 1},
+        // Nothing collected: a normal end with nothing listed.
+        LevelCase{"none", false, {}, 0, 0},
+        LevelCase{"none", true, {"top.jpg"}, 1, 0},
+        LevelCase{"1", true, Join({"top.jpg"}, kLevel1), 5, 1}),
+    [](const ::testing::TestParamInfo<LevelCase>& info) {
+      std::string name = std::string(info.param.parent ? "Parent_" : "") +
+                         info.param.levels;
+      for (char& ch : name) {
+        if (ch == ',') ch = '_';
+      }
+      return name;
+    });
+
+TEST_F(EngineTest, PatternDecidesWhichFilesAreListed) {
+  struct {
+    const char* pattern;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"*.JPG", {"A/a1.jpg", "A/IMG_2.jpg", "A/IMG_10.JPG", "A/pic-link.jpg"}},
+      {"*.txt;IMG_1*", {"A/IMG_10.JPG", "A/notes.txt"}},
+      {"?1.*", {"A/a1.jpg"}},
+      {"*.*",
+       {"A/a1.jpg", "A/IMG_2.jpg", "A/IMG_10.JPG", "A/notes.txt",
+        "A/pic-link.jpg"}},
+  };
+  view.folder = tree.Path("");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    view.pattern = c.pattern;
+    view.SetLevels("1");
+    files.unreadable.clear();
+    tree.Folder("b");
+    engine.BuildList(tree.Path(""), "");
+    std::vector<std::string> lines = Lines(view.list);
+    std::erase_if(lines, [&](const std::string& l) {
+      return l.rfind(tree.Path("A/"), 0) != 0;
+    });
+    EXPECT_THAT(lines, ElementsAreArray(Expected(c.lines)));
+  }
+}
+
+TEST_F(EngineTest, RefusedPatternEndsTheBuildWithItsReason) {
+  for (const char* pattern : {"", " ; ", "../*.jpg", "pics\\*.jpg"}) {
+    SCOPED_TRACE(pattern);
+    view.pattern = pattern;
+    view.list = "old";
+    engine.BuildList("", "");
+    EXPECT_EQ(view.list, "");
+    EXPECT_EQ(view.statistics, "earlier statistics");
+    ASSERT_FALSE(view.problems.empty());
+    EXPECT_THAT(view.problems[0], HasSubstr("pattern"));
+  }
+}
+
+TEST_F(EngineTest, AppendKeepsTheListAndCountsOnFromIt) {
+  struct {
+    const char* before;
+    const char* firstLine;  // what the first appended line becomes
+  } cases[] = {
+      {"", ""},
+      {"/old/one.jpg\n", "/old/one.jpg"},
+      // The user removed the last line end: the first new line continues it.
+      {"/old/one.jpg", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    view.list = c.before;
+    engine.BuildList("", "");  // a new list first: FileCount starts at 6
+    view.list = c.before;
+    engine.BuildList("", "append");
+    engine.BuildList("", "append");
+    std::string once;
+    for (const std::string& line : Expected(kLevel1)) once += line + "\n";
+    EXPECT_EQ(view.list, std::string(c.before) + once + once);
+    EXPECT_EQ(engine.FileCount(), 18);
+    EXPECT_THAT(view.statistics, HasSubstr("List contains 18 files\n"));
+    if (c.firstLine == nullptr) {
+      EXPECT_EQ(Lines(view.list)[0], "/old/one.jpg" + tree.Path("A/a1.jpg"));
+    }
+  }
+}
+
+TEST_F(EngineTest, StopDuringTheScanListsNothing) {
+  view.SetLevels("all");
+  for (const char* mode : {"", "append"}) {
+    SCOPED_TRACE(mode);
+    view.list = "kept\n";
+    view.yields = 0;
+    view.onYield = [](FakeView& v, int yield) {
+      if (yield == 3) v.stop = true;
+      if (yield == 4) v.stop = true;  // a second press changes nothing
+    };
+    engine.BuildList("", mode);
+    EXPECT_EQ(view.list, std::string(mode) == "append" ? "kept\n" : "");
+    EXPECT_EQ(view.statistics, "earlier statistics");
+    EXPECT_FALSE(view.progressVisible);
+    ASSERT_FALSE(view.problems.empty());
+    EXPECT_THAT(view.problems[0], HasSubstr("Stopped during the folder scan"));
+    EXPECT_TRUE(view.stop);  // stays set until the next build starts
+  }
+  view.onYield = nullptr;
+  engine.BuildList("", "");
+  EXPECT_EQ(Lines(view.list).size(), 9u);
+}
+
+TEST_F(EngineTest, StopDuringTheListingKeepsWhatWasListed) {
+  view.SetLevels("1");
+  files.unreadable.clear();
+  const std::string second = "Adding files from directory 2 of 5\n";
+  view.onYield = [&](FakeView& v, int) {
+    if (v.progressMessages.back().rfind(second, 0) == 0) v.stop = true;
+  };
+  engine.BuildList("", "");
+  // All of folder 1 (A); of folder 2 (b, empty) whatever was read before
+  // the press was seen; nothing of the later folders.
+  const std::vector<std::string> lines = Lines(view.list);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              ElementsAreArray(Expected({"A/a1.jpg", "A/IMG_2.jpg",
+                                         "A/IMG_10.JPG", "A/pic-link.jpg"})));
+  EXPECT_EQ(lines.size(), 4u);  // folder 2, "b", is empty
+  EXPECT_EQ(view.statistics, "List contains 4 files\nProcessed 2 folders");
+}
+
+TEST_F(EngineTest, LevelBoxTickedDuringTheScanAppliesFromTheNextFolder) {
+  TreeBuilder t;
+  t.File("P/P2/p2.jpg").File("P/P2/P3/p3.jpg");
+  t.File("Q/Q2/q2.jpg").File("Q/Q2/Q3/q3.jpg");
+  view.folder = t.Root();
+  view.SetLevels("2");
+  view.onYield = [&](FakeView& v, int) {
+    if (v.progressMessages.back() == "Scanning directory:\n" + t.Path("Q")) {
+      v.SetLevels("all");
+    }
+  };
+  engine.BuildList("", "");
+  // Level 1 was decided before the change; level 3 is added only below Q,
+  // visited after it.
+  EXPECT_THAT(Lines(view.list),
+              ElementsAreArray({t.Path("P/P2/p2.jpg"), t.Path("Q/Q2/q2.jpg"),
+                                t.Path("Q/Q2/Q3/q3.jpg")}));
+}
+
+TEST_F(EngineTest, BuildStartedDuringABuildIsIgnored) {
+  int inner = 0;
+  view.onYield = [&](FakeView& v, int) {
+    if (inner++ < 3) {
+      v.SetLevels("1");
+      engine.BuildList("", "append");
+      engine.BuildList("", "");
+    }
+  };
+  engine.BuildList("", "");
+  EXPECT_THAT(Lines(view.list), ElementsAreArray(Expected(kLevel1)));
+  EXPECT_EQ(engine.FileCount(), 6);
+  EXPECT_EQ(view.problemReports, 1);
+  EXPECT_FALSE(engine.Building());
+}
+
+TEST_F(EngineTest, ProgressTellsWhatTheBuildIsDoing) {
+  files.unreadable.clear();
+  view.SetLevels("1");
+  engine.BuildList("", "");
+  const auto& m = view.progressMessages;
+  auto has = [&](const std::string& text) {
+    return std::find(m.begin(), m.end(), text) != m.end();
+  };
+  EXPECT_TRUE(has("Scanning directory:\n" + tree.Root()));
+  EXPECT_TRUE(has("Sorting..."));
+  EXPECT_TRUE(has("Adding files from directory 1 of 5\n" + tree.Path("A")));
+  EXPECT_TRUE(has("Adding files from directory 5 of 5\n" + tree.Path("Ölbild")));
+  EXPECT_FALSE(view.progressVisible);
+}
+
+TEST_F(EngineTest, UnreadableFoldersAreSkippedAndReported) {
+  // A folder that fails in the scan, one that fails only in the listing
+  // (removed since the scan), and one deep down: the rest is still listed.
+  files.unreadable = {tree.Path("locked"), tree.Path("A/A1/A1x"),
+                      tree.Path("empty")};
+  view.SetLevels("all");
+  engine.BuildList("", "");
+  EXPECT_THAT(Lines(view.list),
+              ElementsAreArray(Expected({"A/a1.jpg", "A/IMG_2.jpg",
+                                         "A/IMG_10.JPG", "A/pic-link.jpg",
+                                         "A/A1/deep1.jpg", "Ölbild/über.jpg"})));
+  EXPECT_EQ(view.statistics,
+            "List contains 6 files\nProcessed 4 folders\n"
+            "Skipped 3 folders that could not be read");
+  EXPECT_THAT(view.problems,
+              ElementsAreArray(
+                  {"Could not read " + tree.Path("A/A1/A1x") + ": permission denied.",
+                   "Could not read " + tree.Path("empty") + ": permission denied.",
+                   "Could not read " + tree.Path("locked") + ": permission denied."}));
+}
+
+TEST_F(EngineTest, UnreadableStartFolderEndsTheBuildAndSaysWhy) {
+  view.list = "old\n";
+  for (const std::string& start :
+       {tree.Path("gone"), tree.Path("top.jpg"), tree.Path("locked")}) {
+    SCOPED_TRACE(start);
+    view.folder = start;
+    engine.BuildList("", "");
+    EXPECT_EQ(view.list, "");
+    EXPECT_EQ(view.statistics, "earlier statistics");
+    ASSERT_FALSE(view.problems.empty());
+    EXPECT_THAT(view.problems[0], HasSubstr("Could not read the folder " + start));
+  }
+}
+
+TEST_F(EngineTest, NamesThatCannotBeListLinesAreLeftOutAndCounted) {
+  TreeBuilder t;
+  t.File("F/good.jpg").File("F/line\nbreak.jpg").File("F/bad\xff.jpg");
+  t.File("bad\nfolder/x.jpg");
+  view.folder = t.Root();
+  view.SetLevels("1");
+  engine.BuildList("", "");
+  EXPECT_THAT(Lines(view.list), ElementsAreArray({t.Path("F/good.jpg")}));
+  EXPECT_EQ(view.statistics,
+            "List contains 1 files\nProcessed 1 folders\n"
+            "Left out 3 names that cannot be list lines");
+  ASSERT_EQ(view.problems.size(), 1u);
+  EXPECT_THAT(view.problems[0], HasSubstr("Left out 3 files and folders"));
+}
+
+TEST_F(EngineTest, NoSixteenBitLimits) {
+  // Used to fail the build past 32,767 files in a folder and drop folders
+  // past the 32,767th.
+  MemoryFileSystem memory;
+  auto& top = memory.folders["/big"];
+  constexpr int kMany = 40000;
+  for (int i = 0; i < kMany; ++i) {
+    top.files.push_back("IMG_" + std::to_string(kMany - i) + ".jpg");
+    top.folders.push_back("f" + std::to_string(i));
+    memory.folders["/big/f" + std::to_string(i)].files = {"x.jpg"};
+  }
+  FakeView v;
+  v.folder = "/big";
+  v.parent = true;
+  engine::ListEngine e(memory, collator, v);
+  e.BuildList("", "");
+  const std::vector<std::string> lines = Lines(v.list);
+  ASSERT_EQ(lines.size(), 2u * kMany);
+  EXPECT_EQ(lines[0], "/big/IMG_1.jpg");
+  EXPECT_EQ(lines[kMany - 1], "/big/IMG_40000.jpg");
+  EXPECT_EQ(lines[kMany], "/big/f0/x.jpg");
+  EXPECT_EQ(e.FileCount(), 2 * kMany);
+  EXPECT_EQ(v.statistics, "List contains 80000 files\nProcessed 40001 folders");
+}
+
+TEST_F(EngineTest, RootFolderHasLevelZero) {
+  MemoryFileSystem memory;
+  memory.folders["/"] = {{"x.jpg"}, {"home"}};
+  memory.folders["/home"] = {{"h.jpg"}, {"u"}};
+  memory.folders["/home/u"] = {{"u.jpg"}, {}};
+  FakeView v;
+  v.folder = "/";
+  v.parent = true;
+  engine::ListEngine e(memory, collator, v);
+  e.BuildList("", "");
+  EXPECT_EQ(e.BaseLevel(), 0);
+  EXPECT_THAT(Lines(v.list), ElementsAreArray({"/x.jpg", "/home/h.jpg"}));
+}
+
+TEST(CountBackslashes, CountsThePathSeparator) {
+  EXPECT_EQ(engine::CountBackslashes(""), 0);
+  EXPECT_EQ(engine::CountBackslashes("/"), 1);
+  EXPECT_EQ(engine::CountBackslashes("/home/u/pics/"), 4);
+  EXPECT_EQ(engine::CountBackslashes("C:\\parent"), 0);
+}
+
+}  // namespace
+}  // namespace vorandelix::testing

@@ -1,0 +1,233 @@
+#pragma once
+
+// Stand-ins for the windows and the file system, and a builder of small
+// real folder trees, for the list engine's tests.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/AddFiles.h"
+#include "host/linux/IcuCollator.h"
+#include "host/linux/PosixFileSystem.h"
+
+namespace vorandelix::testing {
+
+using engine::LevelBox;
+
+// The windows as a script: settings a test sets, and a record of what the
+// engine did to them. `onYield` acts like a user during a yield (tick a box,
+// press Stop, start another build).
+class FakeView : public engine::EngineView {
+ public:
+  std::string folder;
+  bool parent = false;
+  std::map<LevelBox, bool> levels = {{LevelBox::OneLevel, true},
+                                     {LevelBox::TwoLevels, false},
+                                     {LevelBox::ThreeLevels, false},
+                                     {LevelBox::AllSubFolders, false}};
+  std::string pattern = "*.jpg";
+  std::string list;
+  std::string statistics;
+  std::vector<std::string> problems;
+  int problemReports = 0;
+  bool stop = false;
+  int yields = 0;
+  bool progressVisible = false;
+  std::vector<std::string> progressMessages;
+  std::function<void(FakeView&, int yield)> onYield;
+  std::string fileNameAnswer;
+  std::vector<std::string> warnings;
+
+  // Ticks boxes as the level names of the "levels" table do: "1", "1,2",
+  // "all" (which ticks all four, as the window's box does), "none".
+  void SetLevels(const std::string& text) {
+    for (auto& [box, checked] : levels) checked = false;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+      if (item == "1") levels[LevelBox::OneLevel] = true;
+      if (item == "2") levels[LevelBox::TwoLevels] = true;
+      if (item == "3") levels[LevelBox::ThreeLevels] = true;
+      if (item == "all") {
+        for (auto& [box, checked] : levels) checked = true;
+      }
+    }
+  }
+
+  std::string StartFolder() override { return folder; }
+  bool IncludeParent() override { return parent; }
+  bool LevelChecked(LevelBox box) override { return levels[box]; }
+  std::string FilePattern() override { return pattern; }
+  std::string ListText() override { return list; }
+  void SetListText(std::string text) override { list = std::move(text); }
+  void AppendListText(std::string text) override { list += text; }
+  void SetStatistics(std::string text) override { statistics = std::move(text); }
+  void ReportProblems(std::vector<std::string> p) override {
+    problems = std::move(p);
+    ++problemReports;
+  }
+  std::string AskListFileName() override { return fileNameAnswer; }
+  void ShowWarning(std::string message) override {
+    warnings.push_back(std::move(message));
+  }
+  void ShowProgress() override { progressVisible = true; }
+  void HideProgress() override { progressVisible = false; }
+  void SetProgressMessage(std::string text) override {
+    if (progressMessages.empty() || progressMessages.back() != text) {
+      progressMessages.push_back(std::move(text));
+    }
+  }
+  void SetProgressCount(std::int64_t, std::int64_t) override {}
+  bool StopRequested() override { return stop; }
+  void ClearStopRequest() override { stop = false; }
+  void YieldToEvents() override {
+    ++yields;
+    if (onYield) onYield(*this, yields);
+  }
+};
+
+// The real file system, except that chosen folders cannot be read: the way
+// to make a folder unreadable that also holds when the tests run as root.
+class FaultyFileSystem : public host::PosixFileSystem {
+ public:
+  // Folders that fail to enumerate, and whether only the listing (which asks
+  // for files alone) fails.
+  std::set<std::string> unreadable;
+  bool onlyWhenListing = false;
+  std::vector<std::string> enumerated;
+
+  host::IoError Enumerate(const std::string& folder, host::EntryChoice choice,
+                          host::EntryVisitor& visitor) override {
+    enumerated.push_back(folder);
+    std::string key = folder;
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    const bool listing = choice == host::EntryChoice::Files;
+    if (unreadable.count(key) && (listing || !onlyWhenListing)) {
+      return {true, "permission denied"};
+    }
+    return PosixFileSystem::Enumerate(folder, choice, visitor);
+  }
+};
+
+// A file system held in memory: folder path -> entries. For trees too big
+// or too odd to make on disk.
+class MemoryFileSystem : public host::FileSystem {
+ public:
+  struct Folder {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;  // names
+  };
+  std::map<std::string, Folder> folders;
+
+  static std::string Trim(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+  }
+  static std::string Join(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+  }
+  host::FolderId IdOf(const std::string& path) const {
+    auto it = folders.find(path);
+    return {1, static_cast<std::uint64_t>(std::distance(folders.begin(), it)) + 1};
+  }
+
+  host::IoError Enumerate(const std::string& folder, host::EntryChoice choice,
+                          host::EntryVisitor& visitor) override {
+    const std::string key = Trim(folder);
+    auto it = folders.find(key);
+    if (it == folders.end()) return {true, "no such file or directory"};
+    for (const std::string& name : it->second.files) {
+      if (!visitor.Visit({name, host::EntryKind::File, {}})) return {};
+    }
+    if (choice == host::EntryChoice::FilesAndFolders) {
+      for (const std::string& name : it->second.folders) {
+        host::FolderEntry entry{name, host::EntryKind::Folder,
+                                IdOf(Join(key, name))};
+        if (!visitor.Visit(entry)) return {};
+      }
+    }
+    return {};
+  }
+  host::Attributes QueryAttributes(const std::string& path) override {
+    host::Attributes a;
+    const std::string key = Trim(path);
+    if (folders.count(key)) {
+      a.exists = a.isFolder = true;
+      a.id = IdOf(key);
+    } else {
+      a.reason = "no such file or directory";
+    }
+    return a;
+  }
+  std::string CurrentFolder() override { return "/"; }
+  host::IoError ReplaceFile(const std::string&, std::string_view) override {
+    return {true, "read-only file system"};
+  }
+};
+
+// Makes a small real tree in a fresh temporary folder, removed at the end.
+class TreeBuilder {
+ public:
+  TreeBuilder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vorandelix-test-XXXXXX")
+            .string();
+    root_ = mkdtemp(pattern.data());
+  }
+  ~TreeBuilder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  TreeBuilder(const TreeBuilder&) = delete;
+  TreeBuilder& operator=(const TreeBuilder&) = delete;
+
+  const std::string& Root() const { return root_; }
+  std::string Path(const std::string& relative) const {
+    return relative.empty() ? root_ : root_ + "/" + relative;
+  }
+  TreeBuilder& Folder(const std::string& relative) {
+    std::filesystem::create_directories(Path(relative));
+    return *this;
+  }
+  // Creates the file and any folders above it.
+  TreeBuilder& File(const std::string& relative) {
+    const std::filesystem::path p = Path(relative);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p).put('x');
+    return *this;
+  }
+  TreeBuilder& Link(const std::string& relative, const std::string& target) {
+    std::filesystem::create_symlink(target, Path(relative));
+    return *this;
+  }
+
+ private:
+  std::string root_;
+};
+
+// Splits list text into lines (the last line end does not start a line).
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace vorandelix::testing
