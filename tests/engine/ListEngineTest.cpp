@@ -271,6 +271,42 @@ TEST_F(EngineTest, LevelBoxTickedDuringTheScanAppliesFromTheNextFolder) {
                                 t.Path("Q/Q2/Q3/q3.jpg")}));
 }
 
+TEST_F(EngineTest, PatternIsReadWhenTheListingStarts) {
+  files.unreadable.clear();
+  // Changed during the scan: the new one applies. Changed during the
+  // listing: the one read at its start stays.
+  view.onYield = [](FakeView& v, int) {
+    if (v.progressMessages.back().rfind("Scanning", 0) == 0) v.pattern = "*.txt";
+    if (v.progressMessages.back().rfind("Adding", 0) == 0) v.pattern = "*.jpg";
+  };
+  engine.BuildList("", "");
+  EXPECT_THAT(Lines(view.list), ElementsAreArray(Expected({"A/notes.txt"})));
+}
+
+TEST_F(EngineTest, StopTakesEffectInsideAHugeFolder) {
+  MemoryFileSystem memory;
+  constexpr int kMany = 100000;
+  memory.folders["/r"].folders = {"huge"};
+  for (int i = 0; i < kMany; ++i) {
+    memory.folders["/r/huge"].files.push_back(std::to_string(i) + ".jpg");
+  }
+  for (const char* levels : {"1", "1,2"}) {  // listed from disk; from the scan
+    SCOPED_TRACE(levels);
+    FakeView v;
+    v.folder = "/r";
+    v.SetLevels(levels);
+    v.onYield = [](FakeView& fv, int yield) {
+      if (yield == 100) fv.stop = true;
+    };
+    engine::ListEngine e(memory, collator, v);
+    e.SetYieldInterval(std::chrono::milliseconds(0));
+    e.BuildList("", "");
+    EXPECT_LT(Lines(v.list).size(), 100u);
+    ASSERT_FALSE(v.problems.empty());
+    EXPECT_THAT(v.problems[0], HasSubstr("Stopped"));
+  }
+}
+
 TEST_F(EngineTest, BuildStartedDuringABuildIsIgnored) {
   int inner = 0;
   view.onYield = [&](FakeView& v, int) {
