@@ -169,4 +169,15 @@ ls -A "$work/out" >"$work/out.list"
 printf '%s\n' "my slides.txt" "second.txt" | diff -u - "$work/out.list" >&2 ||
   fail "unexpected files in the output folder (a temporary file left behind?)"
 
+# Exit through the menu, so that a sanitizer's report at the end of the
+# program fails the test too.
+focus_main
+xdotool key alt+f
+xdotool key x
+wait_for "the program to end after Exit" bash -c "! kill -0 $pid 2>/dev/null"
+status=0
+wait "$pid" || status=$?
+pid=
+((status == 0)) || fail "the program ended with status $status"
+
 echo "end to end: list saved, played by feh, saved again under a second name"
