@@ -147,8 +147,9 @@ IoError PosixFileSystem::ReplaceFile(const std::string& path,
   // Keeping the old file's owner works only for root or the owner; where it
   // fails the file becomes the saver's, as any file they create does. Done
   // before fchmod, as a change of owner may clear permission bits.
-  if (hadOld && fchown(temp.fd(), old.st_uid, old.st_gid) != 0) {
-    errno = 0;
+  if (hadOld) {
+    [[maybe_unused]] const int kept =
+        fchown(temp.fd(), old.st_uid, old.st_gid);
   }
   const mode_t mode =
       hadOld ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());

@@ -511,6 +511,22 @@ TEST(ReplaceFile, NewFileGetsTheUsualPermissions) {
   EXPECT_EQ(ModeOf(target), 0640u);
 }
 
+// Root may write anywhere, so this only shows as another user.
+TEST(ReplaceFile, LeavesAWriteProtectedFileAlone) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may replace any file";
+  TempFolder folder;
+  const std::string target = folder / "list.txt";
+  WriteFile(target, "old\n");
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  host::PosixFileSystem files;
+
+  const host::IoError error = files.ReplaceFile(target, "new\n");
+
+  EXPECT_TRUE(error);
+  EXPECT_EQ(error.reason, "permission denied");
+  EXPECT_EQ(ReadFile(target), "old\n");
+}
+
 TEST(ReplaceFile, LinkToTheListStaysALink) {
   TempFolder folder;
   const std::string real = folder / "real.txt";
