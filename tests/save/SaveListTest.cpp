@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -172,9 +175,36 @@ class ReadOnlyFolderFileSystem : public host::PosixFileSystem {
   }
 };
 
-// Makes the file system act as if the device were full: writing beyond a few
-// bytes fails (with "file too large" rather than "no space left on device",
-// but down the same path in the host). Holds for root as well.
+// A real, tiny device: a 64 KiB tmpfs mounted in a mount namespace of this
+// process's own, so nothing outside the test ever sees it. Needs the right to
+// mount (root in most containers); Mount() says why not otherwise.
+class SmallDevice {
+ public:
+  bool Mount(const std::string& at, std::string* why) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      *why = std::string("cannot mount a small file system here: ") +
+             std::strerror(errno);
+      return false;
+    }
+    at_ = at;
+    return true;
+  }
+  // Frees space, as a user would by deleting something.
+  bool Grow() {
+    return mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT, "size=4m") == 0;
+  }
+  ~SmallDevice() {
+    if (!at_.empty()) umount2(at_.c_str(), MNT_DETACH);
+  }
+
+ private:
+  std::string at_;
+};
+
+// Writing beyond a few bytes fails ("file too large"): the same failure path
+// in the host as a full device, on any machine and for root as well.
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
@@ -356,7 +386,13 @@ INSTANTIATE_TEST_SUITE_P(Saving, SaveContents,
 
 // --- Saves that fail -------------------------------------------------------------
 
-enum class Fault { MissingFolder, ReadOnlyFolder, NameIsFolder, FullDevice };
+enum class Fault {
+  MissingFolder,
+  ReadOnlyFolder,
+  NameIsFolder,
+  FullDevice,
+  FileSizeLimit
+};
 
 struct FaultCase {
   const char* name;
@@ -371,7 +407,10 @@ const FaultCase kFaultCases[] = {
     {"ReadOnlyFolder", Fault::ReadOnlyFolder, "locked/list.txt",
      "permission denied"},
     {"NameIsAFolder", Fault::NameIsFolder, "list.txt", "it is a folder"},
-    {"DeviceFull", Fault::FullDevice, "list.txt", "file too large"},
+    {"DeviceFull", Fault::FullDevice, "small device/list.txt",
+     "no space left on device"},
+    {"FileSizeLimitReached", Fault::FileSizeLimit, "list.txt",
+     "file too large"},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -389,6 +428,8 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
   }
 
   Program program;
+  SmallDevice device;  // unmounted before the folder is removed
+  std::string why;
   switch (c.fault) {
     case Fault::MissingFolder:
       WriteFile(folder / "other.txt", oldList);
@@ -405,6 +446,11 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
       WriteFile(target + "/inside.jpg", oldList);
       break;
     case Fault::FullDevice:
+      fs::create_directory(folder / "small device");
+      if (!device.Mount(folder / "small device", &why)) GTEST_SKIP() << why;
+      WriteFile(target, oldList);
+      break;
+    case Fault::FileSizeLimit:
       WriteFile(target, oldList);
       break;
   }
@@ -414,7 +460,7 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
 
   {
     std::optional<FileSizeLimit> limit;
-    if (c.fault == Fault::FullDevice) limit.emplace(4096);
+    if (c.fault == Fault::FileSizeLimit) limit.emplace(4096);
     program.SaveList();
   }
 
@@ -444,6 +490,9 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
       fs::remove_all(target);
       break;
     case Fault::FullDevice:
+      ASSERT_TRUE(device.Grow());
+      break;
+    case Fault::FileSizeLimit:
       break;
   }
   program.SaveList();
