@@ -141,7 +141,12 @@ class frmVorandelix::View final : public engine::EngineView {
     if (!w_.closing_) w_.Progress().ShowProgress();
   }
   void HideProgress() override {
-    if (w_.progress_ != nullptr) w_.progress_->HideProgress();
+    if (w_.progress_ == nullptr || !w_.progress_->isVisible()) return;
+    const bool hadKeyboard = w_.progress_->isActiveWindow();
+    w_.progress_->HideProgress();
+    // Without a window manager (a bare X server) nobody hands the keyboard
+    // back to the main window; F6 right after F5 must reach it.
+    if (hadKeyboard && !w_.closing_) w_.activateWindow();
   }
   void SetProgressMessage(std::string text) override {
     w_.Progress().SetMessage(FromUtf8(text));
@@ -315,6 +320,9 @@ void frmVorandelix::CreateElements() {
   cmbFileType->setEditable(true);
   // Typed patterns are checked before they become entries.
   cmbFileType->setInsertPolicy(QComboBox::NoInsert);
+  // Inline completion would turn a typed "*.TXT" into a longer entry that
+  // merely starts the same way; the pattern used must be the one typed.
+  cmbFileType->setCompleter(nullptr);
   cmbFileType->setMaxVisibleItems(16);
   lblFileType->setBuddy(cmbFileType);
   connect(cmbFileType->lineEdit(), &QLineEdit::editingFinished, this,

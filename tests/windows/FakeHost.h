@@ -1,0 +1,113 @@
+#pragma once
+
+// Stand-ins for the platform, so the windows can be driven through long or
+// failing runs without a big tree on disk and without sleeping.
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/FileSystem.h"
+#include "host/Volumes.h"
+
+namespace vorandelix::testing {
+
+// A made-up tree: "/fake" holds `folders` folders d001, d002, ..., each
+// holding `files` pictures f0001.jpg, f0002.jpg, ... and one text file.
+// Nothing of it exists on disk; every entry is made as it is handed out,
+// and every one costs the engine a yield, which is what makes runs long.
+class FakeTree final : public host::FileSystem {
+ public:
+  FakeTree(int folders, int files) : folders_(folders), files_(files) {}
+
+  static std::string Root() { return "/fake"; }
+  static std::string Folder(int n) { return Root() + "/" + Numbered("d", n, 3); }
+  static std::string File(int n) { return Numbered("f", n, 4) + ".jpg"; }
+
+  // Called at the start of every enumeration, with the folder as given.
+  std::function<void(const std::string&)> onEnumerate;
+  int enumerations = 0;
+  // A folder (by number) whose files cannot be read; 0 for none.
+  int unreadableFolder = 0;
+
+  host::IoError Enumerate(const std::string& folder, host::EntryChoice choice,
+                          host::EntryVisitor& visitor) override {
+    ++enumerations;
+    if (onEnumerate) onEnumerate(folder);
+    const std::string path = Trimmed(folder);
+    if (path == Root()) {
+      if (choice == host::EntryChoice::Files) return {};
+      for (int n = 1; n <= folders_; ++n) {
+        const std::string name = Numbered("d", n, 3);
+        host::FolderEntry entry{name, host::EntryKind::Folder, Id(n)};
+        if (!visitor.Visit(entry)) break;
+      }
+      return {};
+    }
+    const int number = FolderNumber(path);
+    if (number == 0) return {true, "no such file or directory"};
+    if (number == unreadableFolder) return {true, "permission denied"};
+    for (int n = 1; n <= files_; ++n) {
+      const std::string name = File(n);
+      if (!visitor.Visit({name, host::EntryKind::File, {}})) return {};
+    }
+    const std::string notes = "notes.txt";
+    visitor.Visit({notes, host::EntryKind::File, {}});
+    return {};
+  }
+
+  host::Attributes QueryAttributes(const std::string& path) override {
+    const std::string trimmed = Trimmed(path);
+    if (trimmed == Root()) return {true, true, Id(0), {}};
+    const int n = FolderNumber(trimmed);
+    if (n > 0) return {true, true, Id(n), {}};
+    return {false, false, {}, "no such file or directory"};
+  }
+
+  std::string CurrentFolder() override { return Root(); }
+
+  host::IoError ReplaceFile(const std::string&, std::string_view) override {
+    return {true, "the made-up tree cannot hold files"};
+  }
+
+ private:
+  static std::string Numbered(const char* prefix, int n, int width) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%0*d", prefix, width, n);
+    return text;
+  }
+  static std::string Trimmed(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+  }
+  static host::FolderId Id(int n) {
+    return {7, static_cast<std::uint64_t>(n) + 1};
+  }
+  int FolderNumber(const std::string& path) const {
+    for (int n = 1; n <= folders_; ++n) {
+      if (path == Folder(n)) return n;
+    }
+    return 0;
+  }
+
+  int folders_;
+  int files_;
+};
+
+// Volumes as a test wants them: a fixed list, and one volume holding
+// everything.
+class FakeVolumes final : public host::Volumes {
+ public:
+  explicit FakeVolumes(std::vector<host::Volume> volumes, host::Volume holding)
+      : volumes_(std::move(volumes)), holding_(std::move(holding)) {}
+
+  std::vector<host::Volume> RealVolumes() override { return volumes_; }
+  host::Volume VolumeHolding(const std::string&) override { return holding_; }
+
+ private:
+  std::vector<host::Volume> volumes_;
+  host::Volume holding_;
+};
+
+}  // namespace vorandelix::testing

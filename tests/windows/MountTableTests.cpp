@@ -1,0 +1,101 @@
+// The drive list's volumes, read from a mount table.
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+
+#include "host/linux/MountedVolumes.h"
+
+using vorandelix::host::MountedVolumes;
+using vorandelix::host::Volume;
+
+class MountTableTests : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void parse();
+  void realFileSystems_data();
+  void realFileSystems();
+  void volumes();
+};
+
+void MountTableTests::parse() {
+  const auto entries = vorandelix::host::ParseMountTable(
+      "/dev/sda1 / ext4 rw,relatime 0 0\n"
+      "proc /proc proc rw 0 0\n"
+      "\n"
+      "broken-line\n"
+      "/dev/sdb1 /media/My\\040Stick vfat rw 0 0\n"
+      "//server/share /mnt/back\\134slash cifs rw 0 0");
+  QCOMPARE(entries.size(), std::size_t{4});
+  QCOMPARE(QString::fromStdString(entries[0].root), QStringLiteral("/"));
+  QCOMPARE(QString::fromStdString(entries[1].type), QStringLiteral("proc"));
+  QCOMPARE(QString::fromStdString(entries[2].root), QStringLiteral("/media/My Stick"));
+  QCOMPARE(QString::fromStdString(entries[3].root), QStringLiteral("/mnt/back\\slash"));
+  QCOMPARE(QString::fromStdString(entries[3].device), QStringLiteral("//server/share"));
+}
+
+void MountTableTests::realFileSystems_data() {
+  QTest::addColumn<QString>("type");
+  QTest::addColumn<bool>("real");
+  for (const char* type : {"ext4", "xfs", "btrfs", "vfat", "exfat", "ntfs3", "fuseblk", "nfs4",
+                           "cifs", "overlay", "zfs", "iso9660"}) {
+    QTest::newRow(type) << type << true;
+  }
+  for (const char* type : {"proc", "sysfs", "tmpfs", "devtmpfs", "devpts", "cgroup2",
+                           "securityfs", "mqueue", "debugfs", "autofs", ""}) {
+    QTest::newRow(*type != '\0' ? type : "(empty)") << type << false;
+  }
+}
+
+void MountTableTests::realFileSystems() {
+  QFETCH(QString, type);
+  QFETCH(bool, real);
+  QCOMPARE(vorandelix::host::IsRealFileSystem(type.toStdString()), real);
+}
+
+void MountTableTests::volumes() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const std::string base = dir.path().toStdString();
+  QVERIFY(QDir().mkpath(dir.path() + "/stick one"));
+  QVERIFY(QDir().mkpath(dir.path() + "/data"));
+  { std::ofstream(base + "/hosts") << "x"; }
+  const std::string table = base + "/mounts";
+  {
+    std::ofstream out(table);
+    out << "/dev/sda1 / ext4 rw 0 0\n"
+        << "proc /proc proc rw 0 0\n"
+        << "tmpfs " << base << "/data tmpfs rw 0 0\n"
+        // Mounted over again: the later mount counts.
+        << "/dev/sdc1 " << base << "/data xfs rw 0 0\n"
+        << "/dev/sdb1 " << base << "/stick\\040one vfat rw 0 0\n"
+        // A single file bound into place, as containers do.
+        << "/dev/sda1 " << base << "/hosts ext4 rw 0 0\n"
+        << "/dev/sdd1 " << base << "/gone ext4 rw 0 0\n"
+        << "tmpfs /run/user/1000 tmpfs rw 0 0\n";
+  }
+  MountedVolumes mounted(table);
+  const std::vector<Volume> expected = {
+      {"/", "ext4"}, {base + "/data", "xfs"}, {base + "/stick one", "vfat"}};
+  QVERIFY(mounted.RealVolumes() == expected);
+
+  // The volume holding a folder, whatever its type.
+  const auto holding = [&](const std::string& path) {
+    return QString::fromStdString(mounted.VolumeHolding(path).root);
+  };
+  QCOMPARE(holding(base + "/stick one/DCIM"), QString::fromStdString(base + "/stick one"));
+  QCOMPARE(holding(base + "/stick"), QStringLiteral("/"));
+  QCOMPARE(holding("/run/user/1000/x"), QStringLiteral("/run/user/1000"));
+  QCOMPARE(holding("/proc"), QStringLiteral("/proc"));
+  QCOMPARE(holding("/home/user"), QStringLiteral("/"));
+
+  // Without a table to read there are no volumes, and "/" holds everything.
+  MountedVolumes none(base + "/no-such-table");
+  QVERIFY(none.RealVolumes().empty());
+  QCOMPARE(QString::fromStdString(none.VolumeHolding("/home").root), QStringLiteral("/"));
+}
+
+QTEST_GUILESS_MAIN(MountTableTests)
+#include "MountTableTests.moc"

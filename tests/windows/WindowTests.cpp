@@ -1,0 +1,912 @@
+// The windows driven as a user would: keys, clicks and menus, on the
+// offscreen platform, against a small real tree or a made-up slow one.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "FakeHost.h"
+#include "host/linux/IcuCollator.h"
+#include "host/linux/MountedVolumes.h"
+#include "host/linux/PosixFileSystem.h"
+#include "windows/HelpAbout.h"
+#include "windows/frmProgress.h"
+#include "windows/frmVorandelix.h"
+
+using vorandelix::host::Volume;
+using vorandelix::testing::FakeTree;
+using vorandelix::testing::FakeVolumes;
+using vorandelix::windows::frmProgress;
+using vorandelix::windows::frmVorandelix;
+
+namespace {
+
+// Runs `step` at every pass of the event loop, which during a build means
+// at every event yield of the engine, until it returns true.
+class AtEveryYield {
+ public:
+  explicit AtEveryYield(std::function<bool()> step) : step_(std::move(step)) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (step_()) timer_.stop();
+    });
+    timer_.start();
+  }
+
+ private:
+  std::function<bool()> step_;
+  QTimer timer_;
+};
+
+// What a modal window showed before it was answered.
+struct Shown {
+  QString kind;  // "message" or "file dialog"
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+};
+
+// Answers every modal window that opens (a message box with its default
+// answer, a file dialog with Cancel) and remembers what it showed.
+class ModalAnswerer {
+ public:
+  ModalAnswerer() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+    timer_.start();
+  }
+  std::vector<Shown> shown;
+
+ private:
+  void Answer() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    Shown seen;
+    seen.title = dialog->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+      seen.kind = QStringLiteral("message");
+      seen.text = box->text();
+      seen.icon = box->icon();
+      for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+    } else if (qobject_cast<QFileDialog*>(dialog) != nullptr) {
+      seen.kind = QStringLiteral("file dialog");
+    }
+    shown.push_back(seen);
+    dialog->done(QDialog::Rejected);
+  }
+  QTimer timer_;
+};
+
+// The main window on the made-up tree.
+struct FakeSetup {
+  FakeSetup(int folders, int files, std::vector<Volume> volumeList = {{"/", "ext4"}},
+            Volume holding = {"/", "ext4"})
+      : tree(folders, files), volumes(std::move(volumeList), std::move(holding)),
+        window(tree, collator, volumes) {
+    window.Engine().SetYieldInterval(std::chrono::milliseconds(0));
+    window.show();
+    QApplication::setActiveWindow(&window);
+  }
+  FakeTree tree;
+  vorandelix::host::IcuCollator collator{"en"};
+  FakeVolumes volumes;
+  frmVorandelix window;
+};
+
+// A small real tree with the awkward cases in it, and the window started
+// in it.
+//   own.jpg
+//   a/pic1.jpg a/Pic2.JPG a/note.txt a/inner/deep.jpg
+//   b/img10.jpg b/img2.jpg
+//   .hidden/secret.jpg
+//   ünï/x.jpg
+class FixtureTree {
+ public:
+  FixtureTree() {
+    QVERIFY(dir_.isValid());
+    root_ = QDir(dir_.path()).canonicalPath();
+    for (const char* path :
+         {"own.jpg", "a/pic1.jpg", "a/Pic2.JPG", "a/note.txt", "a/inner/deep.jpg",
+          "b/img10.jpg", "b/img2.jpg", ".hidden/secret.jpg", "ünï/x.jpg"}) {
+      const QString file = root_ + QLatin1Char('/') + QString::fromUtf8(path);
+      QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+      QFile out(file);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+    }
+  }
+  const QString& Root() const { return root_; }
+  QString Path(const char* relative) const {
+    return root_ + QLatin1Char('/') + QString::fromUtf8(relative);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QString root_;
+};
+
+struct RealSetup {
+  explicit RealSetup(const FixtureTree& tree) : previous(QDir::currentPath()) {
+    QDir::setCurrent(tree.Root());
+    window = std::make_unique<frmVorandelix>(files, collator, volumes);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+  }
+  ~RealSetup() {
+    window.reset();
+    QDir::setCurrent(previous);
+  }
+  QString previous;
+  vorandelix::host::PosixFileSystem files;
+  vorandelix::host::IcuCollator collator{"en"};
+  vorandelix::host::MountedVolumes volumes;
+  std::unique_ptr<frmVorandelix> window;
+};
+
+QStringList Lines(const QPlainTextEdit* editor) {
+  QStringList lines = editor->toPlainText().split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+// Compares line lists and, when they differ, says where.
+bool SameLines(const QStringList& actual, const QStringList& expected) {
+  if (actual == expected) return true;
+  qWarning().noquote() << "expected:\n  " + expected.join(QStringLiteral("\n  "))
+                       << "\nactual:\n  " + actual.join(QStringLiteral("\n  "));
+  return false;
+}
+
+QStringList AllFakeLines(int folders, int files) {
+  QStringList lines;
+  for (int d = 1; d <= folders; ++d) {
+    for (int f = 1; f <= files; ++f) {
+      lines << QString::fromStdString(FakeTree::Folder(d) + "/" + FakeTree::File(f));
+    }
+  }
+  return lines;
+}
+
+QString Caption(QWidget* widget) {
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title();
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+  return {};
+}
+
+// Gives `widget` the keyboard focus in its active window.
+void Focus(QWidget* widget) {
+  QApplication::setActiveWindow(widget->window());
+  widget->setFocus();
+}
+
+// Presses a key the way a user does: to whatever has the keyboard focus.
+void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QApplication::setActiveWindow(window);
+  QWidget* target = QApplication::focusWidget();
+  QTest::keyClick(target != nullptr ? target : window, key, modifiers);
+}
+
+}  // namespace
+
+class WindowTests : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initialState();
+  void elements_data();
+  void elements();
+  void menus_data();
+  void menus();
+  void keyboardOrder();
+  void listTakesTheExtraRoom();
+  void levelBoxes_data();
+  void levelBoxes();
+  void newAndAppend_data();
+  void newAndAppend();
+  void typedPattern();
+  void refusedPattern_data();
+  void refusedPattern();
+  void stopDuringBuild_data();
+  void stopDuringBuild();
+  void progressShowsPhaseAndCount();
+  void secondBuildDuringBuildIsIgnored_data();
+  void secondBuildDuringBuildIsIgnored();
+  void exitDuringBuild_data();
+  void exitDuringBuild();
+  void ctrlKeysInsideAndOutsideTheList();
+  void buildIsOneUndoStep();
+  void problemsShownBelowStatistics();
+  void driveChange_data();
+  void driveChange();
+  void typedFolder_data();
+  void typedFolder();
+  void droppedFolder();
+  void helpAndAbout_data();
+  void helpAndAbout();
+  void aboutVersion();
+};
+
+void WindowTests::initialState() {
+  FakeSetup setup(2, 2);
+  frmVorandelix& w = setup.window;
+  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix"));
+  QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY(!w.windowIcon().isNull());
+
+  const QStringList patterns = {
+      "*.jpg", "*.gif", "*.bmp", "*.tif", "*.avi", "*.mpg", "*.mpeg", "*.png",
+      "*.lwf", "*.pcx", "*.tga", "*.pcd", "*.ras", "*.rle", "*.dib", "*.ico",
+      "*.cur", "*.ani", "*.wav", "*.mid", "*.rmi", "*.aif", "*.wmf", "*.emf",
+      "*.ppm", "*.pgm", "*.iff", "*.lbm", "*.psd", "*.cpt", "*.clp", "*.eps",
+      "*.cam", "*.mov", "*.g3",  "*.*"};
+  QStringList items;
+  for (int i = 0; i < w.cmbFileType->count(); ++i) items << w.cmbFileType->itemText(i);
+  QVERIFY(SameLines(items, patterns));
+  QCOMPARE(w.cmbFileType->currentIndex(), 0);
+  QCOMPARE(w.cmbFileType->currentText(), QStringLiteral("*.jpg"));
+
+  QVERIFY(!w.chkIncludeParent->isChecked());
+  QVERIFY(w.chkInclude1Level->isChecked());
+  QVERIFY(!w.chkInclude2Level->isChecked());
+  QVERIFY(!w.chkInclude3Level->isChecked());
+  QVERIFY(!w.chkIncludeSubdirectories->isChecked());
+  QVERIFY(w.rtxList->toPlainText().isEmpty());
+  QVERIFY(w.lblStats->text().isEmpty());
+
+  QCOMPARE(w.OpenFolder(), QStringLiteral("/fake"));
+  QCOMPARE(w.txtFolder->text(), QStringLiteral("/fake"));
+  QCOMPARE(w.Drive1->currentText(), QStringLiteral("/"));
+  QVERIFY(!w.HasProgress());
+
+  QCOMPARE(w.rtxList->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QVERIFY(w.rtxList->isUndoRedoEnabled());
+  QVERIFY(w.rtxList->tabChangesFocus());
+}
+
+void WindowTests::elements_data() {
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("tooltip");
+  const auto row = [](const char* name, const char* caption, const char* tooltip) {
+    QTest::newRow(name) << QString::fromUtf8(caption) << QString::fromUtf8(tooltip);
+  };
+  row("Drive1", "", "Select drive here");
+  row("Dir1", "", "Select a folder here and Vorandelix will scan its sub-folders for files");
+  row("cmdProcess", "&New List",
+      "Create a new list, erasing any files that are already listed below");
+  row("cmdAddFiles", "&Append List", "Add more files to those listed below");
+  row("cmdSave", "&Save List", "Save resulting list to a text file");
+  row("frmInclude", "Include:", "Select which sub-folders you want to scan for files");
+  row("chkIncludeParent", "Parent Folder", "Include files from the parent folder");
+  row("chkInclude1Level", "1 level deep", "Include all sub-folders one level deep");
+  row("chkInclude2Level", "2 levels deep", "Include all sub-folders two levels deep");
+  row("chkInclude3Level", "3 levels deep", "Include all sub-folders three levels deep");
+  row("chkIncludeSubdirectories", "All Sub-Folders", "Include all sub-folders at all levels deep");
+  row("lblFileType", "File types to include:", "");
+  row("cmbFileType", "", "Select which types of files are included");
+  row("frmResults", "Results:", "");
+  row("lblStats", "", "Information about folders scanned and files listed");
+  row("rtxList", "",
+      "This is the list of files that Vorandelix produces.  Right-click to edit before saving");
+}
+
+void WindowTests::elements() {
+  QFETCH(QString, caption);
+  QFETCH(QString, tooltip);
+  FakeSetup setup(1, 1);
+  auto* widget = setup.window.findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+  QVERIFY2(widget != nullptr, QTest::currentDataTag());
+  QCOMPARE(Caption(widget), caption);
+  QCOMPARE(widget->toolTip(), tooltip);
+}
+
+void WindowTests::menus_data() {
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QKeySequence>("shortcut");
+  const auto row = [](const char* name, const char* caption, QKeySequence key) {
+    QTest::newRow(name) << QString::fromUtf8(caption) << key;
+  };
+  row("mnuProcess", "&Generate New List", QKeySequence(Qt::Key_F5));
+  row("mnuAppend", "A&ppend Existing List", QKeySequence(Qt::Key_F6));
+  row("mnuSave", "&Save List", QKeySequence(Qt::CTRL | Qt::Key_S));
+  row("mnuSaveAs", "Save List &As...", QKeySequence(Qt::CTRL | Qt::Key_A));
+  row("mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  row("mnuHelp2", "Help", QKeySequence(Qt::Key_F1));
+  row("mnuAbout", "About", QKeySequence(Qt::Key_F2));
+}
+
+void WindowTests::menus() {
+  QFETCH(QString, caption);
+  QFETCH(QKeySequence, shortcut);
+  FakeSetup setup(1, 1);
+  auto* action = setup.window.findChild<QAction*>(QString::fromLatin1(QTest::currentDataTag()));
+  QVERIFY(action != nullptr);
+  QCOMPARE(action->text(), caption);
+  QCOMPARE(action->shortcut(), shortcut);
+
+  // The menus themselves, in order, with their separators.
+  QCOMPARE(setup.window.mnuFile->title(), QStringLiteral("&File"));
+  QCOMPARE(setup.window.mnuHelp->title(), QStringLiteral("&Help"));
+  QStringList file;
+  for (QAction* item : setup.window.mnuFile->actions()) file << item->objectName();
+  QCOMPARE(file, QStringList({"mnuProcess", "mnuAppend", "mnuSep2", "mnuSave", "mnuSaveAs",
+                              "mnuSep1", "mnuExit"}));
+  QStringList help;
+  for (QAction* item : setup.window.mnuHelp->actions()) help << item->objectName();
+  QCOMPARE(help, QStringList({"mnuHelp2", "mnuAbout"}));
+}
+
+void WindowTests::keyboardOrder() {
+  FakeSetup setup(1, 1);
+  frmVorandelix& w = setup.window;
+  Focus(w.cmdProcess);
+  QStringList order;
+  for (int i = 0; i < 13; ++i) {
+    order << QApplication::focusWidget()->objectName();
+    Press(&w, Qt::Key_Tab);
+  }
+  // Labels and frames take no focus.
+  QCOMPARE(order, QStringList({"cmdProcess", "cmdAddFiles", "cmdSave", "Drive1", "txtFolder",
+                               "Dir1", "cmbFileType", "rtxList", "chkIncludeParent",
+                               "chkInclude1Level", "chkInclude2Level", "chkInclude3Level",
+                               "chkIncludeSubdirectories"}));
+  Press(&w, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), w.cmdProcess);
+}
+
+void WindowTests::listTakesTheExtraRoom() {
+  FakeSetup setup(1, 1);
+  frmVorandelix& w = setup.window;
+  // 8070 by 5640 twips of client area, a pixel being 15 twips.
+  QCOMPARE(w.centralWidget()->size(), QSize(538, 376));
+  QVERIFY(QTest::qWaitFor([&] { return w.rtxList->height() > 0; }));
+  const QRect list = w.rtxList->geometry();
+  const QRect tree = w.Dir1->geometry();
+  QVERIFY2(list.height() >= 150, qPrintable(QString::number(list.height())));
+  QVERIFY(tree.bottom() < list.top());
+
+  w.resize(w.width() + 300, w.height() + 200);
+  QVERIFY(QTest::qWaitFor([&] { return w.rtxList->height() == list.height() + 200; }));
+  QCOMPARE(w.rtxList->width(), list.width() + 300);
+  QCOMPARE(w.Dir1->height(), tree.height());
+}
+
+void WindowTests::levelBoxes_data() {
+  // Clicks: P parent, 1 2 3 the levels, S "All Sub-Folders". Expected
+  // states in the same order, '-' for unchecked.
+  QTest::addColumn<QString>("clicks");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("start") << "" << "-1---";
+  QTest::newRow("All ticks every level") << "S" << "-123S";
+  QTest::newRow("clearing a level clears All") << "S2" << "-1-3-";
+  QTest::newRow("clearing All leaves the levels") << "SS" << "-123-";
+  QTest::newRow("ticking the levels does not tick All") << "23" << "-123-";
+  QTest::newRow("clearing the only level") << "1" << "-----";
+  QTest::newRow("parent is on its own") << "PS1P" << "--23-";
+}
+
+void WindowTests::levelBoxes() {
+  QFETCH(QString, clicks);
+  QFETCH(QString, expected);
+  FakeSetup setup(1, 1);
+  frmVorandelix& w = setup.window;
+  QCheckBox* boxes[] = {w.chkIncludeParent, w.chkInclude1Level, w.chkInclude2Level,
+                        w.chkInclude3Level, w.chkIncludeSubdirectories};
+  const QString keys = QStringLiteral("P123S");
+  for (QChar click : clicks) boxes[keys.indexOf(click)]->click();
+  QString state;
+  for (int i = 0; i < 5; ++i) state += boxes[i]->isChecked() ? keys[i] : QLatin1Char('-');
+  QCOMPARE(state, expected);
+}
+
+void WindowTests::newAndAppend_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("F5 and F6") << "keys";
+  QTest::newRow("buttons") << "buttons";
+  QTest::newRow("menu") << "menu";
+}
+
+void WindowTests::newAndAppend() {
+  QFETCH(QString, how);
+  FixtureTree tree;
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  const auto run = [&](bool append) {
+    if (how == QLatin1String("keys")) {
+      Focus(w.cmdSave);
+      Press(&w, append ? Qt::Key_F6 : Qt::Key_F5);
+    } else if (how == QLatin1String("buttons")) {
+      QTest::mouseClick(append ? w.cmdAddFiles : w.cmdProcess, Qt::LeftButton);
+    } else {
+      (append ? w.mnuAppend : w.mnuProcess)->trigger();
+    }
+  };
+
+  const QStringList level1 = {tree.Path("a/pic1.jpg"), tree.Path("a/Pic2.JPG"),
+                              tree.Path("b/img2.jpg"), tree.Path("b/img10.jpg"),
+                              tree.Path("ünï/x.jpg")};
+  run(false);
+  QVERIFY(SameLines(Lines(w.rtxList), level1));
+  QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 5 files\nProcessed 3 folders"));
+
+  w.chkInclude2Level->click();
+  run(true);
+  QStringList both = level1;
+  both << tree.Path("a/pic1.jpg") << tree.Path("a/Pic2.JPG") << tree.Path("a/inner/deep.jpg")
+       << tree.Path("b/img2.jpg") << tree.Path("b/img10.jpg") << tree.Path("ünï/x.jpg");
+  QVERIFY(SameLines(Lines(w.rtxList), both));
+  QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 11 files\nProcessed 4 folders"));
+  QVERIFY(!w.Progress().isVisible());
+
+  // A new list starts over.
+  w.chkInclude2Level->click();
+  w.chkIncludeParent->click();
+  run(false);
+  QVERIFY(SameLines(Lines(w.rtxList), QStringList{tree.Path("own.jpg")} + level1));
+}
+
+void WindowTests::typedPattern() {
+  FixtureTree tree;
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  QLineEdit* field = w.cmbFileType->lineEdit();
+
+  // Enter commits a pattern of two patterns, and the build uses it.
+  Focus(field);
+  field->selectAll();
+  QTest::keyClicks(field, QStringLiteral("*.txt;*.JPG"));
+  QTest::keyClick(field, Qt::Key_Return);
+  QCOMPARE(w.cmbFileType->count(), 37);
+  QCOMPARE(w.cmbFileType->currentIndex(), 36);
+  QCOMPARE(w.cmbFileType->itemText(36), QStringLiteral("*.txt;*.JPG"));
+  Press(&w, Qt::Key_F5);
+  QVERIFY(SameLines(Lines(w.rtxList),
+                    {tree.Path("a/note.txt"), tree.Path("a/pic1.jpg"), tree.Path("a/Pic2.JPG"),
+                     tree.Path("b/img2.jpg"), tree.Path("b/img10.jpg"), tree.Path("ünï/x.jpg")}));
+
+  // Leaving the field commits too; an existing entry is selected, not added.
+  Focus(field);
+  field->selectAll();
+  QTest::keyClicks(field, QStringLiteral("*.gif"));
+  Focus(w.rtxList);
+  QCOMPARE(w.cmbFileType->count(), 37);
+  QCOMPARE(w.cmbFileType->currentText(), QStringLiteral("*.gif"));
+  QCOMPARE(w.cmbFileType->currentIndex(), 1);
+
+  // A pattern typed and not yet committed is committed by F5 itself, so
+  // the pattern shown is the one used.
+  Focus(field);
+  field->selectAll();
+  QTest::keyClicks(field, QStringLiteral("*.TXT"));
+  w.cmdProcess->click();
+  QCOMPARE(w.cmbFileType->currentText(), QStringLiteral("*.TXT"));
+  QVERIFY(SameLines(Lines(w.rtxList), {tree.Path("a/note.txt")}));
+}
+
+void WindowTests::refusedPattern_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("empty") << "";
+  QTest::newRow("spaces only") << "   ";
+  QTest::newRow("a path") << "photos/*.jpg";
+  QTest::newRow("a Windows path") << "..\\*.jpg";
+  QTest::newRow("one of several is a path") << "*.png;/tmp/*.jpg";
+}
+
+void WindowTests::refusedPattern() {
+  QFETCH(QString, typed);
+  FakeSetup setup(2, 3);
+  frmVorandelix& w = setup.window;
+  QLineEdit* field = w.cmbFileType->lineEdit();
+  Focus(field);
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Delete);
+  QTest::keyClicks(field, typed);
+
+  ModalAnswerer answerer;
+  QTest::keyClick(field, Qt::Key_Return);
+  QCOMPARE(answerer.shown.size(), std::size_t{1});
+  QCOMPARE(answerer.shown[0].icon, QMessageBox::Warning);
+  QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("cannot be used as a file type")),
+           qPrintable(answerer.shown[0].text));
+  QCOMPARE(w.cmbFileType->count(), 36);
+  QCOMPARE(w.cmbFileType->currentIndex(), 0);
+  QCOMPARE(w.cmbFileType->currentText(), QStringLiteral("*.jpg"));
+
+  // Refused again when a build would use it: the build does not start.
+  Focus(field);
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Delete);
+  QTest::keyClicks(field, typed);
+  w.cmdProcess->click();
+  QVERIFY(answerer.shown.size() >= 2);
+  QCOMPARE(setup.tree.enumerations, 0);
+  QVERIFY(w.rtxList->toPlainText().isEmpty());
+}
+
+void WindowTests::stopDuringBuild_data() {
+  QTest::addColumn<QString>("phase");  // the progress message to stop at
+  QTest::addColumn<QString>("how");
+  // Enumerations begun before the press: a stop in the scan comes while the
+  // start folder's entries are handed over.
+  QTest::addColumn<int>("begun");
+  const char* hows[] = {"button", "Enter", "button twice", "closing the window"};
+  for (const char* how : hows) {
+    QTest::addRow("scan, %s", how) << "Scanning directory:" << how << 1;
+    QTest::addRow("listing, %s", how) << "Adding files from directory 3 of 40" << how << 0;
+  }
+}
+
+void WindowTests::stopDuringBuild() {
+  QFETCH(QString, phase);
+  QFETCH(QString, how);
+  QFETCH(int, begun);
+  FakeSetup setup(40, 30);
+  frmVorandelix& w = setup.window;
+  bool pressed = false;
+  AtEveryYield stopper([&] {
+    if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(phase) ||
+        setup.tree.enumerations < begun) {
+      return false;
+    }
+    frmProgress& progress = w.Progress();
+    if (how == QLatin1String("Enter")) {
+      QApplication::setActiveWindow(&progress);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (how == QLatin1String("closing the window")) {
+      progress.close();
+    } else {
+      QTest::mouseClick(progress.cmdStop, Qt::LeftButton);
+      if (how == QLatin1String("button twice")) {
+        QTest::mouseClick(progress.cmdStop, Qt::LeftButton);
+      }
+    }
+    pressed = true;
+    return true;
+  });
+  Press(&w, Qt::Key_F5);
+  QVERIFY(pressed);
+  QVERIFY(!w.Engine().Building());
+  QVERIFY(!w.Progress().isVisible());
+  QVERIFY(w.isVisible());
+
+  if (phase.startsWith(QLatin1String("Scanning"))) {
+    // Nothing is listed; the statistics keep what they said, and the
+    // report says why the list is empty.
+    QVERIFY(w.rtxList->toPlainText().isEmpty());
+    QCOMPARE(setup.tree.enumerations, 1);
+    QVERIFY2(w.lblStats->text().contains(QStringLiteral("Stopped")), qPrintable(w.lblStats->text()));
+  } else {
+    // The folders listed so far stay, the one seen stopping included.
+    const QStringList lines = Lines(w.rtxList);
+    const QStringList all = AllFakeLines(40, 30);
+    QVERIFY(lines.size() > 60 && lines.size() <= 90);
+    QVERIFY(SameLines(lines.mid(0, 60), all.mid(0, 60)));
+    for (const QString& line : lines.mid(60)) {
+      QVERIFY2(line.startsWith(QString::fromStdString(FakeTree::Folder(3))), qPrintable(line));
+    }
+    QCOMPARE(w.lblStats->text().section(QLatin1Char('\n'), 0, 1),
+             QStringLiteral("List contains %1 files\nProcessed 3 folders").arg(lines.size()));
+  }
+
+  // The next build starts afresh: the stop request does not stay.
+  Press(&w, Qt::Key_F5);
+  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(40, 30)));
+}
+
+void WindowTests::progressShowsPhaseAndCount() {
+  FakeSetup setup(5, 3);
+  frmVorandelix& w = setup.window;
+  QStringList seen;
+  AtEveryYield recorder([&] {
+    if (w.HasProgress() && w.Progress().isVisible()) {
+      const frmProgress& p = w.Progress();
+      seen << p.lblProgress->text() + QStringLiteral(" | ") +
+                  (p.prgProgress->maximum() == 0 ? QStringLiteral("busy")
+                                                 : p.prgProgress->text());
+    }
+    return false;
+  });
+  Press(&w, Qt::Key_F5);
+  seen.removeDuplicates();
+  QVERIFY2(seen.contains(QStringLiteral("Scanning directory:\n/fake | busy")),
+           qPrintable(seen.join(QLatin1Char(';'))));
+  QVERIFY(seen.contains(QStringLiteral("Sorting... | busy")));
+  QVERIFY(seen.contains(QStringLiteral("Adding files from directory 2 of 5\n/fake/d002 | 2 of 5")));
+  QVERIFY(!w.Progress().isVisible());
+  QCOMPARE(w.Progress().windowTitle(), QStringLiteral("Progress"));
+  QCOMPARE(w.Progress().cmdStop->text(), QStringLiteral("stop"));
+  QVERIFY(w.Progress().cmdStop->isDefault());
+  QCOMPARE(w.Progress().lblProgress->alignment(), Qt::AlignCenter);
+}
+
+void WindowTests::secondBuildDuringBuildIsIgnored_data() {
+  QTest::addColumn<int>("key");
+  QTest::newRow("F5") << int(Qt::Key_F5);
+  QTest::newRow("F6") << int(Qt::Key_F6);
+}
+
+void WindowTests::secondBuildDuringBuildIsIgnored() {
+  QFETCH(int, key);
+  FakeSetup setup(10, 20);
+  frmVorandelix& w = setup.window;
+  bool pressed = false;
+  AtEveryYield again([&] {
+    if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(
+                                QStringLiteral("Adding files from directory 2 of"))) {
+      return false;
+    }
+    Focus(w.cmdAddFiles);
+    Press(&w, static_cast<Qt::Key>(key));
+    pressed = true;
+    return true;
+  });
+  Press(&w, Qt::Key_F5);
+  QVERIFY(pressed);
+  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(10, 20)));
+  QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 200 files\nProcessed 10 folders"));
+  QCOMPARE(setup.tree.enumerations, 11);
+}
+
+void WindowTests::exitDuringBuild_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("Exit in the menu") << "menu";
+  QTest::newRow("Ctrl+Z outside the list") << "Ctrl+Z";
+  QTest::newRow("window's close control") << "close";
+}
+
+void WindowTests::exitDuringBuild() {
+  QFETCH(QString, how);
+  FakeSetup setup(40, 30);
+  frmVorandelix& w = setup.window;
+  bool asked = false;
+  AtEveryYield exiter([&] {
+    if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(
+                                QStringLiteral("Adding files from directory 2 of"))) {
+      return false;
+    }
+    if (how == QLatin1String("menu")) {
+      w.mnuExit->trigger();
+    } else if (how == QLatin1String("Ctrl+Z")) {
+      Focus(w.cmdSave);
+      Press(&w, Qt::Key_Z, Qt::ControlModifier);
+    } else {
+      w.close();
+    }
+    asked = true;
+    return true;
+  });
+  ModalAnswerer answerer;
+  Press(&w, Qt::Key_F5);
+  QVERIFY(asked);
+  // No question, both windows closed, the build ended at once.
+  QVERIFY(answerer.shown.empty());
+  QVERIFY(!w.isVisible());
+  QVERIFY(!w.Progress().isVisible());
+  QVERIFY(!w.Engine().Building());
+  QVERIFY2(setup.tree.enumerations <= 3, qPrintable(QString::number(setup.tree.enumerations)));
+  for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!top->isVisible());
+}
+
+void WindowTests::ctrlKeysInsideAndOutsideTheList() {
+  FakeSetup setup(1, 1);
+  frmVorandelix& w = setup.window;
+  ModalAnswerer answerer;
+
+  // In the list they are the editor's: select all and undo.
+  Focus(w.rtxList);
+  QTest::keyClicks(w.rtxList, QStringLiteral("my list"));
+  Press(&w, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(w.rtxList->textCursor().selectedText(), QStringLiteral("my list"));
+  for (int i = 0; i < 10; ++i) Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(w.rtxList->toPlainText().isEmpty());
+  QVERIFY(w.isVisible());
+  QVERIFY(answerer.shown.empty());
+
+  // Elsewhere they are Save List As and Exit.
+  Focus(w.cmdAddFiles);
+  Press(&w, Qt::Key_A, Qt::ControlModifier);
+  QTRY_COMPARE(answerer.shown.size(), std::size_t{1});
+  QCOMPARE(answerer.shown[0].kind, QStringLiteral("file dialog"));
+  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix"));
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(!w.isVisible());
+}
+
+void WindowTests::buildIsOneUndoStep() {
+  FakeSetup setup(3, 2);
+  frmVorandelix& w = setup.window;
+  Focus(w.rtxList);
+  QTest::keyClicks(w.rtxList, QStringLiteral("kept by hand"));
+  const QString typed = w.rtxList->toPlainText();
+
+  Press(&w, Qt::Key_F5);
+  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2)));
+  Press(&w, Qt::Key_F6);
+  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2) + AllFakeLines(3, 2)));
+
+  // One undo takes back the append, one more the new list.
+  Focus(w.rtxList);
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2)));
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(w.rtxList->toPlainText(), typed);
+  QVERIFY(w.isVisible());
+}
+
+void WindowTests::problemsShownBelowStatistics() {
+  FakeSetup setup(3, 2);
+  setup.tree.unreadableFolder = 2;
+  frmVorandelix& w = setup.window;
+  Press(&w, Qt::Key_F5);
+  const QStringList shown = w.lblStats->text().split(QLatin1Char('\n'));
+  QVERIFY(shown.size() >= 4);
+  QCOMPARE(shown[0], QStringLiteral("List contains 4 files"));
+  QVERIFY2(shown.last().contains(QStringLiteral("/fake/d002")), qPrintable(w.lblStats->text()));
+  QVERIFY(shown.last().contains(QStringLiteral("permission denied")));
+
+  // The next build's report replaces it.
+  setup.tree.unreadableFolder = 0;
+  Press(&w, Qt::Key_F5);
+  QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 6 files\nProcessed 3 folders"));
+}
+
+void WindowTests::driveChange_data() {
+  QTest::addColumn<QString>("picked");
+  QTest::addColumn<QString>("folder");
+  // A volume that has gone puts both lists back on the current folder.
+  QTest::newRow("gone") << "/gone-volume" << "/fake";
+  // A readable volume opens at its root.
+  QTest::newRow("readable") << "/fake/d003" << "/fake/d003";
+}
+
+void WindowTests::driveChange() {
+  QFETCH(QString, picked);
+  QFETCH(QString, folder);
+  FakeSetup setup(3, 1, {{"/fake", "ext4"}, {"/fake/d003", "vfat"}, {"/gone-volume", "vfat"}},
+                  {"/fake", "ext4"});
+  frmVorandelix& w = setup.window;
+  QVERIFY(w.OpenFolder(QStringLiteral("/fake/d001")));
+  QCOMPARE(w.Drive1->currentText(), QStringLiteral("/fake"));
+
+  ModalAnswerer answerer;
+  Focus(w.Drive1);
+  const int presses = w.Drive1->findText(picked) - w.Drive1->currentIndex();
+  QVERIFY(presses > 0);
+  for (int i = 0; i < presses; ++i) Press(&w, Qt::Key_Down);
+  QVERIFY(answerer.shown.empty());
+  QCOMPARE(w.OpenFolder(), folder);
+  QCOMPARE(w.txtFolder->text(), folder);
+  QCOMPARE(w.Drive1->currentText(), picked == QLatin1String("/gone-volume") ? "/fake" : picked);
+  QCOMPARE(w.Drive1->count(), 3);
+}
+
+void WindowTests::typedFolder_data() {
+  QTest::addColumn<QString>("typed");  // relative to the fixture
+  QTest::addColumn<bool>("opens");
+  QTest::addColumn<QString>("problem");
+  QTest::newRow("a folder") << "b" << true << "";
+  QTest::newRow("a folder below") << "a/inner/" << true << "";
+  QTest::newRow("no such folder") << "missing" << false << "no such file or directory";
+  QTest::newRow("a file") << "own.jpg" << false << "it is a file, not a folder";
+}
+
+void WindowTests::typedFolder() {
+  QFETCH(QString, typed);
+  QFETCH(bool, opens);
+  QFETCH(QString, problem);
+  FixtureTree tree;
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  QCOMPARE(w.OpenFolder(), tree.Root());
+  QCOMPARE(QFileInfo(w.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString())
+               .canonicalFilePath(),
+           tree.Root());
+
+  ModalAnswerer answerer;
+  Focus(w.txtFolder);
+  w.txtFolder->selectAll();
+  QTest::keyClicks(w.txtFolder, tree.Root() + QLatin1Char('/') + typed);
+  QTest::keyClick(w.txtFolder, Qt::Key_Return);
+  if (opens) {
+    const QString expected = QDir::cleanPath(tree.Root() + QLatin1Char('/') + typed);
+    QVERIFY(answerer.shown.empty());
+    QCOMPARE(w.OpenFolder(), expected);
+    QCOMPARE(w.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString(), expected);
+    // The build reads the folder opened.
+    w.chkIncludeParent->click();
+    Press(&w, Qt::Key_F5);
+    const QStringList lines = Lines(w.rtxList);
+    QVERIFY(!lines.isEmpty());
+    for (const QString& line : lines) QVERIFY(line.startsWith(expected + QLatin1Char('/')));
+  } else {
+    QCOMPARE(answerer.shown.size(), std::size_t{1});
+    QVERIFY2(answerer.shown[0].text.contains(problem), qPrintable(answerer.shown[0].text));
+    QCOMPARE(w.OpenFolder(), tree.Root());
+    QCOMPARE(w.txtFolder->text(), tree.Root());
+  }
+}
+
+void WindowTests::droppedFolder() {
+  FixtureTree tree;
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  for (QWidget* target : {static_cast<QWidget*>(&w), w.rtxList->viewport()}) {
+    const QString folder = target == &w ? tree.Path("a") : tree.Path("b");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(folder)});
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCOMPARE(w.OpenFolder(), folder);
+  }
+  // Dropped text still goes into the list as text.
+  QVERIFY(w.rtxList->toPlainText().isEmpty());
+}
+
+void WindowTests::helpAndAbout_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("F1") << int(Qt::Key_F1) << "Vorandelix help"
+                      << "Vorandelix creates a text file containing the names of all files "
+                         "contained within the sub-folders of a parent folder.  For example, "
+                         "if you select C:\\parent, and tell Vorandelix to scan sub-folders one "
+                         "level deep, it will generate a list containing  all the files from "
+                         "C:\\parent\\child1\\, c:\\parent\\child2\\, etc.  \n\nThis list can "
+                         "be saved as a text file and used to create a slideshow using image "
+                         "viewer programs such as IrfanView.";
+  QTest::newRow("F2") << int(Qt::Key_F2) << "About Vorandelix"
+                      << "Vorandelix\nVersion 1.00\n\nQuenthorp\nJanuary 1999\n"
+                         "https://www.quenthorp.example/";
+}
+
+void WindowTests::helpAndAbout() {
+  QFETCH(int, key);
+  QFETCH(QString, title);
+  QFETCH(QString, text);
+  FakeSetup setup(1, 1);
+  ModalAnswerer answerer;
+  Press(&setup.window, static_cast<Qt::Key>(key));
+  QCOMPARE(answerer.shown.size(), std::size_t{1});
+  const Shown& box = answerer.shown[0];
+  QCOMPARE(box.kind, QStringLiteral("message"));
+  QCOMPARE(box.title, title);
+  QCOMPARE(box.text, text);
+  QCOMPARE(box.icon, QMessageBox::Information);
+  QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+}
+
+void WindowTests::aboutVersion() {
+  // The revision runs on after the minor number.
+  QVERIFY(vorandelix::windows::AboutText(1, 2, 5).contains(QStringLiteral("\nVersion 1.25\n")));
+  QVERIFY(vorandelix::windows::AboutText(2, 10, 3).contains(QStringLiteral("\nVersion 2.103\n")));
+}
+
+QTEST_MAIN(WindowTests)
+#include "WindowTests.moc"
