@@ -409,6 +409,8 @@ void frmVorandelix::LayOut() {
   statsScroll->setWidget(lblStats);
   statsScroll->setMinimumHeight(Px(615));
   statsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Not a stop of the keyboard order.
+  statsScroll->setFocusPolicy(Qt::NoFocus);
   // Wide enough for the statistics of a list of a million files.
   statsScroll->setMinimumWidth(
       lblStats->fontMetrics().horizontalAdvance(tr("List contains 1000000 files")) + 4);

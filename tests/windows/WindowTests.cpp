@@ -373,8 +373,11 @@ void WindowTests::keyboardOrder() {
                                "Dir1", "cmbFileType", "rtxList", "chkIncludeParent",
                                "chkInclude1Level", "chkInclude2Level", "chkInclude3Level",
                                "chkIncludeSubdirectories"}));
-  Press(&w, Qt::Key_Tab);
+  // After the last stop, round to the first.
   QCOMPARE(QApplication::focusWidget(), w.cmdProcess);
+  // Backwards too: the box a user ticks by Shift+Tab from New List.
+  Press(&w, Qt::Key_Backtab);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("chkIncludeSubdirectories"));
 }
 
 void WindowTests::listTakesTheExtraRoom() {
