@@ -14,7 +14,10 @@ make_pictures=$(realpath "$2")
 
 if [[ -z ${VORANDELIX_E2E_DISPLAY:-} ]]; then
   export VORANDELIX_E2E_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  # xvfb-run -a picks the first free display from its start number; two
+  # test scripts starting at the same moment from the same number can pick
+  # the same one, so each begins its search somewhere else.
+  exec xvfb-run -a -n $((100 + $$ % 400)) -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
 # The program's collation follows the locale; a fixed UTF-8 one keeps the
@@ -65,6 +68,15 @@ file_is() { [[ -f $1 ]] && cmp -s "$1" "$2"; }
 # There is no window manager under Xvfb to hand the keyboard back to the main
 # window when the progress window or a dialog goes away; do what it would.
 focus_main() { xdotool windowfocus --sync "$main"; }
+# The File menu pops up as a second window of the program; a key pressed
+# before it is there would go to the field with the focus instead.
+open_file_menu() {
+  xdotool key alt+f
+  wait_for "the File menu" eval '(( $(xdotool search --onlyvisible --class "^vorandelix$" | wc -l) >= 2 ))'
+}
+focus_dialog() {
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Save List$' | head -n1)"
+}
 
 # --- The fixture: sub-folders of real pictures ------------------------------
 photos=$work/photos
@@ -124,6 +136,7 @@ fi
 first="$work/out/my slides.txt"
 xdotool key ctrl+s
 wait_for "the save dialog" window_named '^Save List$'
+focus_dialog
 xdotool type --delay 20 "$work/out/my slides"
 xdotool key Return
 wait_for "the first list file" file_is "$first" "$expected"
@@ -146,9 +159,10 @@ diff -u "$expected" "$work/feh.files" >&2 || fail "feh did not list every pictur
 second=$work/out/second.txt
 # Through the menu's access keys: Ctrl+A would select the text of the pattern
 # field, which has the focus.
-xdotool key alt+f
+open_file_menu
 xdotool key a
 wait_for "the save dialog of Save List As" window_named '^Save List$'
+focus_dialog
 xdotool type --delay 20 "$second"
 xdotool key Return
 wait_for "the second list file" file_is "$second" "$expected"
@@ -172,7 +186,7 @@ printf '%s\n' "my slides.txt" "second.txt" | diff -u - "$work/out.list" >&2 ||
 # Exit through the menu, so that a sanitizer's report at the end of the
 # program fails the test too.
 focus_main
-xdotool key alt+f
+open_file_menu
 xdotool key x
 wait_for "the program to end after Exit" bash -c "! kill -0 $pid 2>/dev/null"
 status=0
