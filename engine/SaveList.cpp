@@ -8,7 +8,17 @@ namespace vorandelix::engine {
 //
 // The chosen name is kept even when writing fails, so that the user can free
 // some space or fix the folder and simply save again without being asked.
+//
+// A save command can arrive while a build runs (from inside one of its event
+// yields). The list is incomplete then (empty, for a new list), and writing
+// it would replace a good list file with it, so the save is refused, saying
+// why.
 void ListEngine::SaveList() {
+  if (building_) {
+    view_.ShowWarning(
+        "The list is still being built. Save it once the build has ended.");
+    return;
+  }
   if (listFileName_.empty()) {
     listFileName_ = view_.AskListFileName();
     if (listFileName_.empty()) return;  // cancelled: nothing is written

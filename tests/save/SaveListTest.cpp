@@ -14,6 +14,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -522,6 +524,49 @@ TEST(SaveWarning, OneFullStopAtTheEnd) {
   EXPECT_EQ(view.warnings[0],
             "Could not save the list to /media/usb/list.txt: the medium was "
             "removed.");
+}
+
+// A save pressed while a new list is being built used to write the emptied
+// list over the list file.
+TEST(SaveDuringBuild, IsRefusedAndLeavesTheFileAlone) {
+  TempFolder folder;
+  fs::create_directory(folder / "photos");
+  fs::create_directory(folder / "photos/trip");
+  WriteFile(folder / "photos/trip/a.jpg", "");
+  const std::string target = folder / "list.txt";
+
+  class SavingView : public ScriptedView {
+   public:
+    std::function<void()> onYield;
+    bool LevelChecked(engine::LevelBox box) override {
+      return box == engine::LevelBox::OneLevel;
+    }
+    void YieldToEvents() override {
+      if (onYield) std::exchange(onYield, nullptr)();
+    }
+  } view;
+  host::PosixFileSystem files;
+  ByteCollator collator;
+  ListEngine engine{files, collator, view};
+  engine.SetYieldInterval(std::chrono::milliseconds(0));
+  view.listText = "/old/list.jpg\n";
+  view.dialogAnswers.push_back(target);
+  engine.SaveList();
+  ASSERT_EQ(ReadFile(target), "/old/list.jpg\n");
+
+  view.onYield = [&] { engine.SaveList(); };
+  engine.BuildList(folder / "photos", "");
+
+  EXPECT_EQ(view.onYield, nullptr) << "the build never yielded";
+  EXPECT_EQ(ReadFile(target), "/old/list.jpg\n");
+  ASSERT_EQ(view.warnings.size(), 1u);
+  EXPECT_NE(view.warnings[0].find("still being built"), std::string::npos)
+      << view.warnings[0];
+  EXPECT_EQ(view.listText, folder / "photos/trip/a.jpg" + "\n");
+
+  engine.SaveList();  // after the build: saved as usual, without asking
+  EXPECT_EQ(ReadFile(target), view.listText);
+  EXPECT_EQ(view.dialogShown, 1);
 }
 
 // --- The host's replacement of a file --------------------------------------------
