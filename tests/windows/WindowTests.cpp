@@ -80,6 +80,8 @@ class ModalAnswerer {
     timer_.start();
   }
   std::vector<Shown> shown;
+  // When set, a file dialog is answered with this file instead of Cancel.
+  QString fileToChoose;
 
  private:
   void Answer() {
@@ -92,8 +94,14 @@ class ModalAnswerer {
       seen.text = box->text();
       seen.icon = box->icon();
       for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
-    } else if (qobject_cast<QFileDialog*>(dialog) != nullptr) {
+    } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
       seen.kind = QStringLiteral("file dialog");
+      if (!fileToChoose.isEmpty()) {
+        shown.push_back(seen);
+        files->selectFile(fileToChoose);
+        QMetaObject::invokeMethod(files, "accept");
+        return;
+      }
     }
     shown.push_back(seen);
     dialog->done(QDialog::Rejected);
@@ -240,6 +248,7 @@ class WindowTests : public QObject {
   void ctrlKeysInsideAndOutsideTheList();
   void buildIsOneUndoStep();
   void problemsShownBelowStatistics();
+  void saveAndSaveAs();
   void driveChange_data();
   void driveChange();
   void typedFolder_data();
@@ -774,6 +783,46 @@ void WindowTests::problemsShownBelowStatistics() {
   setup.tree.unreadableFolder = 0;
   Press(&w, Qt::Key_F5);
   QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 6 files\nProcessed 3 folders"));
+}
+
+void WindowTests::saveAndSaveAs() {
+  FixtureTree tree;
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  Press(w.window(), Qt::Key_F5);
+  ModalAnswerer answerer;
+  const auto saved = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  };
+
+  // The first Save List asks for the name; "txt" is added to a bare name.
+  answerer.fileToChoose = tree.Path("first");
+  Focus(w.cmdSave);
+  Press(&w, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(answerer.shown.size(), std::size_t{1});
+  QCOMPARE(answerer.shown[0].kind, QStringLiteral("file dialog"));
+  QCOMPARE(saved(tree.Path("first.txt")), w.rtxList->toPlainText());
+  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix - first.txt"));
+
+  // The next one writes to the same file without asking.
+  Focus(w.rtxList);
+  QTest::keyClicks(w.rtxList, QStringLiteral("added by hand"));
+  QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+  QCOMPARE(answerer.shown.size(), std::size_t{1});
+  QVERIFY(saved(tree.Path("first.txt")).endsWith(QStringLiteral("added by hand")));
+
+  // Save List As asks again; cancelling it writes nothing.
+  answerer.fileToChoose.clear();
+  Focus(w.cmdAddFiles);
+  Press(&w, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(answerer.shown.size(), std::size_t{2});
+  QVERIFY(!QFile::exists(tree.Path("second.txt")));
+  answerer.fileToChoose = tree.Path("second.txt");
+  w.mnuSaveAs->trigger();
+  QCOMPARE(answerer.shown.size(), std::size_t{3});
+  QCOMPARE(saved(tree.Path("second.txt")), w.rtxList->toPlainText());
+  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix - second.txt"));
 }
 
 void WindowTests::driveChange_data() {
