@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 trees=${2:-/tmp/vorandelix-bench}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 listbench=$build/bench/listbench
 window_bench=$build/bench/window_bench
 for tool in "$listbench" "$window_bench" /usr/bin/time; do
@@ -56,6 +56,7 @@ bench_tree() {
   read -r t_window m_window < <(measure "$window_bench" window "$tree")
   local window_lines; window_lines=$(grep -o 'lines=[0-9]*' "$out/said" | cut -d= -f2)
   [ "$window_lines" = "$lines" ] || echo "warning: the window listed $window_lines lines, listbench $lines"
+  read -r t_again m_again < <(measure "$window_bench" again "$tree")
 
   echo "tree: $tree ($lines matching files)"
   printf '  %-32s %8s s %8s MB\n' "listbench (engine alone)" "$t_engine" "$m_engine"
@@ -65,6 +66,8 @@ bench_tree() {
       'BEGIN{printf "  time:   window / (engine + bare) = %.2f (target <= 1.15)\n", w/(e+b)}'
   awk -v w="$m_window" -v e="$m_engine" -v b="$m_bare" \
       'BEGIN{printf "  memory: window / (engine + bare) = %.2f (target <= 1.20)\n", w/(e+b)}'
+  # Not a target: a New List that replaces a list keeps the old one for Undo.
+  printf '  %-32s %8s s %8s MB (old list kept for Undo)\n' "window, second F5 replacing it" "$t_again" "$m_again"
 }
 
 make_tree "$trees/tree-200k" 200

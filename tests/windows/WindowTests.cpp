@@ -251,6 +251,7 @@ class WindowTests : public QObject {
   void saveAndSaveAs();
   void driveChange_data();
   void driveChange();
+  void folderTreeShowsFoldersOnly();
   void typedFolder_data();
   void typedFolder();
   void droppedFolder();
@@ -853,6 +854,28 @@ void WindowTests::driveChange() {
   QCOMPARE(w.txtFolder->text(), folder);
   QCOMPARE(w.Drive1->currentText(), picked == QLatin1String("/gone-volume") ? "/fake" : picked);
   QCOMPARE(w.Drive1->count(), 3);
+}
+
+void WindowTests::folderTreeShowsFoldersOnly() {
+  FixtureTree tree;
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  // Opened on the current folder, with it selected and expanded.
+  const QModelIndex open = w.Dir1->currentIndex();
+  QCOMPARE(open.data(QFileSystemModel::FilePathRole).toString(), tree.Root());
+  QVERIFY(w.Dir1->isExpanded(open));
+  QVERIFY(w.Dir1->isExpanded(open.parent()));
+  const auto* model = static_cast<const QFileSystemModel*>(w.Dir1->model());
+  QStringList shown;
+  QTRY_VERIFY([&] {
+    shown.clear();
+    for (int row = 0; row < model->rowCount(open); ++row) {
+      shown << model->index(row, 0, open).data().toString();
+    }
+    shown.sort();
+    return shown.size() >= 3;
+  }());
+  QCOMPARE(shown, QStringList({"a", "b", "ünï"}));
 }
 
 void WindowTests::typedFolder_data() {
