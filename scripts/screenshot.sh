@@ -13,7 +13,7 @@ if [ -z "${VORANDELIX_IN_XVFB:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build"
 fi
 
-work=$(mktemp -d)
+work=$(mktemp -d /tmp/vorandelix-demo.XXXXXX)
 trap 'kill "$app" 2>/dev/null || true; rm -rf "$work"' EXIT
 pictures=$work/Pictures
 for album in "Beach 2024" Birthday Garden Mountains; do

@@ -12,11 +12,12 @@
 namespace vorandelix::windows {
 namespace {
 
-QString Tr(const char* text) {
-  return QCoreApplication::translate("HelpAbout", text);
-}
+// Gives the texts a translation context of their own.
+struct HelpAbout {
+  Q_DECLARE_TR_FUNCTIONS(HelpAbout)
+};
 
-QString ApplicationTitle() { return Tr("Vorandelix"); }
+QString ApplicationTitle() { return HelpAbout::tr("Vorandelix"); }
 
 QString LineEnd() {
   return QString::fromLatin1(host::kLineEnd.data(),
@@ -32,30 +33,30 @@ void ShowInformation(QWidget* parent, const QString& objectName,
 
 }  // namespace
 
-QString HelpTitle() { return ApplicationTitle() + Tr(" help"); }
+QString HelpTitle() { return ApplicationTitle() + HelpAbout::tr(" help"); }
 
 QString HelpText() {
   // Composed in pieces, and with its double spaces, exactly as the program
   // has always shown it.
-  return ApplicationTitle() + Tr(" creates a text file containing the names of ") +
-         Tr("all files contained within the sub-folders of a parent folder.  For ") +
-         Tr("example, if you select C:\\parent, and tell ") + ApplicationTitle() +
-         Tr(" to scan sub-folders one level deep, it will generate a list containing ") +
-         Tr(" all the files from C:\\parent\\child1\\, c:\\parent\\child2\\, etc.  ") +
+  return ApplicationTitle() + HelpAbout::tr(" creates a text file containing the names of ") +
+         HelpAbout::tr("all files contained within the sub-folders of a parent folder.  For ") +
+         HelpAbout::tr("example, if you select C:\\parent, and tell ") + ApplicationTitle() +
+         HelpAbout::tr(" to scan sub-folders one level deep, it will generate a list containing ") +
+         HelpAbout::tr(" all the files from C:\\parent\\child1\\, c:\\parent\\child2\\, etc.  ") +
          LineEnd() + LineEnd() +
-         Tr("This list can be saved as a text file and used to create a ") +
-         Tr("slideshow using image viewer programs such as IrfanView.");
+         HelpAbout::tr("This list can be saved as a text file and used to create a ") +
+         HelpAbout::tr("slideshow using image viewer programs such as IrfanView.");
 }
 
-QString AboutTitle() { return Tr("About ") + ApplicationTitle(); }
+QString AboutTitle() { return HelpAbout::tr("About ") + ApplicationTitle(); }
 
 QString AboutText(int major, int minor, int revision) {
   const QString version =
       QString::number(major) + QLatin1Char('.') + QString::number(minor) +
       QString::number(revision);
-  return ApplicationTitle() + LineEnd() + Tr("Version ") + version + LineEnd() +
-         LineEnd() + Tr("Quenthorp") + LineEnd() + Tr("January 1999") + LineEnd() +
-         Tr("https://www.quenthorp.example/");
+  return ApplicationTitle() + LineEnd() + HelpAbout::tr("Version ") + version + LineEnd() +
+         LineEnd() + HelpAbout::tr("Quenthorp") + LineEnd() + HelpAbout::tr("January 1999") + LineEnd() +
+         HelpAbout::tr("https://www.quenthorp.example/");
 }
 
 QString AboutText() {
