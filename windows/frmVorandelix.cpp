@@ -170,6 +170,9 @@ class frmVorandelix::View final : public engine::EngineView {
   // One edit block per call, joined to the build's previous edit when the
   // user has not edited in between, so that Undo takes back a whole build.
   void EditList(const QString& text, bool replace) {
+    // The window is closing: loading the lines of a stopped build would
+    // only hold up the end of the program.
+    if (w_.closing_) return;
     QTextDocument* document = w_.rtxList->document();
     if (replace && text.isEmpty() && document->isEmpty()) return;
     const int before = document->availableUndoSteps();

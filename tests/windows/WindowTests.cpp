@@ -720,6 +720,8 @@ void WindowTests::exitDuringBuild() {
   QVERIFY(!w.Progress().isVisible());
   QVERIFY(!w.Engine().Building());
   QVERIFY2(setup.tree.enumerations <= 3, qPrintable(QString::number(setup.tree.enumerations)));
+  // The lines of the stopped build are not loaded into a closing window.
+  QVERIFY(w.rtxList->toPlainText().isEmpty());
   for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!top->isVisible());
 }
 
