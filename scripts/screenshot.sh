@@ -15,7 +15,7 @@ fi
 
 work=$(mktemp -d /tmp/vorandelix-demo.XXXXXX)
 trap 'kill "$app" 2>/dev/null || true; rm -rf "$work"' EXIT
-pictures=$work/Pictures
+pictures=$work/home/alex/Pictures
 for album in "Beach 2024" Birthday Garden Mountains; do
   mkdir -p "$pictures/$album"
   for n in 01 02 03 04 05 06; do : >"$pictures/$album/IMG_$n.jpg"; done
