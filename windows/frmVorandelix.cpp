@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "HelpAbout.h"
 #include "WindowIcon.h"
@@ -57,6 +58,17 @@ const char* const kPatterns[] = {
     "*.cur", "*.ani", "*.wav", "*.mid", "*.rmi", "*.aif", "*.wmf", "*.emf",
     "*.ppm", "*.pgm", "*.iff", "*.lbm", "*.psd", "*.cpt", "*.clp", "*.eps",
     "*.cam", "*.mov", "*.g3",  "*.*"};
+
+// The drive list reads the mounted volumes again whenever it opens, so a
+// stick plugged in after the start shows up.
+class DriveList final : public QComboBox {
+ public:
+  std::function<void()> beforePopup;
+  void showPopup() override {
+    if (beforePopup) beforePopup();
+    QComboBox::showPopup();
+  }
+};
 
 class StopAtFirstEntry final : public host::EntryVisitor {
  public:
@@ -237,7 +249,14 @@ void frmVorandelix::CreateElements() {
     object->setObjectName(QLatin1String(objectName));
   };
 
-  Drive1 = new QComboBox;
+  auto* drives = new DriveList;
+  drives->beforePopup = [this] {
+    const QString shown = Drive1->currentData().toString();
+    FillDrives(openFolder_);
+    const int index = Drive1->findData(shown);
+    if (index >= 0) Drive1->setCurrentIndex(index);
+  };
+  Drive1 = drives;
   name(Drive1, "Drive1");
   Drive1->setToolTip(tr("Select drive here"));
   connect(Drive1, &QComboBox::activated, this, &frmVorandelix::DriveChosen);
@@ -636,9 +655,8 @@ bool frmVorandelix::CommitTypedPattern() {
     const QString previous = selected >= 0 ? cmbFileType->itemText(selected) : QString();
     cmbFileType->setEditText(previous);
     QMessageBox::warning(this, tr("Vorandelix"),
-                         tr("\"%1\" cannot be used as a file type: %2\n"
-                            "The file type stays %3.")
-                             .arg(typed, FromUtf8(problem), previous));
+                         FromUtf8(problem) + QLatin1Char('\n') +
+                             tr("The file type stays %1.").arg(previous));
     return false;
   }
   cmbFileType->addItem(typed);

@@ -542,7 +542,8 @@ void WindowTests::refusedPattern() {
   QTest::keyClick(field, Qt::Key_Return);
   QCOMPARE(answerer.shown.size(), std::size_t{1});
   QCOMPARE(answerer.shown[0].icon, QMessageBox::Warning);
-  QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("cannot be used as a file type")),
+  QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("The file pattern")) &&
+               answerer.shown[0].text.endsWith(QStringLiteral("The file type stays *.jpg.")),
            qPrintable(answerer.shown[0].text));
   QCOMPARE(w.cmbFileType->count(), 36);
   QCOMPARE(w.cmbFileType->currentIndex(), 0);
