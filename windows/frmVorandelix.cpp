@@ -154,11 +154,12 @@ class frmVorandelix::View final : public engine::EngineView {
   }
   void HideProgress() override {
     if (w_.progress_ == nullptr || !w_.progress_->isVisible()) return;
-    const bool hadKeyboard = w_.progress_->isActiveWindow();
-    w_.progress_->HideProgress();
     // Without a window manager (a bare X server) nobody hands the keyboard
-    // back to the main window; F6 right after F5 must reach it.
-    if (hadKeyboard && !w_.closing_) w_.activateWindow();
+    // back to the main window. It is handed over before the progress window
+    // goes: the X server refuses a focus change stamped earlier than the one
+    // it makes itself when the window holding the keyboard disappears.
+    if (w_.progress_->isActiveWindow() && !w_.closing_) w_.activateWindow();
+    w_.progress_->HideProgress();
   }
   void SetProgressMessage(std::string text) override {
     w_.Progress().SetMessage(FromUtf8(text));

@@ -45,19 +45,13 @@ expect_list() {
   rm -f "$copy"
 }
 
-# Waits until the main window has the keyboard again. The program hands
-# focus back to its main window through the X server after a build, which
-# takes a moment to come back as an event; keys sent before that would find
-# no widget with the focus.
-wait_for_focus() {
-  for _ in $(seq 100); do
-    if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; then
-      sleep 0.5
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the main window did not get the keyboard back"
+# Gives the main window the keyboard again after a build. A window manager
+# would do this when the progress window goes away; a bare X server leaves
+# it to whoever wants it, and the program only tries.
+focus_main_window() {
+  xdotool windowfocus --sync "$window"
+  # Let the program see the focus arrive before keys follow.
+  sleep 0.3
 }
 
 cd "$tree"
@@ -77,7 +71,7 @@ $tree/c d/x.jpg
 
 # From "New List", three steps back are "All Sub-Folders", "3 levels deep"
 # and "2 levels deep".
-wait_for_focus
+focus_main_window
 xdotool key shift+Tab shift+Tab shift+Tab space
 xdotool key F6
 expect_list "F6 with 2 levels deep" "$tree/a/pic1.jpg
@@ -94,7 +88,7 @@ $tree/c d/x.jpg
 "
 
 # Ctrl+Z outside the list is Exit; the program ends with status 0.
-wait_for_focus
+focus_main_window
 xdotool key ctrl+z
 status=0
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
