@@ -266,9 +266,12 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
 
   // Which of two paths to the same folder (a folder and a link to it) is
   // kept must not depend on the order the file system keeps entries in.
+  // All paths share `prefix`, so the names alone decide.
+  const std::size_t skip = prefix.size();
   std::sort(collector.subs.begin(), collector.subs.end(),
             [&](const SubFolder& a, const SubFolder& b) {
-              return SortsBefore(collator_, a.path, b.path);
+              return SortsBefore(collator_, std::string_view(a.path).substr(skip),
+                                 std::string_view(b.path).substr(skip));
             });
   // A folder reached before in this build, through a link or a bind mount,
   // is neither added nor entered again: a link pointing back up the tree
