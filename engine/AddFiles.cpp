@@ -396,17 +396,15 @@ bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
 }
 
 void ListEngine::SortNames(std::vector<std::string_view>& names) {
-  // Sorting by keys made once per name is several times faster than
-  // comparing names through the collator at every step of the sort.
-  sortKeys_.clear();
+  if (!collator_.MakeSortKeys(names, sortKeys_, keyEnds_)) {
+    QuickSort(std::span<std::string_view>(names), collator_);
+    return;
+  }
   keyedNames_.clear();
-  for (std::string_view name : names) {
-    const std::size_t offset = sortKeys_.size();
-    if (!collator_.AppendSortKey(name, sortKeys_)) {
-      QuickSort(std::span<std::string_view>(names), collator_);
-      return;
-    }
-    keyedNames_.push_back({offset, sortKeys_.size() - offset, name});
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    keyedNames_.push_back({start, keyEnds_[k] - start, names[k]});
+    start = keyEnds_[k];
   }
   const std::string_view keys = sortKeys_;
   std::sort(keyedNames_.begin(), keyedNames_.end(),

@@ -123,6 +123,7 @@ class ListEngine {
   std::string nameBuffer_;
   std::vector<std::pair<std::size_t, std::size_t>> nameSpans_;
   std::string sortKeys_;
+  std::vector<std::size_t> keyEnds_;
   struct KeyedName {
     std::size_t keyOffset, keyLength;
     std::string_view name;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorandelix::host {
 
@@ -14,14 +18,17 @@ class TextCollator {
   // Texts that differ only in letter case compare equal.
   virtual int Compare(std::string_view a, std::string_view b) const = 0;
 
-  // Appends to `key` bytes whose plain byte order (memcmp, shorter first)
-  // is the order of Compare, and returns true; or returns false, appending
-  // nothing, for a text that has no such key. Keys compare only with keys
-  // of the same collator, so a batch is sorted either wholly by keys or
-  // wholly by Compare.
-  virtual bool AppendSortKey(std::string_view text, std::string& key) const {
-    (void)text;
-    (void)key;
+  // Makes a sort key for each of `texts`, one after another in `keys`,
+  // text k's key ending at `ends[k]`: byte strings whose plain byte order
+  // (memcmp, shorter first) is the order of Compare. Sorting by keys made
+  // once per text is much faster than comparing texts at every step. Returns
+  // false when there are no keys for this batch; sort it through Compare.
+  virtual bool MakeSortKeys(std::span<const std::string_view> texts,
+                            std::string& keys,
+                            std::vector<std::size_t>& ends) const {
+    (void)texts;
+    (void)keys;
+    (void)ends;
     return false;
   }
 };

@@ -2,6 +2,7 @@
 
 #include <unicode/ucol.h>
 #include <unicode/uset.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -121,8 +122,8 @@ int IcuCollator::CompareFast(std::string_view a, std::string_view b) const {
   return 0;
 }
 
-bool IcuCollator::AppendSortKey(std::string_view text, std::string& key) const {
-  if (!fastAscii_ || !IsPrintableAscii(text)) return false;
+bool IcuCollator::AppendFastKey(std::string_view text, std::string& key) const {
+  if (!IsPrintableAscii(text)) return false;
   const std::size_t start = key.size();
   const char digitRank = static_cast<char>(rank_['0']);
   std::size_t i = 0;
@@ -145,6 +146,63 @@ bool IcuCollator::AppendSortKey(std::string_view text, std::string& key) const {
     key.push_back(static_cast<char>(end - i));
     key.append(text.data() + i, end - i);
     i = end;
+  }
+  return true;
+}
+
+bool IcuCollator::AppendIcuKey(std::string_view text, std::string& key) const {
+  UErrorCode status = U_ZERO_ERROR;
+  std::vector<UChar> utf16(text.size() + 1);
+  int32_t length = 0;
+  // Bytes that are not UTF-8 become U+FFFD, as in ucol_strcollUTF8.
+  u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()),
+                       &length, text.data(), static_cast<int32_t>(text.size()),
+                       0xFFFD, nullptr, &status);
+  if (U_FAILURE(status)) return false;
+  const std::size_t start = key.size();
+  std::size_t room = text.size() * 4 + 16;
+  for (;;) {
+    key.resize(start + room);
+    const int32_t needed = ucol_getSortKey(
+        collator_, utf16.data(), length,
+        reinterpret_cast<uint8_t*>(key.data() + start),
+        static_cast<int32_t>(room));
+    if (needed <= 0) {
+      key.resize(start);
+      return false;
+    }
+    if (static_cast<std::size_t>(needed) <= room) {
+      // The key ends with a NUL that nothing inside it holds; without it,
+      // shorter-first byte order is the key order.
+      key.resize(start + static_cast<std::size_t>(needed) - 1);
+      return true;
+    }
+    room = static_cast<std::size_t>(needed);
+  }
+}
+
+bool IcuCollator::MakeSortKeys(std::span<const std::string_view> texts,
+                               std::string& keys,
+                               std::vector<std::size_t>& ends) const {
+  keys.clear();
+  ends.clear();
+  bool fast = fastAscii_;
+  if (fast) {
+    for (std::string_view text : texts) {
+      if (!AppendFastKey(text, keys)) {
+        fast = false;
+        break;
+      }
+      ends.push_back(keys.size());
+    }
+  }
+  if (!fast) {
+    keys.clear();
+    ends.clear();
+    for (std::string_view text : texts) {
+      if (!AppendIcuKey(text, keys)) return false;
+      ends.push_back(keys.size());
+    }
   }
   return true;
 }
@@ -249,9 +307,7 @@ void IcuCollator::PrepareFastAscii() {
       const int fast = CompareFast(x, y);
       if (fast != kUndecided && fast != CompareWithIcu(x, y)) return;
       std::string kx, ky;
-      fastAscii_ = true;
-      const bool keyed = AppendSortKey(x, kx) && AppendSortKey(y, ky);
-      fastAscii_ = false;
+      const bool keyed = AppendFastKey(x, kx) && AppendFastKey(y, ky);
       if (keyed && (kx < ky ? -1 : (ky < kx ? 1 : 0)) != fast) return;
     }
   }

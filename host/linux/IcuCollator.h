@@ -28,8 +28,10 @@ class IcuCollator : public TextCollator {
   IcuCollator& operator=(const IcuCollator&) = delete;
 
   int Compare(std::string_view a, std::string_view b) const override;
-  // Keys exist for printable ASCII names while the shortcut is in use.
-  bool AppendSortKey(std::string_view text, std::string& key) const override;
+  // Keys of the shortcut when every text is printable ASCII, ICU's own
+  // otherwise.
+  bool MakeSortKeys(std::span<const std::string_view> texts, std::string& keys,
+                    std::vector<std::size_t>& ends) const override;
 
   // The locale whose collation the user asked for (LC_ALL, LC_COLLATE,
   // LANG), as an ICU locale name. The C and POSIX locales carry no
@@ -46,6 +48,9 @@ class IcuCollator : public TextCollator {
  private:
   void PrepareFastAscii();
   int CompareFast(std::string_view a, std::string_view b) const;
+  // The shortcut's key: its order is CompareFast's.
+  bool AppendFastKey(std::string_view text, std::string& key) const;
+  bool AppendIcuKey(std::string_view text, std::string& key) const;
 
   std::string locale_;
   UCollator* collator_ = nullptr;

@@ -91,11 +91,17 @@ TEST(IcuCollator, AsciiShortcutAgreesWithIcu) {
       const std::string b = RandomName(random);
       ASSERT_EQ(collator.Compare(a, b), collator.CompareWithIcu(a, b))
           << "\"" << a << "\" vs \"" << b << "\"";
-      std::string ka, kb;
-      if (collator.AppendSortKey(a, ka) && collator.AppendSortKey(b, kb)) {
+      // Keys of the shortcut (both ASCII) and ICU's own (one not).
+      for (const std::string& other : {b, b + "é"}) {
+        const std::string_view pair[] = {a, other};
+        std::string keys;
+        std::vector<std::size_t> ends;
+        ASSERT_TRUE(collator.MakeSortKeys(pair, keys, ends));
+        const std::string ka = keys.substr(0, ends[0]);
+        const std::string kb = keys.substr(ends[0], ends[1] - ends[0]);
         const int byKey = ka < kb ? -1 : (kb < ka ? 1 : 0);
-        ASSERT_EQ(byKey, collator.CompareWithIcu(a, b))
-            << "keys of \"" << a << "\" and \"" << b << "\"";
+        ASSERT_EQ(byKey, collator.CompareWithIcu(a, other))
+            << "keys of \"" << a << "\" and \"" << other << "\"";
       }
     }
   }
