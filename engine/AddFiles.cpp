@@ -146,7 +146,6 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
 
     startFolder_ = &startFolder;
     ScanFolder(startFolder, includeParent);
-    startFolder_ = nullptr;
     view_.HideProgress();
     if (StopRequested()) {
       failures.push_back(
