@@ -2,7 +2,6 @@
 // and runs the event loop.
 #include <QApplication>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "host/linux/IcuCollator.h"
 #include "host/linux/MountedVolumes.h"
 #include "host/linux/PosixFileSystem.h"
+#include "windows/ListView.h"
 #include "windows/frmVorandelix.h"
 
 namespace {
@@ -34,7 +34,8 @@ void CopyListForTests(const vorandelix::windows::frmVorandelix& window,
                       const QString& path) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(window.rtxList->toPlainText().toUtf8());
+  const std::string text = window.rtxList->Text();
+  file.write(text.data(), static_cast<qint64>(text.size()));
   file.commit();
 }
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libicu-dev libgtest-dev
+  qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev libicu-dev libgtest-dev
   xvfb xauth xdotool x11-utils feh fd-find desktop-file-utils time
   librsvg2-bin
 )

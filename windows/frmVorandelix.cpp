@@ -20,13 +20,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -34,6 +30,7 @@
 #include <functional>
 
 #include "HelpAbout.h"
+#include "ListView.h"
 #include "WindowIcon.h"
 #include "frmProgress.h"
 
@@ -102,17 +99,10 @@ class frmVorandelix::View final : public engine::EngineView {
     return index < 0 ? std::string() : ToUtf8(w_.cmbFileType->itemText(index));
   }
 
-  std::string ListText() override {
-    // The raw text keeps characters (such as no-break spaces) that
-    // toPlainText() would change, so a file name is saved as it was listed.
-    QString text = w_.rtxList->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return ToUtf8(text);
-  }
-  void SetListText(std::string text) override { EditList(FromUtf8(text), true); }
-  void AppendListText(std::string text) override {
-    EditList(FromUtf8(text), false);
-  }
+  // The list passes as UTF-8 bytes both ways, without conversion.
+  std::string ListText() override { return w_.rtxList->Text(); }
+  void SetListText(std::string text) override { EditList(text, true); }
+  void AppendListText(std::string text) override { EditList(text, false); }
 
   void SetStatistics(std::string text) override {
     w_.statistics_ = FromUtf8(text);
@@ -180,31 +170,16 @@ class frmVorandelix::View final : public engine::EngineView {
   }
 
  private:
-  // One edit block per call, joined to the build's previous edit when the
-  // user has not edited in between, so that Undo takes back a whole build.
-  void EditList(const QString& text, bool replace) {
+  // A build's edits join into one undo step (see ListView).
+  void EditList(std::string_view text, bool replace) {
     // The window is closing: loading the lines of a stopped build would
     // only hold up the end of the program.
     if (w_.closing_) return;
-    QTextDocument* document = w_.rtxList->document();
-    if (replace && text.isEmpty() && document->isEmpty()) return;
-    const int before = document->availableUndoSteps();
-    const bool join = w_.buildUndoSteps_ >= 0 && before == w_.buildUndoSteps_;
-    QTextCursor cursor(document);
-    if (join) {
-      cursor.joinPreviousEditBlock();
-    } else {
-      cursor.beginEditBlock();
-    }
     if (replace) {
-      cursor.select(QTextCursor::Document);
+      w_.rtxList->ReplaceAll(text);
     } else {
-      cursor.movePosition(QTextCursor::End);
+      w_.rtxList->Append(text);
     }
-    cursor.insertText(text);
-    cursor.endEditBlock();
-    const int after = document->availableUndoSteps();
-    if (join || after != before) w_.buildUndoSteps_ = after;
   }
 
   frmVorandelix& w_;
@@ -361,13 +336,10 @@ void frmVorandelix::CreateElements() {
   lblStats->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblStats->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  rtxList = new QPlainTextEdit;
+  rtxList = new ListView;
   name(rtxList, "rtxList");
   rtxList->setToolTip(tr("This is the list of files that Vorandelix produces.  "
                          "Right-click to edit before saving"));
-  rtxList->setLineWrapMode(QPlainTextEdit::NoWrap);
-  rtxList->setUndoRedoEnabled(true);
-  rtxList->setTabChangesFocus(true);
   rtxList->viewport()->installEventFilter(this);
 }
 
@@ -675,10 +647,9 @@ void frmVorandelix::RunBuild(std::string_view listMode) {
   // yields) is ignored; the engine would ignore it too.
   if (engine_.Building() || closing_) return;
   if (!CommitTypedPattern()) return;
-  buildUndoSteps_ = -1;
   problems_.clear();
   engine_.BuildList(std::string(), listMode);
-  buildUndoSteps_ = -1;
+  rtxList->EndUndoStep();
   if (!closing_) emit ListBuilt();
 }
 

@@ -21,12 +21,12 @@ class QLineEdit;
 class QMenu;
 class QMimeData;
 class QModelIndex;
-class QPlainTextEdit;
 class QPushButton;
 class QTreeView;
 
 namespace vorandelix::windows {
 
+class ListView;
 class frmProgress;
 
 // The main window: the settings of a build, the list, and the commands.
@@ -78,7 +78,7 @@ class frmVorandelix : public QMainWindow {
   QComboBox* cmbFileType = nullptr;
   QGroupBox* frmResults = nullptr;
   QLabel* lblStats = nullptr;
-  QPlainTextEdit* rtxList = nullptr;
+  ListView* rtxList = nullptr;
 
   QMenu* mnuFile = nullptr;
   QAction* mnuProcess = nullptr;
@@ -131,9 +131,6 @@ class frmVorandelix : public QMainWindow {
   QString problems_;
   bool committingPattern_ = false;
   bool closing_ = false;
-  // Undo history length right after the build's last edit of the list, so
-  // the build's edits join into one undo step unless the user edited between.
-  int buildUndoSteps_ = -1;
 };
 
 }  // namespace vorandelix::windows

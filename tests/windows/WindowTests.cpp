@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,6 +32,7 @@
 #include "host/linux/MountedVolumes.h"
 #include "host/linux/PosixFileSystem.h"
 #include "windows/HelpAbout.h"
+#include "windows/ListView.h"
 #include "windows/frmProgress.h"
 #include "windows/frmVorandelix.h"
 
@@ -41,6 +41,7 @@ using vorandelix::testing::FakeTree;
 using vorandelix::testing::FakeVolumes;
 using vorandelix::windows::frmProgress;
 using vorandelix::windows::frmVorandelix;
+using vorandelix::windows::ListView;
 
 namespace {
 
@@ -134,13 +135,15 @@ struct FakeSetup {
 //   ünï/x.jpg
 class FixtureTree {
  public:
-  FixtureTree() {
+  // Or a tree of the files given.
+  explicit FixtureTree(const QStringList& files = {"own.jpg", "a/pic1.jpg", "a/Pic2.JPG",
+                                                   "a/note.txt", "a/inner/deep.jpg",
+                                                   "b/img10.jpg", "b/img2.jpg",
+                                                   ".hidden/secret.jpg", "ünï/x.jpg"}) {
     QVERIFY(dir_.isValid());
     root_ = QDir(dir_.path()).canonicalPath();
-    for (const char* path :
-         {"own.jpg", "a/pic1.jpg", "a/Pic2.JPG", "a/note.txt", "a/inner/deep.jpg",
-          "b/img10.jpg", "b/img2.jpg", ".hidden/secret.jpg", "ünï/x.jpg"}) {
-      const QString file = root_ + QLatin1Char('/') + QString::fromUtf8(path);
+    for (const QString& path : files) {
+      const QString file = root_ + QLatin1Char('/') + path;
       QVERIFY(QDir().mkpath(QFileInfo(file).path()));
       QFile out(file);
       QVERIFY(out.open(QIODevice::WriteOnly));
@@ -174,8 +177,11 @@ struct RealSetup {
   std::unique_ptr<frmVorandelix> window;
 };
 
-QStringList Lines(const QPlainTextEdit* editor) {
-  QStringList lines = editor->toPlainText().split(QLatin1Char('\n'));
+// The list's text, as it would be saved.
+QString Text(const ListView* list) { return QString::fromStdString(list->Text()); }
+
+QStringList Lines(const ListView* list) {
+  QStringList lines = Text(list).split(QLatin1Char('\n'));
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
 }
@@ -247,6 +253,9 @@ class WindowTests : public QObject {
   void exitDuringBuild();
   void ctrlKeysInsideAndOutsideTheList();
   void buildIsOneUndoStep();
+  void listMenu();
+  void separatorNames_data();
+  void separatorNames();
   void problemsShownBelowStatistics();
   void saveAndSaveAs();
   void driveChange_data();
@@ -284,7 +293,7 @@ void WindowTests::initialState() {
   QVERIFY(!w.chkInclude2Level->isChecked());
   QVERIFY(!w.chkInclude3Level->isChecked());
   QVERIFY(!w.chkIncludeSubdirectories->isChecked());
-  QVERIFY(w.rtxList->toPlainText().isEmpty());
+  QVERIFY(Text(w.rtxList).isEmpty());
   QVERIFY(w.lblStats->text().isEmpty());
 
   QCOMPARE(w.OpenFolder(), QStringLiteral("/fake"));
@@ -292,9 +301,15 @@ void WindowTests::initialState() {
   QCOMPARE(w.Drive1->currentText(), QStringLiteral("/"));
   QVERIFY(!w.HasProgress());
 
-  QCOMPARE(w.rtxList->lineWrapMode(), QPlainTextEdit::NoWrap);
-  QVERIFY(w.rtxList->isUndoRedoEnabled());
-  QVERIFY(w.rtxList->tabChangesFocus());
+  // A plain text area: no wrapping, no margins, undo on, and only the line
+  // feed ends a line (not U+2028, U+2029 or U+0085).
+  QCOMPARE(w.rtxList->wrapMode(), QsciScintilla::WrapNone);
+  QCOMPARE(w.rtxList->SendScintilla(QsciScintilla::SCI_GETMARGINS), 0);
+  QVERIFY(w.rtxList->SendScintilla(QsciScintilla::SCI_GETUNDOCOLLECTION));
+  QCOMPARE(w.rtxList->SendScintilla(QsciScintilla::SCI_GETLINEENDTYPESACTIVE),
+           long{QsciScintilla::SC_LINE_END_TYPE_DEFAULT});
+  QCOMPARE(w.rtxList->eolMode(), QsciScintilla::EolUnix);
+  QCOMPARE(w.rtxList->font(), QApplication::font());
 }
 
 void WindowTests::elements_data() {
@@ -388,6 +403,11 @@ void WindowTests::keyboardOrder() {
   // Backwards too: the box a user ticks by Shift+Tab from New List.
   Press(&w, Qt::Key_Backtab);
   QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("chkIncludeSubdirectories"));
+  // Out of the list backwards too, leaving no tab in it.
+  Focus(w.rtxList);
+  Press(&w, Qt::Key_Backtab);
+  QCOMPARE(QApplication::focusWidget(), w.cmbFileType);
+  QVERIFY(w.rtxList->IsEmpty());
 }
 
 void WindowTests::listTakesTheExtraRoom() {
@@ -557,7 +577,7 @@ void WindowTests::refusedPattern() {
   w.cmdProcess->click();
   QVERIFY(answerer.shown.size() >= 2);
   QCOMPARE(setup.tree.enumerations, 0);
-  QVERIFY(w.rtxList->toPlainText().isEmpty());
+  QVERIFY(Text(w.rtxList).isEmpty());
 }
 
 void WindowTests::stopDuringBuild_data() {
@@ -609,7 +629,7 @@ void WindowTests::stopDuringBuild() {
   if (phase.startsWith(QLatin1String("Scanning"))) {
     // Nothing is listed; the statistics keep what they said, and the
     // report says why the list is empty.
-    QVERIFY(w.rtxList->toPlainText().isEmpty());
+    QVERIFY(Text(w.rtxList).isEmpty());
     QCOMPARE(setup.tree.enumerations, 1);
     QVERIFY2(w.lblStats->text().contains(QStringLiteral("Stopped")), qPrintable(w.lblStats->text()));
   } else {
@@ -722,7 +742,7 @@ void WindowTests::exitDuringBuild() {
   QVERIFY(!w.Engine().Building());
   QVERIFY2(setup.tree.enumerations <= 3, qPrintable(QString::number(setup.tree.enumerations)));
   // The lines of the stopped build are not loaded into a closing window.
-  QVERIFY(w.rtxList->toPlainText().isEmpty());
+  QVERIFY(Text(w.rtxList).isEmpty());
   for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!top->isVisible());
 }
 
@@ -735,9 +755,9 @@ void WindowTests::ctrlKeysInsideAndOutsideTheList() {
   Focus(w.rtxList);
   QTest::keyClicks(w.rtxList, QStringLiteral("my list"));
   Press(&w, Qt::Key_A, Qt::ControlModifier);
-  QCOMPARE(w.rtxList->textCursor().selectedText(), QStringLiteral("my list"));
+  QCOMPARE(w.rtxList->selectedText(), QStringLiteral("my list"));
   for (int i = 0; i < 10; ++i) Press(&w, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(w.rtxList->toPlainText().isEmpty());
+  QVERIFY(Text(w.rtxList).isEmpty());
   QVERIFY(w.isVisible());
   QVERIFY(answerer.shown.empty());
 
@@ -756,7 +776,7 @@ void WindowTests::buildIsOneUndoStep() {
   frmVorandelix& w = setup.window;
   Focus(w.rtxList);
   QTest::keyClicks(w.rtxList, QStringLiteral("kept by hand"));
-  const QString typed = w.rtxList->toPlainText();
+  const QString typed = Text(w.rtxList);
 
   Press(&w, Qt::Key_F5);
   QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2)));
@@ -768,8 +788,54 @@ void WindowTests::buildIsOneUndoStep() {
   Press(&w, Qt::Key_Z, Qt::ControlModifier);
   QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2)));
   Press(&w, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(w.rtxList->toPlainText(), typed);
+  QCOMPARE(Text(w.rtxList), typed);
   QVERIFY(w.isVisible());
+
+  // And redo, by either key, brings each back whole.
+  Press(&w, Qt::Key_Y, Qt::ControlModifier);
+  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2)));
+  Press(&w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2) + AllFakeLines(3, 2)));
+
+  // Typing at the end after a build is a step of its own.
+  Press(&w, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(w.rtxList, QStringLiteral("x"));
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2) + AllFakeLines(3, 2)));
+}
+
+void WindowTests::listMenu() {
+  FakeSetup setup(1, 1);
+  frmVorandelix& w = setup.window;
+  Focus(w.rtxList);
+  QTest::keyClicks(w.rtxList, QStringLiteral("a line"));
+  // Right-clicks the list and picks `item` from its menu; returns the
+  // entries it showed.
+  const auto pick = [&](const QString& item) {
+    QWidget* list = w.rtxList->viewport();
+    const QPoint at(20, 10);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->mapToGlobal(at));
+    QApplication::sendEvent(list, &click);
+    QStringList items;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return items;
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      items << action->text();
+      if (action->text() == item) chosen = action;
+    }
+    menu->close();
+    if (chosen != nullptr) chosen->trigger();
+    return items;
+  };
+  QCOMPARE(pick(QStringLiteral("Select All")),
+           QStringList({"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}));
+  QCOMPARE(w.rtxList->selectedText(), QStringLiteral("a line"));
+  pick(QStringLiteral("Delete"));
+  QVERIFY(w.rtxList->IsEmpty());
+  pick(QStringLiteral("&Undo"));
+  QCOMPARE(Text(w.rtxList), QStringLiteral("a line"));
 }
 
 void WindowTests::problemsShownBelowStatistics() {
@@ -806,11 +872,12 @@ void WindowTests::saveAndSaveAs() {
   Press(&w, Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(answerer.shown.size(), std::size_t{1});
   QCOMPARE(answerer.shown[0].kind, QStringLiteral("file dialog"));
-  QCOMPARE(saved(tree.Path("first.txt")), w.rtxList->toPlainText());
+  QCOMPARE(saved(tree.Path("first.txt")), Text(w.rtxList));
   QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix - first.txt"));
 
   // The next one writes to the same file without asking.
   Focus(w.rtxList);
+  Press(&w, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClicks(w.rtxList, QStringLiteral("added by hand"));
   QTest::mouseClick(w.cmdSave, Qt::LeftButton);
   QCOMPARE(answerer.shown.size(), std::size_t{1});
@@ -825,8 +892,44 @@ void WindowTests::saveAndSaveAs() {
   answerer.fileToChoose = tree.Path("second.txt");
   w.mnuSaveAs->trigger();
   QCOMPARE(answerer.shown.size(), std::size_t{3});
-  QCOMPARE(saved(tree.Path("second.txt")), w.rtxList->toPlainText());
+  QCOMPARE(saved(tree.Path("second.txt")), Text(w.rtxList));
   QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix - second.txt"));
+}
+
+void WindowTests::separatorNames_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("U+2028 line separator") << QStringLiteral(u"a\u2028b.jpg");
+  QTest::newRow("U+2029 paragraph separator") << QStringLiteral(u"a\u2029b.jpg");
+  QTest::newRow("U+0085 next line") << QStringLiteral(u"a\u0085b.jpg");
+  QTest::newRow("U+FDD0 noncharacter") << QStringLiteral(u"a\uFDD0b.jpg");
+}
+
+// Only the line feed ends a line: such a name is one line in the list and in
+// the saved file, byte for byte. (The list view once saved U+2029 and U+FDD0
+// as line breaks, and the players then missed the file.)
+void WindowTests::separatorNames() {
+  QFETCH(QString, name);
+  FixtureTree tree({QStringLiteral("d/") + name, QStringLiteral("d/plain.jpg")});
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  Press(&w, Qt::Key_F5);
+  const QByteArray expected =
+      (tree.Root() + QStringLiteral("/d/") + name + QLatin1Char('\n') + tree.Path("d/plain.jpg") +
+       QLatin1Char('\n'))
+          .toUtf8();
+  QCOMPARE(QByteArray::fromStdString(w.rtxList->Text()), expected);
+  // Two lines and the empty one after the last line end.
+  QCOMPARE(w.rtxList->lines(), 3);
+  QCOMPARE(w.rtxList->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 1UL),
+           long(expected.indexOf('\n') + 1));
+
+  ModalAnswerer answerer;
+  answerer.fileToChoose = tree.Path("list.txt");
+  Focus(w.cmdSave);
+  Press(&w, Qt::Key_S, Qt::ControlModifier);
+  QFile saved(tree.Path("list.txt"));
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QCOMPARE(saved.readAll(), expected);
 }
 
 void WindowTests::driveChange_data() {
@@ -943,8 +1046,20 @@ void WindowTests::droppedFolder() {
     QApplication::sendEvent(target, &drop);
     QCOMPARE(w.OpenFolder(), folder);
   }
+  QVERIFY(Text(w.rtxList).isEmpty());
+
   // Dropped text still goes into the list as text.
-  QVERIFY(w.rtxList->toPlainText().isEmpty());
+  QMimeData mime;
+  mime.setText(QStringLiteral("dropped text"));
+  QWidget* list = w.rtxList->viewport();
+  const QPoint at = list->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list, &drop);
+  QCOMPARE(Text(w.rtxList), QStringLiteral("dropped text"));
+  QCOMPARE(w.OpenFolder(), tree.Path("b"));
 }
 
 void WindowTests::helpAndAbout_data() {

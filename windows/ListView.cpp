@@ -1,0 +1,151 @@
+#include "ListView.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QPalette>
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+namespace vorandelix::windows {
+
+ListView::ListView(QWidget* parent) : QsciScintilla(parent) {
+  // Scintilla keeps a style byte beside every byte of text, for syntax
+  // colouring. A list of file names has none, and without them a big list
+  // takes a third less memory. QsciScintilla's own bookkeeping points at the
+  // document it made first, so that one is kept alive and given back in the
+  // destructor.
+  firstDocument_ = SendScintillaPtrResult(SCI_GETDOCPOINTER);
+  SendScintilla(SCI_ADDREFDOCUMENT, 0UL, firstDocument_);
+  const long lineEnd = SendScintilla(SCI_GETEOLMODE);
+  auto* document = reinterpret_cast<void*>(
+      SendScintilla(SCI_CREATEDOCUMENT, 0UL, long{SC_DOCUMENTOPTION_STYLES_NONE}));
+  SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);  // the editor holds it now
+
+  // The document's own settings: UTF-8 text, and only the platform's line
+  // end ends a line (QsciScintilla chose it: LF, or CR LF on Windows). The
+  // Unicode line and paragraph separators stay characters of a name; they
+  // are shown as marked blocks ("LS", "PS", "NEL") on their line.
+  SendScintilla(SCI_SETEOLMODE, lineEnd);
+  setUtf8(true);
+  SendScintilla(SCI_SETLINEENDTYPESALLOWED, long{SC_LINE_END_TYPE_DEFAULT});
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+
+  // A plain text area in the system's font and colours (QsciScintilla takes
+  // them from the application): no wrapping, no margins for line numbers,
+  // markers or folding, a little room before the text.
+  setWrapMode(WrapNone);
+  SendScintilla(SCI_SETMARGINS, 0L);
+  SendScintilla(SCI_SETMARGINLEFT, 0UL, 4L);
+  setCaretForegroundColor(palette().color(QPalette::Text));
+  // The horizontal scroll bar follows the longest line shown so far rather
+  // than a fixed width.
+  SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+  SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
+
+  // Redo by Ctrl+Shift+Z as well as Ctrl+Y, as in the other text fields.
+  if (QsciCommand* redo = standardCommands()->find(QsciCommand::Redo)) {
+    redo->setAlternateKey((Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toCombined());
+  }
+
+  UseModificationEvents();
+}
+
+ListView::~ListView() {
+  SendScintilla(SCI_SETDOCPOINTER, 0UL, firstDocument_);
+  SendScintilla(SCI_RELEASEDOCUMENT, 0UL, firstDocument_);
+}
+
+std::string ListView::Text() const {
+  const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETTEXTLENGTH));
+  if (length == 0) return {};
+  // Scintilla's own buffer, made contiguous: one copy, no conversion.
+  const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+  return std::string(bytes, length);
+}
+
+bool ListView::IsEmpty() const { return SendScintilla(SCI_GETTEXTLENGTH) == 0; }
+
+void ListView::ReplaceAll(std::string_view text) {
+  if (text.empty() && IsEmpty()) return;
+  // The undo history before the replaced list would hold it a second time
+  // (as the text once added), on top of the copy the replacement keeps.
+  if (!stepOpen_) SendScintilla(SCI_EMPTYUNDOBUFFER);
+  BeginBuildEdit();
+  SendScintilla(SCI_CLEARALL);
+  if (!text.empty()) SendScintilla(SCI_APPENDTEXT, text.size(), text.data());
+  FinishBuildEdit();
+}
+
+void ListView::Append(std::string_view text) {
+  if (text.empty()) return;
+  BeginBuildEdit();
+  SendScintilla(SCI_APPENDTEXT, text.size(), text.data());
+  FinishBuildEdit();
+}
+
+void ListView::EndUndoStep() {
+  if (!stepOpen_) return;
+  SendScintilla(SCI_ENDUNDOACTION);
+  stepOpen_ = false;
+}
+
+void ListView::BeginBuildEdit() {
+  // A build's edit is far too big to report piece by piece (see
+  // UseModificationEvents).
+  SendScintilla(SCI_SETMODEVENTMASK, 0L);
+  if (!stepOpen_) {
+    SendScintilla(SCI_BEGINUNDOACTION);
+    stepOpen_ = true;
+  }
+}
+
+void ListView::FinishBuildEdit() { UseModificationEvents(); }
+
+void ListView::UseModificationEvents() {
+  // Scintilla reports every edit with a copy of the text changed, and
+  // QScintilla turns that into an accessibility event, converting the text,
+  // whether or not anything listens. For a whole list that is two more copies
+  // of it, so edits are reported only while assistive technology is active.
+  SendScintilla(SCI_SETMODEVENTMASK,
+                QAccessible::isActive() ? long{SC_MODEVENTMASKALL} : 0L);
+}
+
+bool ListView::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+      EndUndoStep();
+      break;
+    case QEvent::FocusIn:
+      UseModificationEvents();
+      break;
+    default:
+      break;
+  }
+  return QsciScintilla::event(event);
+}
+
+bool ListView::viewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+      EndUndoStep();
+      break;
+    default:
+      break;
+  }
+  return QsciScintilla::viewportEvent(event);
+}
+
+bool ListView::focusNextPrevChild(bool next) {
+  // QScintilla keeps Tab for indenting; in the list it moves the focus, as
+  // everywhere else in the window.
+  return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+}  // namespace vorandelix::windows

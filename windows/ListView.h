@@ -1,0 +1,57 @@
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <string>
+#include <string_view>
+
+namespace vorandelix::windows {
+
+// The list of files (`rtxList`): an editable plain-text area that holds the
+// list as the bytes the engine made, UTF-8 with the platform's line ends, and
+// hands them back unchanged for saving. Lists of hundreds of thousands of
+// lines go in and out without passing through another encoding.
+//
+// Only the platform's line end ends a line: a name holding U+2028, U+2029,
+// U+0085 or a noncharacter stays on its line and is saved as it was listed.
+//
+// Tab and Shift+Tab move the focus, as in the rest of the window; the
+// editing keys (Ctrl+A, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z) act on the list while
+// it has the focus.
+class ListView final : public QsciScintilla {
+  Q_OBJECT
+
+ public:
+  explicit ListView(QWidget* parent = nullptr);
+  ~ListView() override;
+
+  // The list, byte for byte as shown.
+  std::string Text() const;
+  bool IsEmpty() const;
+
+  // Edits made by a build. All of a build's edits make one undo step, which
+  // stays open until EndUndoStep() or until the user acts in the list (an
+  // edit of the user's is never part of a build's step). Replacing the whole
+  // list first forgets the older undo history, so that Undo keeps one copy
+  // of the list replaced and no more.
+  void ReplaceAll(std::string_view text);
+  void Append(std::string_view text);
+  void EndUndoStep();
+
+ protected:
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  void BeginBuildEdit();
+  void FinishBuildEdit();
+  void UseModificationEvents();
+
+  // The document QsciScintilla created, kept alive (and given back at the
+  // end) because QsciScintilla's own bookkeeping points at it.
+  void* firstDocument_ = nullptr;
+  bool stepOpen_ = false;
+};
+
+}  // namespace vorandelix::windows
