@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "host/linux/IcuCollator.h"
 #include "host/linux/MountedVolumes.h"
@@ -34,7 +35,7 @@ void CopyListForTests(const vorandelix::windows::frmVorandelix& window,
                       const QString& path) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return;
-  const std::string text = window.rtxList->Text();
+  const std::string_view text = window.rtxList->Text();
   file.write(text.data(), static_cast<qint64>(text.size()));
   file.commit();
 }

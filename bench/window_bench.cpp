@@ -1,39 +1,92 @@
-// The window's share of a New List, for bench/window_bench.sh:
+// The window's share of a build, for bench/window_bench.sh. Each run is one
+// process, so that its peak memory can be measured on its own; each prints
+// "name=value" pairs, times in seconds.
+//
 //   window_bench window FOLDER   New List (F5, "All Sub-Folders", "*.jpg") in
-//                                the main window opened on FOLDER, timed from
-//                                the key press to the list painted
-//   window_bench again FOLDER    the same, a second time, replacing the list
-//   window_bench bare LISTFILE   the same text put into a bare QPlainTextEdit
-//                                with setPlainText and painted
-// Each prints "seconds=S lines=N"; run each in its own process so its peak
-// memory can be measured on its own.
+//                                the main window opened on FOLDER, from the key
+//                                press to the list painted and the progress
+//                                window gone: seconds, lines
+//   window_bench again FOLDER    New List twice, the second replacing the
+//                                first's list (which Undo keeps); then Ctrl+Z
+//                                in the list brings the first back:
+//                                seconds (the second F5), undo, lines
+//   window_bench append FOLDER   New List, then Append List of the same files
+//                                (the list doubles); Save List of the doubled
+//                                list (the file named once through the
+//                                dialog, then Ctrl+S timed); Ctrl+Z in the
+//                                list takes the append back:
+//                                seconds (F6), save, undo, lines
+//   window_bench bare LISTFILE   the component alone: the bytes of LISTFILE
+//                                given to a bare QsciScintilla (SCI_SETTEXT)
+//                                and painted: seconds, lines
+//   window_bench plain LISTFILE  the list view the window used to have: a bare
+//                                QPlainTextEdit::setPlainText: seconds, lines
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <Qsci/qsciscintilla.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "host/linux/IcuCollator.h"
 #include "host/linux/MountedVolumes.h"
 #include "host/linux/PosixFileSystem.h"
+#include "windows/ListView.h"
 #include "windows/frmVorandelix.h"
 
 namespace {
 
+using vorandelix::windows::frmVorandelix;
+
 // The list area's size in the main window as it first opens.
 const QSize kListSize(521, 225);
 
-void Report(double seconds, int lines) {
-  std::printf("seconds=%.3f lines=%d\n", seconds, lines);
+double Timed(const std::function<void()>& step) {
+  QElapsedTimer clock;
+  clock.start();
+  step();
+  return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
-int WindowRun(const QString& folder, bool again) {
+// Lines shown: the list ends with a line end, after which the editor counts
+// one more (empty) line.
+int ListLines(const frmVorandelix& window) { return window.rtxList->lines() - 1; }
+
+// A key pressed in the main window, to whatever has the focus there.
+void Press(frmVorandelix& window, QWidget* target, Qt::Key key,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QApplication::setActiveWindow(&window);
+  target->setFocus();
+  QTest::keyClick(target, key, modifiers);
+}
+
+double NewList(frmVorandelix& window) {
+  return Timed([&] {
+    Press(window, window.cmdProcess, Qt::Key_F5);
+    window.rtxList->viewport()->repaint();
+  });
+}
+
+double Undo(frmVorandelix& window) {
+  return Timed([&] {
+    Press(window, window.rtxList, Qt::Key_Z, Qt::ControlModifier);
+    window.rtxList->viewport()->repaint();
+  });
+}
+
+int WindowRun(const QString& mode, const QString& folder) {
   if (!QDir::setCurrent(folder)) {
     std::fprintf(stderr, "window_bench: cannot open %s\n", qPrintable(folder));
     return 1;
@@ -41,49 +94,107 @@ int WindowRun(const QString& folder, bool again) {
   vorandelix::host::PosixFileSystem files;
   vorandelix::host::IcuCollator collator(vorandelix::host::IcuCollator::SystemLocale());
   vorandelix::host::MountedVolumes volumes;
-  vorandelix::windows::frmVorandelix window(files, collator, volumes);
+  frmVorandelix window(files, collator, volumes);
   window.chkIncludeSubdirectories->setChecked(true);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
-  window.cmdProcess->setFocus();
   // A user presses F5 after the window has settled: the folder tree reads
   // the open folder's sub-folders in the background at first.
   QTest::qWait(1000);
 
-  // With "again", a second New List replaces the first one's list, which
-  // stays in the undo history.
-  for (int run = 0; run < (again ? 2 : 1); ++run) {
-    QApplication::setActiveWindow(&window);
-    QElapsedTimer clock;
-    clock.start();
-    QTest::keyClick(window.cmdProcess, Qt::Key_F5);
-    window.rtxList->viewport()->repaint();
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (run == (again ? 1 : 0)) Report(seconds, window.rtxList->document()->blockCount() - 1);
+  if (mode == QLatin1String("window")) {
+    const double seconds = NewList(window);
+    std::printf("seconds=%.3f lines=%d\n", seconds, ListLines(window));
+    return 0;
   }
+  if (mode == QLatin1String("again")) {
+    NewList(window);
+    const int first = ListLines(window);
+    const double seconds = NewList(window);
+    const int lines = ListLines(window);
+    const double undo = Undo(window);
+    if (ListLines(window) != first) {
+      std::fprintf(stderr, "window_bench: Undo left %d lines, not %d\n", ListLines(window), first);
+      return 1;
+    }
+    std::printf("seconds=%.3f undo=%.3f lines=%d\n", seconds, undo, lines);
+    return 0;
+  }
+
+  // append
+  NewList(window);
+  const int first = ListLines(window);
+  const double seconds = Timed([&] {
+    Press(window, window.cmdProcess, Qt::Key_F6);
+    window.rtxList->viewport()->repaint();
+  });
+  const int lines = ListLines(window);
+
+  // The first Save List asks for the name; the next one, timed, does not.
+  QTemporaryDir out;
+  const QString listFile = out.filePath(QStringLiteral("list.txt"));
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      dialog->selectFile(listFile);
+      QMetaObject::invokeMethod(dialog, "accept");
+    }
+  });
+  answer.start();
+  window.SaveList();
+  answer.stop();
+  const double save = Timed([&] { Press(window, window.cmdSave, Qt::Key_S, Qt::ControlModifier); });
+  const qint64 saved = QFileInfo(listFile).size();
+  if (saved != static_cast<qint64>(window.rtxList->Text().size())) {
+    std::fprintf(stderr, "window_bench: saved %lld bytes, the list has %zu\n",
+                 static_cast<long long>(saved), window.rtxList->Text().size());
+    return 1;
+  }
+
+  const double undo = Undo(window);
+  if (ListLines(window) != first) {
+    std::fprintf(stderr, "window_bench: Undo left %d lines, not %d\n", ListLines(window), first);
+    return 1;
+  }
+  std::printf("seconds=%.3f save=%.3f undo=%.3f lines=%d\n", seconds, save, undo, lines);
   return 0;
 }
 
-int BareRun(const QString& listFile) {
+int BareRun(const QString& mode, const QString& listFile) {
   QFile file(listFile);
   if (!file.open(QIODevice::ReadOnly)) {
     std::fprintf(stderr, "window_bench: cannot read %s\n", qPrintable(listFile));
     return 1;
   }
+  std::string text = file.readAll().toStdString();
+  file.close();
+
+  if (mode == QLatin1String("bare")) {
+    QsciScintilla editor;
+    editor.resize(kListSize);
+    editor.show();
+    if (!QTest::qWaitForWindowExposed(&editor)) return 1;
+    const double seconds = Timed([&] {
+      editor.SendScintilla(QsciScintilla::SCI_SETTEXT, text.c_str());
+      editor.viewport()->repaint();
+    });
+    std::printf("seconds=%.3f lines=%d\n", seconds, editor.lines() - 1);
+    return 0;
+  }
+
   QPlainTextEdit editor;
   editor.setLineWrapMode(QPlainTextEdit::NoWrap);
   editor.resize(kListSize);
   editor.show();
   if (!QTest::qWaitForWindowExposed(&editor)) return 1;
-  const QString text = QString::fromUtf8(file.readAll());
-  file.close();
-
-  QElapsedTimer clock;
-  clock.start();
-  editor.setPlainText(text);
-  editor.viewport()->repaint();
-  const double seconds = clock.nsecsElapsed() / 1e9;
-  Report(seconds, editor.document()->blockCount() - 1);
+  const QString unicode = QString::fromStdString(text);
+  std::string().swap(text);
+  const double seconds = Timed([&] {
+    editor.setPlainText(unicode);
+    editor.viewport()->repaint();
+  });
+  std::printf("seconds=%.3f lines=%d\n", seconds, editor.document()->blockCount() - 1);
   return 0;
 }
 
@@ -91,9 +202,17 @@ int BareRun(const QString& listFile) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc == 3 && std::strcmp(argv[1], "window") == 0) return WindowRun(argv[2], false);
-  if (argc == 3 && std::strcmp(argv[1], "again") == 0) return WindowRun(argv[2], true);
-  if (argc == 3 && std::strcmp(argv[1], "bare") == 0) return BareRun(argv[2]);
-  std::fputs("usage: window_bench window|again FOLDER | window_bench bare LISTFILE\n", stderr);
+  if (argc == 3) {
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    if (mode == QLatin1String("window") || mode == QLatin1String("again") ||
+        mode == QLatin1String("append")) {
+      return WindowRun(mode, path);
+    }
+    if (mode == QLatin1String("bare") || mode == QLatin1String("plain")) return BareRun(mode, path);
+  }
+  std::fputs(
+      "usage: window_bench window|again|append FOLDER | window_bench bare|plain LISTFILE\n",
+      stderr);
   return 2;
 }

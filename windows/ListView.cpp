@@ -57,12 +57,13 @@ ListView::~ListView() {
   SendScintilla(SCI_RELEASEDOCUMENT, 0UL, firstDocument_);
 }
 
-std::string ListView::Text() const {
+std::string_view ListView::Text() const {
   const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETTEXTLENGTH));
   if (length == 0) return {};
-  // Scintilla's own buffer, made contiguous: one copy, no conversion.
+  // Scintilla keeps a gap in its buffer where the last edit was; asking for
+  // the pointer moves the gap to the end, so the text is one piece.
   const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-  return std::string(bytes, length);
+  return {bytes, length};
 }
 
 bool ListView::IsEmpty() const { return SendScintilla(SCI_GETTEXTLENGTH) == 0; }

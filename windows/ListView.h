@@ -2,7 +2,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <string>
 #include <string_view>
 
 namespace vorandelix::windows {
@@ -25,8 +24,9 @@ class ListView final : public QsciScintilla {
   explicit ListView(QWidget* parent = nullptr);
   ~ListView() override;
 
-  // The list, byte for byte as shown.
-  std::string Text() const;
+  // The list, byte for byte as shown: the editor's own buffer, valid until
+  // the list changes.
+  std::string_view Text() const;
   bool IsEmpty() const;
 
   // Edits made by a build. All of a build's edits make one undo step, which
