@@ -108,7 +108,7 @@ int WindowRun(const QString& mode, const QString& folder) {
     return 0;
   }
   if (mode == QLatin1String("again")) {
-    NewList(window);
+    const double before = NewList(window);
     const int first = ListLines(window);
     const double seconds = NewList(window);
     const int lines = ListLines(window);
@@ -117,7 +117,7 @@ int WindowRun(const QString& mode, const QString& folder) {
       std::fprintf(stderr, "window_bench: Undo left %d lines, not %d\n", ListLines(window), first);
       return 1;
     }
-    std::printf("seconds=%.3f undo=%.3f lines=%d\n", seconds, undo, lines);
+    std::printf("seconds=%.3f undo=%.3f lines=%d first=%.3f\n", seconds, undo, lines, before);
     return 0;
   }
 

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Times New List in the main window, from the F5 key press to the list
-# painted, on trees of 100,000 and 500,000 matching files, beside the engine
-# alone (listbench) and a bare QPlainTextEdit::setPlainText of the same
-# text, in the same run; and compares their peak memory.
+# The window's share of a build, on trees of 100,000, 500,000 and 1,000,000
+# matching files, beside the engine alone (listbench) and the editor
+# component alone, in the same run:
+#   - New List (F5), from the key press to the list shown and the progress
+#     window gone: time against listbench's, peak memory against the size of
+#     the list;
+#   - Append List of the same files (the list doubles), Save List of the
+#     doubled list, Undo of the append;
+#   - a New List replacing the list, and Undo of it (the replaced list comes
+#     back); the memory the replaced list keeps for Undo.
 #   bench/window_bench.sh [BUILD_DIR] [TREES_DIR]
-# Targets: window <= 1.15 x (listbench + bare editor) in time, and window
-# peak memory <= 1.20 x (bare editor peak + listbench peak).
+# Targets for New List of 500,000 files: window time <= 2.5 x listbench
+# (aim 2.0), window peak memory <= 9 x the list's size (aim 6). Append,
+# Save and Undo take at most about as long as the New List.
+# RUNS (default 3) runs of each; the fastest time and the largest peak count.
+# PLAIN=1 also times the QPlainTextEdit the window used to have.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 trees=${2:-/tmp/vorandelix-bench}
-runs=${RUNS:-5}
+runs=${RUNS:-3}
 listbench=$build/bench/listbench
 window_bench=$build/bench/window_bench
 for tool in "$listbench" "$window_bench" /usr/bin/time; do
@@ -32,45 +41,80 @@ make_tree() {
   fi
 }
 
-# Runs a command $runs times; prints the smallest "seconds=" it reported and
-# the largest peak memory in MB.
+# value NAME: the value of NAME=... in what the last run said.
+value() { grep -o "\b$1=[0-9.]*" "$out/said" | head -n1 | cut -d= -f2; }
+
+# measure NAME... -- COMMAND: runs COMMAND $runs times and prints, for each
+# NAME, the smallest value it reported, then the whole process's shortest
+# wall time and its largest peak memory in MB.
 measure() {
-  local best="" peak=0 t m
+  local names=() name
+  while [ "$1" != "--" ]; do names+=("$1"); shift; done
+  shift
+  declare -A best=()
+  local wall="" peak=0 m w v
   for _ in $(seq "$runs"); do
-    /usr/bin/time -o "$out/mem" -f %M "$@" >"$out/said" 2>"$out/err" ||
+    /usr/bin/time -o "$out/mem" -f '%M %e' "$@" >"$out/said" 2>"$out/err" ||
       { cat "$out/err" >&2; exit 1; }
-    t=$(grep -o 'seconds=[0-9.]*' "$out/said" | cut -d= -f2)
-    m=$(tail -n1 "$out/mem")
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN{exit !(a<b)}'; then best=$t; fi
+    read -r m w <"$out/mem"
+    for name in "${names[@]}"; do
+      v=$(value "$name")
+      if [ -z "${best[$name]:-}" ] || awk -v a="$v" -v b="${best[$name]}" 'BEGIN{exit !(a<b)}'; then
+        best[$name]=$v
+      fi
+    done
+    if [ -z "$wall" ] || awk -v a="$w" -v b="$wall" 'BEGIN{exit !(a<b)}'; then wall=$w; fi
     [ "$m" -gt "$peak" ] && peak=$m
   done
-  echo "$best $(awk -v k="$peak" 'BEGIN{printf "%.1f", k/1024}')"
+  for name in "${names[@]}"; do printf '%s ' "${best[$name]}"; done
+  echo "$wall $(awk -v k="$peak" 'BEGIN{printf "%.1f", k/1024}')"
 }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
 
 bench_tree() {
   local tree=$1 list=$out/list.txt
-  "$listbench" --folder "$tree" --levels all --pattern '*.jpg' --out "$list" >/dev/null  # warm the cache
-  read -r t_engine m_engine < <(measure "$listbench" --folder "$tree" --levels all --pattern '*.jpg' --out "$list")
-  local lines; lines=$(wc -l <"$list")
-  read -r t_bare m_bare < <(measure "$window_bench" bare "$list")
-  read -r t_window m_window < <(measure "$window_bench" window "$tree")
-  local window_lines; window_lines=$(grep -o 'lines=[0-9]*' "$out/said" | cut -d= -f2)
-  [ "$window_lines" = "$lines" ] || echo "warning: the window listed $window_lines lines, listbench $lines"
-  read -r t_again m_again < <(measure "$window_bench" again "$tree")
+  local args=(--folder "$tree" --levels all --pattern '*.jpg' --out "$list")
+  "$listbench" "${args[@]}" >/dev/null  # warm the cache
+  read -r t_engine wall_engine m_engine < <(measure seconds -- "$listbench" "${args[@]}")
+  local lines bytes mb
+  lines=$(wc -l <"$list")
+  bytes=$(stat -c %s "$list")
+  mb=$(awk -v b="$bytes" 'BEGIN{printf "%.1f", b/1048576}')
 
-  echo "tree: $tree ($lines matching files)"
-  printf '  %-32s %8s s %8s MB\n' "listbench (engine alone)" "$t_engine" "$m_engine"
-  printf '  %-32s %8s s %8s MB\n' "bare QPlainTextEdit" "$t_bare" "$m_bare"
-  printf '  %-32s %8s s %8s MB\n' "window, F5 to list shown" "$t_window" "$m_window"
-  awk -v w="$t_window" -v e="$t_engine" -v b="$t_bare" \
-      'BEGIN{printf "  time:   window / (engine + bare) = %.2f (target <= 1.15)\n", w/(e+b)}'
-  awk -v w="$m_window" -v e="$m_engine" -v b="$m_bare" \
-      'BEGIN{printf "  memory: window / (engine + bare) = %.2f (target <= 1.20)\n", w/(e+b)}'
-  # Not a target: a New List that replaces a list keeps the old one for Undo.
-  printf '  %-32s %8s s %8s MB (old list kept for Undo)\n' "window, second F5 replacing it" "$t_again" "$m_again"
+  read -r t_bare wall_bare m_bare < <(measure seconds -- "$window_bench" bare "$list")
+  read -r t_window wall_window m_window < <(measure seconds -- "$window_bench" window "$tree")
+  local shown; shown=$(value lines)
+  [ "$shown" = "$lines" ] || echo "warning: the window listed $shown lines, listbench $lines"
+  read -r t_append t_save t_undo_append wall_append m_append < <(
+    measure seconds save undo -- "$window_bench" append "$tree")
+  read -r t_again t_undo_again wall_again m_again < <(
+    measure seconds undo -- "$window_bench" again "$tree")
+
+  echo "tree: $tree ($lines matching files, a list of $mb MB)"
+  printf '  %-44s %8s s %8s MB\n' "listbench (engine alone, its build)" "$t_engine" "$m_engine"
+  printf '  %-44s %8s s\n' "listbench, whole process" "$wall_engine"
+  printf '  %-44s %8s s %8s MB\n' "bare QScintilla, SCI_SETTEXT and paint" "$t_bare" "$m_bare"
+  if [ "${PLAIN:-0}" = 1 ]; then
+    read -r t_plain wall_plain m_plain < <(measure seconds -- "$window_bench" plain "$list")
+    printf '  %-44s %8s s %8s MB\n' "bare QPlainTextEdit::setPlainText (before)" "$t_plain" "$m_plain"
+  fi
+  printf '  %-44s %8s s %8s MB\n' "window, New List: F5 to list shown" "$t_window" "$m_window"
+  echo "  time:   window / listbench = $(ratio "$t_window" "$t_engine")" \
+       "(whole process: $(ratio "$t_window" "$wall_engine"); target <= 2.5, aim 2.0)"
+  echo "  memory: window peak / list size = $(ratio "$m_window" "$mb") (target <= 9, aim 6)"
+  printf '  %-44s %8s s %8s MB\n' "window, Append List (F6), list doubles" "$t_append" "$m_append"
+  printf '  %-44s %8s s   (%s lines)\n' "window, Save List of the doubled list" "$t_save" "$((2 * lines))"
+  printf '  %-44s %8s s\n' "window, Undo of the Append" "$t_undo_append"
+  printf '  %-44s %8s s %8s MB (+%s x the list kept for Undo)\n' \
+    "window, New List replacing the list" "$t_again" "$m_again" \
+    "$(awk -v a="$m_again" -v w="$m_window" -v l="$mb" 'BEGIN{printf "%.1f", (a-w)/l}')"
+  printf '  %-44s %8s s\n' "window, Undo of that New List" "$t_undo_again"
 }
 
 make_tree "$trees/tree-200k" 200
 make_tree "$trees/tree-1m" 1000
+make_tree "$trees/tree-2m" 2000
 bench_tree "$trees/tree-200k"
 bench_tree "$trees/tree-1m"
+bench_tree "$trees/tree-2m"

@@ -2,7 +2,10 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -114,6 +117,11 @@ void ListView::UseModificationEvents() {
 }
 
 bool ListView::event(QEvent* event) {
+  if (event->type() == QEvent::Paint) {
+    const bool done = QsciScintilla::event(event);
+    if (hasFocus()) PaintFocusFrame();
+    return done;
+  }
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::InputMethod:
@@ -127,6 +135,19 @@ bool ListView::event(QEvent* event) {
       break;
   }
   return QsciScintilla::event(event);
+}
+
+void ListView::PaintFocusFrame() {
+  // Text areas show no focus in some styles (Fusion among them), only the
+  // caret; the list shows it as the window's text fields do, on its frame.
+  QPainter painter(this);
+  painter.setClipRegion(QRegion(rect()) - QRegion(contentsRect()));
+  QStyleOptionFrame frame;
+  frame.initFrom(this);
+  frame.rect = rect();
+  frame.lineWidth = frameWidth();
+  frame.state |= QStyle::State_Sunken | QStyle::State_HasFocus;
+  style()->drawPrimitive(QStyle::PE_FrameLineEdit, &frame, &painter, this);
 }
 
 bool ListView::viewportEvent(QEvent* event) {

@@ -47,6 +47,7 @@ class ListView final : public QsciScintilla {
   void BeginBuildEdit();
   void FinishBuildEdit();
   void UseModificationEvents();
+  void PaintFocusFrame();
 
   // The document QsciScintilla created, kept alive (and given back at the
   // end) because QsciScintilla's own bookkeeping points at it.
