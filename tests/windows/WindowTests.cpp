@@ -258,6 +258,7 @@ class WindowTests : public QObject {
   void exitDuringBuild();
   void ctrlKeysInsideAndOutsideTheList();
   void buildIsOneUndoStep();
+  void typingDuringBuildIsItsOwnStep();
   void listMenu();
   void separatorNames_data();
   void separatorNames();
@@ -809,6 +810,38 @@ void WindowTests::buildIsOneUndoStep() {
   QTest::keyClicks(w.rtxList, QStringLiteral("x"));
   Press(&w, Qt::Key_Z, Qt::ControlModifier);
   QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2) + AllFakeLines(3, 2)));
+}
+
+// Typing into the list while a New List runs does not join the build's undo
+// step: Undo takes back the build's lines, then the typing, then the
+// clearing of the old list.
+void WindowTests::typingDuringBuildIsItsOwnStep() {
+  FakeSetup setup(3, 2);
+  frmVorandelix& w = setup.window;
+  Focus(w.rtxList);
+  QTest::keyClicks(w.rtxList, QStringLiteral("old"));
+  bool typed = false;
+  AtEveryYield typer([&] {
+    if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(
+                                QStringLiteral("Adding files from directory 2 of"))) {
+      return false;
+    }
+    QTest::keyClicks(w.rtxList, QStringLiteral("new"));
+    typed = true;
+    return true;
+  });
+  Press(&w, Qt::Key_F5);
+  QVERIFY(typed);
+  // The first listed line continues what was typed into the emptied list.
+  QCOMPARE(Text(w.rtxList),
+           QStringLiteral("new") + AllFakeLines(3, 2).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+  Focus(w.rtxList);
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Text(w.rtxList), QStringLiteral("new"));
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Text(w.rtxList), QString());
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Text(w.rtxList), QStringLiteral("old"));
 }
 
 void WindowTests::listMenu() {
