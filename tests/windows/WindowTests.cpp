@@ -2,6 +2,7 @@
 // offscreen platform, against a small real tree or a made-up slow one.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -317,6 +318,11 @@ void WindowTests::initialState() {
            long{QsciScintilla::SC_LINE_END_TYPE_DEFAULT});
   QCOMPARE(w.rtxList->eolMode(), QsciScintilla::EolUnix);
   QCOMPARE(w.rtxList->font(), QApplication::font());
+  // Assistive technology sees an editable text, described by its tooltip.
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.rtxList);
+  QVERIFY(list != nullptr);
+  QCOMPARE(list->role(), QAccessible::EditableText);
+  QCOMPARE(list->text(QAccessible::Description), w.rtxList->toolTip());
 }
 
 void WindowTests::elements_data() {
