@@ -1,6 +1,7 @@
 #include "AddFiles.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -118,6 +119,11 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   try {
     folderList_.clear();
     view_.ClearStopRequest();
+    // A pattern that will be refused must not cost a whole scan first, nor
+    // the list the user has. The listing reads it again.
+    if (std::string problem; !FilePattern::Parse(view_.FilePattern(), &problem)) {
+      throw BuildFailure{problem};
+    }
     if (listMode != "append") {
       fileCount_ = 0;
       view_.SetListText(std::string());
@@ -140,12 +146,11 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
           (start.exists ? std::string("it is not a folder") : start.reason) +
           "."};
     }
-    MarkReached(start.id);
     const bool includeParent = view_.IncludeParent();
     if (includeParent) folderList_.push_back(startFolder);
 
     startFolder_ = &startFolder;
-    ScanFolder(startFolder, includeParent);
+    ScanTree(startFolder, start, includeParent);
     view_.HideProgress();
     if (StopRequested()) {
       failures.push_back(
@@ -175,6 +180,33 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   view_.ReportProblems(std::move(problems));
 }
 
+void ListEngine::ScanTree(const std::string& start,
+                          const host::Attributes& attributes, bool listed) {
+  linkedFolders_.clear();
+  systemViewsListed_ = attributes.systemView;
+  MarkReached(attributes.id);
+
+  // A folder is listed under a path without links whenever it has one, so
+  // the tree is walked first without following any; the folders that links
+  // lead to are taken afterwards, those not reached by then, level by level
+  // of links. Were links followed where they stand, a link seen early (from
+  // "/", /proc/<pid>/cwd is one) would list a folder under a path that
+  // stops working, and the folder's real path would then be skipped as a
+  // folder already reached.
+  ScanFolder(start, listed);
+  while (!linkedFolders_.empty() && !StopRequested()) {
+    SubFolder linked = std::move(linkedFolders_.front());
+    linkedFolders_.pop_front();
+    // A link back up the tree leads to a folder reached before: following
+    // it would list the same files again at every turn.
+    if (!MarkReached(linked.id)) continue;
+    std::vector<SubFolder> one;
+    one.push_back(std::move(linked));
+    TakeSubFolders(std::move(one));
+  }
+  linkedFolders_.clear();
+}
+
 void ListEngine::ScanFolder(const std::string& folder, bool listed) {
   phase_ = Phase::Scanning;
   progressFolder_ = folder;
@@ -194,6 +226,15 @@ void ListEngine::ScanFolder(const std::string& folder, bool listed) {
     NoteUnreadable(folder, unreadable.reason);
     return;
   }
+  const auto links = std::stable_partition(
+      subs.begin(), subs.end(),
+      [](const SubFolder& sub) { return !sub.throughLink; });
+  std::move(links, subs.end(), std::back_inserter(linkedFolders_));
+  subs.erase(links, subs.end());
+  TakeSubFolders(std::move(subs));
+}
+
+void ListEngine::TakeSubFolders(std::vector<SubFolder> subs) {
   if (subs.empty()) return;
 
   // A folder's level is its depth below the start folder. All sub-folders
@@ -243,13 +284,21 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
           files->append(entry.name);
           files->push_back('\0');
         }
+      } else if (entry.systemView && !engine.systemViewsListed_) {
+        // /proc and /sys hold no files of the user's, and their links lead
+        // back into the whole tree.
+      } else if (!CanBeListLine(entry.name)) {
+        ++engine.namesLeftOut_;
       } else {
-        if (!CanBeListLine(entry.name)) {
-          ++engine.namesLeftOut_;
-        } else {
-          subs.push_back({prefix + std::string(entry.name), entry.id});
-        }
+        subs.push_back(
+            {prefix + std::string(entry.name), entry.id, entry.throughLink});
       }
+      engine.MaybeYield();
+      return !engine.stopSeen_;
+    }
+    bool VisitUnreadable(std::string_view name,
+                         const std::string& reason) override {
+      engine.NoteUnreadable(prefix + std::string(name), reason);
       engine.MaybeYield();
       return !engine.stopSeen_;
     }
@@ -263,22 +312,24 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
   // A scan cut short by Stop has not seen every file.
   if (listed && !stopSeen_) scannedFiles_[folder] = std::move(files);
 
-  // Which of two paths to the same folder (a folder and a link to it) is
-  // kept must not depend on the order the file system keeps entries in.
-  // All paths share `prefix`, so the names alone decide.
-  const std::size_t skip = prefix.size();
-  std::sort(collector.subs.begin(), collector.subs.end(),
-            [&](const SubFolder& a, const SubFolder& b) {
-              return SortsBefore(collator_, std::string_view(a.path).substr(skip),
-                                 std::string_view(b.path).substr(skip));
-            });
-  // A folder reached before in this build, through a link or a bind mount,
-  // is neither added nor entered again: a link pointing back up the tree
-  // would otherwise be followed until the paths grow too long, listing the
-  // same files again at every turn.
-  std::erase_if(collector.subs,
-                [&](const SubFolder& sub) { return !MarkReached(sub.id); });
-  return std::move(collector.subs);
+  // Which of two paths to the same folder (a folder and a bind mount of it,
+  // two links to it) is kept must not depend on the order the file system
+  // keeps entries in. All paths share `prefix`, so the names alone decide.
+  std::vector<std::string_view> names;
+  names.reserve(collector.subs.size());
+  for (const SubFolder& sub : collector.subs) {
+    names.push_back(std::string_view(sub.path).substr(prefix.size()));
+  }
+  std::vector<SubFolder> subs;
+  subs.reserve(collector.subs.size());
+  for (std::size_t k : SortOrder(names, collator_)) {
+    SubFolder& sub = collector.subs[k];
+    // A folder reached before in this build, through a bind mount, is
+    // neither added nor entered again. Folders behind links are checked
+    // when they are taken, after the rest of the tree.
+    if (sub.throughLink || MarkReached(sub.id)) subs.push_back(std::move(sub));
+  }
+  return subs;
 }
 
 void ListEngine::AddFilesFromFolders(std::vector<std::string> folders) {
