@@ -64,8 +64,8 @@ struct Attributes {
   bool exists = false;
   bool isFolder = false;
   FolderId id;  // set for folders only
-  bool systemView = false;  // as in FolderEntry, for folders only
   std::string reason;  // why it could not be queried, when !exists
+  bool systemView = false;  // as in FolderEntry, for folders only
 };
 
 // The file system as the list engine sees it.
