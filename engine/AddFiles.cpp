@@ -414,7 +414,9 @@ bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
   struct Collector : host::EntryVisitor {
     ListEngine& engine;
     const FilePattern& pattern;
-    Collector(ListEngine& e, const FilePattern& p) : engine(e), pattern(p) {}
+    const std::string& folder;
+    Collector(ListEngine& e, const FilePattern& p, const std::string& f)
+        : engine(e), pattern(p), folder(f) {}
     bool Visit(const host::FolderEntry& entry) override {
       if (entry.kind == host::EntryKind::File && pattern.Matches(entry.name)) {
         if (!CanBeListLine(entry.name)) {
@@ -429,7 +431,15 @@ bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
       engine.MaybeYield();
       return true;
     }
-  } collector(*this, pattern);
+    // Only a name the pattern takes could have been a file to list.
+    bool VisitUnreadable(std::string_view name,
+                         const std::string& reason) override {
+      if (pattern.Matches(name)) {
+        engine.NoteUnreadable(folder + std::string(name), reason);
+      }
+      return true;
+    }
+  } collector(*this, pattern, folder);
 
   nameBuffer_.clear();
   nameSpans_.clear();

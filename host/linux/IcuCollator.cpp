@@ -44,11 +44,13 @@ IcuCollator::IcuCollator(const std::string& locale)
     : locale_(locale), icu_(std::make_unique<Icu>()) {
   // An unknown locale opens the root collation with a warning; only a
   // broken ICU installation fails outright.
-  for (const char* fallback : {static_cast<const char*>(nullptr), "en", ""}) {
-    if (fallback != nullptr) locale_ = fallback;
+  for (const std::string& name : {locale, std::string("en"), std::string()}) {
     UErrorCode status = U_ZERO_ERROR;
-    icu_->collator.adoptInstead(ucol_open(locale_.c_str(), &status));
-    if (U_SUCCESS(status) && icu_->collator.isValid()) break;
+    icu_->collator.adoptInstead(ucol_open(name.c_str(), &status));
+    if (U_SUCCESS(status) && icu_->collator.isValid()) {
+      locale_ = name;
+      break;
+    }
     icu_->collator.adoptInstead(nullptr);
   }
   if (icu_->collator.isNull()) return;  // every comparison goes by bytes

@@ -66,10 +66,16 @@ std::string ErrorText(int error) {
 }
 
 bool PosixFileSystem::OnSystemView(std::uint64_t device,
-                                   const std::string& path) {
+                                   const std::string& folder,
+                                   std::string_view name) {
   // A tree has few devices; asking once for each is enough.
   const auto known = systemViewDevices_.find(device);
   if (known != systemViewDevices_.end()) return known->second;
+  std::string path = folder;
+  if (!name.empty()) {
+    if (!path.ends_with('/')) path.push_back('/');
+    path += name;
+  }
   struct statfs fs;
   const bool systemView = statfs(path.c_str(), &fs) == 0 && IsSystemView(fs);
   systemViewDevices_.emplace(device, systemView);
@@ -131,9 +137,7 @@ IoError PosixFileSystem::Enumerate(const std::string& folder,
       entry.kind = EntryKind::Folder;
       entry.id = IdOf(st);
       entry.throughLink = link;
-      entry.systemView = OnSystemView(
-          entry.id.device,
-          (folder.ends_with('/') ? folder : folder + '/') + d->d_name);
+      entry.systemView = OnSystemView(entry.id.device, folder, entry.name);
     } else {
       continue;
     }
@@ -152,7 +156,7 @@ Attributes PosixFileSystem::QueryAttributes(const std::string& path) {
   attributes.isFolder = S_ISDIR(st.st_mode);
   if (attributes.isFolder) {
     attributes.id = IdOf(st);
-    attributes.systemView = OnSystemView(attributes.id.device, path);
+    attributes.systemView = OnSystemView(attributes.id.device, path, {});
   }
   return attributes;
 }

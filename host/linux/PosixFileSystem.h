@@ -22,8 +22,10 @@ class PosixFileSystem : public FileSystem {
 
  private:
   // Whether the file system of `device` is one of the kernel's views of the
-  // running system; `path` is a folder on it.
-  bool OnSystemView(std::uint64_t device, const std::string& path);
+  // running system; `name` in `folder` (or `folder` itself, with no name)
+  // is on it.
+  bool OnSystemView(std::uint64_t device, const std::string& folder,
+                    std::string_view name);
 
   std::unordered_map<std::uint64_t, bool> systemViewDevices_;
 };

@@ -390,25 +390,42 @@ TEST_F(EngineTest, FolderThatCanBeReadButNotSearchedIsReported) {
   t.File("ro/real.jpg").File("ro/sub/s.jpg").Link("ro/link.jpg", "real.jpg");
   chmod(t.Root().c_str(), 0755);
   chmod(t.Path("ro").c_str(), 0444);
-  const std::optional<std::string> result = AsUnprivilegedUser([&] {
-    FakeView v;
-    v.folder = t.Root();
-    v.SetLevels("all");
-    host::PosixFileSystem posix;
-    engine::ListEngine e(posix, collator, v);
-    e.BuildList("", "");
-    std::string text = v.list + "--\n";
-    for (const auto& u : v.report.unreadable) {
-      text += u.folder + ": " + u.reason + "\n";
+  struct {
+    const char* levels;
+    std::vector<std::string> unreadable;
+  } cases[] = {
+      // The scan enters "ro": whatever cannot be examined may be a folder.
+      {"all", {"ro/link.jpg", "ro/sub"}},
+      // Only the listing reads "ro": what could be a file to list.
+      {"1", {"ro/link.jpg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    const std::optional<std::string> result = AsUnprivilegedUser([&] {
+      FakeView v;
+      v.folder = t.Root();
+      v.SetLevels(c.levels);
+      host::PosixFileSystem posix;
+      engine::ListEngine e(posix, collator, v);
+      e.BuildList("", "");
+      std::string text = v.list + "--\n";
+      for (const auto& u : v.report.unreadable) {
+        text += u.folder + ": " + u.reason + "\n";
+      }
+      return text;
+    });
+    if (!result) {
+      chmod(t.Path("ro").c_str(), 0755);
+      GTEST_SKIP() << "cannot run as a user without privileges";
     }
-    return text;
-  });
+    // They used to vanish without a word.
+    std::string expected = t.Path("ro/real.jpg") + "\n--\n";
+    for (const std::string& u : c.unreadable) {
+      expected += t.Path(u) + ": permission denied\n";
+    }
+    EXPECT_EQ(*result, expected);
+  }
   chmod(t.Path("ro").c_str(), 0755);
-  if (!result) GTEST_SKIP() << "cannot run as a user without privileges";
-  // "sub" and "link.jpg" used to vanish without a word.
-  EXPECT_EQ(*result, t.Path("ro/real.jpg") + "\n--\n" +
-                         t.Path("ro/link.jpg") + ": permission denied\n" +
-                         t.Path("ro/sub") + ": permission denied\n");
 }
 
 // A folder reached both through a link and without one is listed under its
