@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -35,7 +36,9 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -135,16 +138,26 @@ int WindowRun(const QString& mode, const QString& folder) {
   const QString listFile = out.filePath(QStringLiteral("list.txt"));
   QTimer answer;
   answer.setInterval(10);
+  int asked = 0;
   QObject::connect(&answer, &QTimer::timeout, [&] {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      if (!dialog->property("answered").toBool()) {
+        dialog->setProperty("answered", true);
+        ++asked;
+      }
       dialog->selectFile(listFile);
-      QMetaObject::invokeMethod(dialog, "accept");
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      std::fprintf(stderr, "window_bench: the window said: %s\n", qPrintable(box->text()));
+      box->reject();
     }
   });
   answer.start();
   window.SaveList();
-  answer.stop();
   const double save = Timed([&] { Press(window, window.cmdSave, Qt::Key_S, Qt::ControlModifier); });
+  answer.stop();
+  if (asked != 1) std::fprintf(stderr, "window_bench: the save dialog came %d times\n", asked);
   const qint64 saved = QFileInfo(listFile).size();
   if (saved != static_cast<qint64>(window.rtxList->Text().size())) {
     std::fprintf(stderr, "window_bench: saved %lld bytes, the list has %zu\n",
@@ -202,6 +215,12 @@ int BareRun(const QString& mode, const QString& listFile) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // A run that waits for something that never comes says so instead of
+  // holding up the benchmark.
+  QTimer::singleShot(std::chrono::minutes(2), [] {
+    std::fputs("window_bench: no end after 2 minutes\n", stderr);
+    std::_Exit(1);
+  });
   if (argc == 3) {
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);

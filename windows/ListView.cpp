@@ -29,7 +29,8 @@ ListView::ListView(QWidget* parent) : QsciScintilla(parent) {
   // The document's own settings: UTF-8 text, and only the platform's line
   // end ends a line (QsciScintilla chose it: LF, or CR LF on Windows). The
   // Unicode line and paragraph separators stay characters of a name; they
-  // are shown as marked blocks ("LS", "PS", "NEL") on their line.
+  // are shown as marked blocks ("LS", "PS", "NEL") on their line, and a
+  // noncharacter as its bytes ("xEF" "xB7" "x90").
   SendScintilla(SCI_SETEOLMODE, lineEnd);
   setUtf8(true);
   SendScintilla(SCI_SETLINEENDTYPESALLOWED, long{SC_LINE_END_TYPE_DEFAULT});
