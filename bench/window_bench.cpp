@@ -53,6 +53,9 @@ namespace {
 
 using vorandelix::windows::frmVorandelix;
 
+// What the run is doing, for the message of a run that never ends.
+const char* stage = "starting";
+
 // The list area's size in the main window as it first opens.
 const QSize kListSize(521, 225);
 
@@ -76,6 +79,7 @@ void Press(frmVorandelix& window, QWidget* target, Qt::Key key,
 }
 
 double NewList(frmVorandelix& window) {
+  stage = "New List";
   return Timed([&] {
     Press(window, window.cmdProcess, Qt::Key_F5);
     window.rtxList->viewport()->repaint();
@@ -83,6 +87,7 @@ double NewList(frmVorandelix& window) {
 }
 
 double Undo(frmVorandelix& window) {
+  stage = "Undo";
   return Timed([&] {
     Press(window, window.rtxList, Qt::Key_Z, Qt::ControlModifier);
     window.rtxList->viewport()->repaint();
@@ -108,6 +113,7 @@ int WindowRun(const QString& mode, const QString& folder) {
   if (mode == QLatin1String("window")) {
     const double seconds = NewList(window);
     std::printf("seconds=%.3f lines=%d\n", seconds, ListLines(window));
+    stage = "closing the window";
     return 0;
   }
   if (mode == QLatin1String("again")) {
@@ -121,12 +127,14 @@ int WindowRun(const QString& mode, const QString& folder) {
       return 1;
     }
     std::printf("seconds=%.3f undo=%.3f lines=%d first=%.3f\n", seconds, undo, lines, before);
+    stage = "closing the window";
     return 0;
   }
 
   // append
   NewList(window);
   const int first = ListLines(window);
+  stage = "Append List";
   const double seconds = Timed([&] {
     Press(window, window.cmdProcess, Qt::Key_F6);
     window.rtxList->viewport()->repaint();
@@ -154,7 +162,9 @@ int WindowRun(const QString& mode, const QString& folder) {
     }
   });
   answer.start();
+  stage = "the first Save List, through the dialog";
   window.SaveList();
+  stage = "Save List";
   const double save = Timed([&] { Press(window, window.cmdSave, Qt::Key_S, Qt::ControlModifier); });
   answer.stop();
   if (asked != 1) std::fprintf(stderr, "window_bench: the save dialog came %d times\n", asked);
@@ -171,6 +181,7 @@ int WindowRun(const QString& mode, const QString& folder) {
     return 1;
   }
   std::printf("seconds=%.3f save=%.3f undo=%.3f lines=%d\n", seconds, save, undo, lines);
+  stage = "closing the window";
   return 0;
 }
 
@@ -218,7 +229,8 @@ int main(int argc, char* argv[]) {
   // A run that waits for something that never comes says so instead of
   // holding up the benchmark.
   QTimer::singleShot(std::chrono::minutes(2), [] {
-    std::fputs("window_bench: no end after 2 minutes\n", stderr);
+    std::fflush(stdout);
+    std::fprintf(stderr, "window_bench: no end after 2 minutes (%s)\n", stage);
     std::_Exit(1);
   });
   if (argc == 3) {
