@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -154,7 +155,13 @@ int WindowRun(const QString& mode, const QString& folder) {
         dialog->setProperty("answered", true);
         ++asked;
       }
-      dialog->selectFile(listFile);
+      // selectFile() leaves the name field alone once it has the focus, and
+      // the dialog then takes the folder for the answer: type into the field.
+      if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        field->setText(listFile);
+      } else {
+        dialog->selectFile(listFile);
+      }
       QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       std::fprintf(stderr, "window_bench: the window said: %s\n", qPrintable(box->text()));

@@ -102,7 +102,13 @@ class ModalAnswerer {
       seen.kind = QStringLiteral("file dialog");
       if (!fileToChoose.isEmpty()) {
         shown.push_back(seen);
-        files->selectFile(fileToChoose);
+        // selectFile() leaves the name field alone once it has the focus,
+        // and the dialog then takes the folder for the answer and stays.
+        if (auto* field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+          field->setText(fileToChoose);
+        } else {
+          files->selectFile(fileToChoose);
+        }
         QMetaObject::invokeMethod(files, "accept");
         return;
       }
