@@ -27,8 +27,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -152,15 +154,8 @@ class frmVorandelix::View final : public engine::EngineView {
   void ShowProgress() override {
     if (!w_.closing_) w_.Progress().ShowProgress();
   }
-  void HideProgress() override {
-    if (w_.progress_ == nullptr || !w_.progress_->isVisible()) return;
-    // Without a window manager (a bare X server) nobody hands the keyboard
-    // back to the main window. It is handed over before the progress window
-    // goes: the X server refuses a focus change stamped earlier than the one
-    // it makes itself when the window holding the keyboard disappears.
-    if (w_.progress_->isActiveWindow() && !w_.closing_) w_.activateWindow();
-    w_.progress_->HideProgress();
-  }
+  // The progress window stays up until the build has ended (RunBuild).
+  void HideProgress() override {}
   void SetProgressMessage(std::string text) override {
     w_.Progress().SetMessage(FromUtf8(text));
   }
@@ -236,6 +231,8 @@ frmVorandelix::frmVorandelix(host::FileSystem& files,
   FillDrives(current);
   ShowFolder(current, FromUtf8(volumes_.VolumeHolding(ToUtf8(current)).root));
   cmdProcess->setFocus();
+  connect(qApp, &QGuiApplication::focusWindowChanged, this,
+          &frmVorandelix::KeepKeyboardOnAShownWindow);
 }
 
 frmVorandelix::~frmVorandelix() = default;
@@ -267,7 +264,7 @@ void frmVorandelix::CreateElements() {
   txtFolder->setToolTip(tr("The folder that is scanned; type or paste a path "
                            "and press Enter to open it"));
   txtFolder->installEventFilter(this);
-  connect(txtFolder, &QLineEdit::editingFinished, this, &frmVorandelix::FolderTyped);
+  connect(txtFolder, &QLineEdit::returnPressed, this, [this] { CommitTypedFolder(); });
 
   folderModel_ = new QFileSystemModel(this);
   folderModel_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -624,16 +621,26 @@ void frmVorandelix::DriveChosen(int index) {
   ShowFolder(current, FromUtf8(volumes_.VolumeHolding(ToUtf8(current)).root));
 }
 
-void frmVorandelix::FolderTyped() {
+bool frmVorandelix::CommitTypedFolder() {
   const QString typed = txtFolder->text();
-  if (typed == openFolder_) return;
+  if (typed == openFolder_) return true;
   QString problem;
-  if (OpenFolder(typed, &problem)) return;
+  if (OpenFolder(typed, &problem)) return true;
   txtFolder->setText(openFolder_);
   QMessageBox::warning(this, tr("Vorandelix"),
                        tr("The folder \"%1\" cannot be opened: %2.\n"
                           "The folder list stays on %3.")
                            .arg(typed, problem, openFolder_));
+  return false;
+}
+
+void frmVorandelix::FolderFieldLeft() {
+  // Leaving the field opens a folder typed into it, without a word when it
+  // cannot: a message box popping up in the middle of a click would eat the
+  // click. The text stays for the user to mend; Enter, or a build that
+  // needs the folder, says what is wrong with it.
+  const QString typed = txtFolder->text();
+  if (typed != openFolder_) OpenFolder(typed);
 }
 
 bool frmVorandelix::CommitTypedPattern() {
@@ -674,12 +681,42 @@ void frmVorandelix::RunBuild(std::string_view listMode) {
   // A build command given during a build (from inside one of its event
   // yields) is ignored; the engine would ignore it too.
   if (engine_.Building() || closing_) return;
-  if (!CommitTypedPattern()) return;
+  if (!CommitTypedFolder() || !CommitTypedPattern()) return;
   buildUndoSteps_ = -1;
   problems_.clear();
+  Progress().BuildStarted();
   engine_.BuildList(std::string(), listMode);
   buildUndoSteps_ = -1;
+  EndProgress();
   if (!closing_) emit ListBuilt();
+}
+
+void frmVorandelix::EndProgress() {
+  // Without a window manager (a bare X server) nobody hands the keyboard
+  // back to the main window. It is handed over before the progress window
+  // goes: the X server refuses a focus change stamped earlier than the one
+  // it makes itself when the window holding the keyboard disappears.
+  if (progress_->isVisible() && progress_->isActiveWindow() && !closing_) {
+    activateWindow();
+  }
+  progress_->BuildEnded();
+}
+
+void frmVorandelix::KeepKeyboardOnAShownWindow(QWindow* focus) {
+  // Qt carries out an activation asked for a window only once that window
+  // is mapped, and takes its own request, when it comes back from the X
+  // server, for the window having the keyboard. A window hidden again in
+  // the meantime is then Qt's keyboard window while the X server has given
+  // the keyboard to this one: every key goes to the hidden window, and no
+  // focus event ever comes to set it right. Asking for the keyboard here
+  // does.
+  if (focus == nullptr || focus->isVisible() || closing_ || !isVisible()) return;
+  QTimer::singleShot(0, this, [this] {
+    const QWindow* now = QGuiApplication::focusWindow();
+    if (now != nullptr && !now->isVisible() && isVisible() && !closing_) {
+      activateWindow();
+    }
+  });
 }
 
 void frmVorandelix::SaveList() {
@@ -730,6 +767,12 @@ void frmVorandelix::dropEvent(QDropEvent* event) {
 }
 
 bool frmVorandelix::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtFolder && event->type() == QEvent::FocusOut) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+      FolderFieldLeft();
+    }
+  }
   // A folder dropped on the list or the path field opens it, as anywhere
   // else in the window; dropped text is still inserted as text.
   switch (event->type()) {
@@ -761,7 +804,7 @@ void frmVorandelix::closeEvent(QCloseEvent* event) {
   // the engine sees at its next check) ends the build, and with both windows
   // closed the event loop ends once the build has returned.
   closing_ = true;
-  if (progress_ != nullptr) progress_->close();
+  if (progress_ != nullptr) progress_->hide();
   event->accept();
 }
 

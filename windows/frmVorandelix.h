@@ -24,6 +24,7 @@ class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeView;
+class QWindow;
 
 namespace vorandelix::windows {
 
@@ -60,6 +61,10 @@ class frmVorandelix : public QMainWindow {
   // entry. Returns false, after telling the user why, when it cannot be a
   // pattern; the selection then stays as it was.
   bool CommitTypedPattern();
+  // Opens the folder typed into the path field, as Enter does. Returns
+  // false, after telling the user why, when it cannot be opened; the field
+  // then shows the open folder again.
+  bool CommitTypedFolder();
 
   // Elements, named as in the program's documentation.
   QComboBox* Drive1 = nullptr;
@@ -111,7 +116,9 @@ class frmVorandelix : public QMainWindow {
   void ConnectLevelBoxes();
   void DriveChosen(int index);
   void FolderChosen(const QModelIndex& index);
-  void FolderTyped();
+  void FolderFieldLeft();
+  void EndProgress();
+  void KeepKeyboardOnAShownWindow(QWindow* focus);
   void ShowFolder(const QString& folder, const QString& volumeRoot);
   QString ReadableFolderProblem(const QString& folder);
   QString DroppedFolder(const QMimeData* mime);

@@ -566,7 +566,7 @@ void WindowTests::stopDuringBuild_data() {
   // Enumerations begun before the press: a stop in the scan comes while the
   // start folder's entries are handed over.
   QTest::addColumn<int>("begun");
-  const char* hows[] = {"button", "Enter", "button twice", "closing the window"};
+  const char* hows[] = {"button", "Enter", "Escape", "button twice", "closing the window"};
   for (const char* how : hows) {
     QTest::addRow("scan, %s", how) << "Scanning directory:" << how << 1;
     QTest::addRow("listing, %s", how) << "Adding files from directory 3 of 40" << how << 0;
@@ -580,15 +580,17 @@ void WindowTests::stopDuringBuild() {
   FakeSetup setup(40, 30);
   frmVorandelix& w = setup.window;
   bool pressed = false;
+  bool stayedUp = false;
   AtEveryYield stopper([&] {
     if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(phase) ||
         setup.tree.enumerations < begun) {
       return false;
     }
     frmProgress& progress = w.Progress();
-    if (how == QLatin1String("Enter")) {
+    if (how == QLatin1String("Enter") || how == QLatin1String("Escape")) {
       QApplication::setActiveWindow(&progress);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QTest::keyClick(QApplication::focusWidget(),
+                      how == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
     } else if (how == QLatin1String("closing the window")) {
       progress.close();
     } else {
@@ -597,11 +599,15 @@ void WindowTests::stopDuringBuild() {
         QTest::mouseClick(progress.cmdStop, Qt::LeftButton);
       }
     }
+    // The window stays up until the build has ended: a window that went
+    // and came back would lose the next click.
+    stayedUp = progress.isVisible();
     pressed = true;
     return true;
   });
   Press(&w, Qt::Key_F5);
   QVERIFY(pressed);
+  QVERIFY(stayedUp);
   QVERIFY(!w.Engine().Building());
   QVERIFY(!w.Progress().isVisible());
   QVERIFY(w.isVisible());
@@ -634,8 +640,18 @@ void WindowTests::progressShowsPhaseAndCount() {
   FakeSetup setup(5, 3);
   frmVorandelix& w = setup.window;
   QStringList seen;
+  // Shown once and up from then on until the build ends, through the scan,
+  // the sort and the listing; a window that goes and comes back between the
+  // phases flickers and loses clicks.
+  int shows = 0;
+  bool hiddenAfterShow = false;
+  bool wasVisible = false;
   AtEveryYield recorder([&] {
-    if (w.HasProgress() && w.Progress().isVisible()) {
+    const bool visible = w.HasProgress() && w.Progress().isVisible();
+    if (visible && !wasVisible) ++shows;
+    if (!visible && wasVisible && w.Engine().Building()) hiddenAfterShow = true;
+    wasVisible = visible;
+    if (visible) {
       const frmProgress& p = w.Progress();
       seen << p.lblProgress->text() + QStringLiteral(" | ") +
                   (p.prgProgress->maximum() == 0 ? QStringLiteral("busy")
@@ -649,6 +665,8 @@ void WindowTests::progressShowsPhaseAndCount() {
            qPrintable(seen.join(QLatin1Char(';'))));
   QVERIFY(seen.contains(QStringLiteral("Sorting... | busy")));
   QVERIFY(seen.contains(QStringLiteral("Adding files from directory 2 of 5\n/fake/d002 | 2 of 5")));
+  QCOMPARE(shows, 1);
+  QVERIFY(!hiddenAfterShow);
   QVERIFY(!w.Progress().isVisible());
   QCOMPARE(w.Progress().windowTitle(), QStringLiteral("Progress"));
   QCOMPARE(w.Progress().cmdStop->text(), QStringLiteral("stop"));
@@ -883,21 +901,29 @@ void WindowTests::folderTreeShowsFoldersOnly() {
 
 void WindowTests::typedFolder_data() {
   QTest::addColumn<QString>("typed");  // relative to the fixture
+  QTest::addColumn<QString>("then");   // what the user does after typing
   QTest::addColumn<bool>("opens");
   QTest::addColumn<QString>("problem");
-  QTest::newRow("a folder") << "b" << true << "";
-  QTest::newRow("a folder below") << "a/inner/" << true << "";
-  QTest::newRow("no such folder") << "missing" << false << "no such file or directory";
-  QTest::newRow("a file") << "own.jpg" << false << "it is a file, not a folder";
+  // F5, F6, the buttons and the menu items commit a typed folder as Enter
+  // does; F5 used to list the folder open before.
+  for (const char* then : {"Enter", "F5", "F6", "New List button", "Append List menu"}) {
+    QTest::addRow("a folder, %s", then) << "b" << then << true << "";
+    QTest::addRow("no such folder, %s", then)
+        << "missing" << then << false << "no such file or directory";
+  }
+  QTest::newRow("a folder below") << "a/inner/" << "Enter" << true << "";
+  QTest::newRow("a file") << "own.jpg" << "F5" << false << "it is a file, not a folder";
 }
 
 void WindowTests::typedFolder() {
   QFETCH(QString, typed);
+  QFETCH(QString, then);
   QFETCH(bool, opens);
   QFETCH(QString, problem);
   FixtureTree tree;
   RealSetup setup(tree);
   frmVorandelix& w = *setup.window;
+  w.chkIncludeParent->click();
   QCOMPARE(w.OpenFolder(), tree.Root());
   QCOMPARE(QFileInfo(w.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString())
                .canonicalFilePath(),
@@ -907,23 +933,36 @@ void WindowTests::typedFolder() {
   Focus(w.txtFolder);
   w.txtFolder->selectAll();
   QTest::keyClicks(w.txtFolder, tree.Root() + QLatin1Char('/') + typed);
-  QTest::keyClick(w.txtFolder, Qt::Key_Return);
+  if (then == QLatin1String("Enter")) {
+    QTest::keyClick(w.txtFolder, Qt::Key_Return);
+  } else if (then == QLatin1String("F5") || then == QLatin1String("F6")) {
+    Press(&w, then == QLatin1String("F5") ? Qt::Key_F5 : Qt::Key_F6);
+  } else if (then == QLatin1String("New List button")) {
+    QTest::mouseClick(w.cmdProcess, Qt::LeftButton);
+  } else {
+    w.mnuAppend->trigger();
+  }
   if (opens) {
     const QString expected = QDir::cleanPath(tree.Root() + QLatin1Char('/') + typed);
     QVERIFY(answerer.shown.empty());
     QCOMPARE(w.OpenFolder(), expected);
     QCOMPARE(w.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString(), expected);
     // The build reads the folder opened.
-    w.chkIncludeParent->click();
-    Press(&w, Qt::Key_F5);
+    if (then == QLatin1String("Enter")) Press(&w, Qt::Key_F5);
     const QStringList lines = Lines(w.rtxList);
     QVERIFY(!lines.isEmpty());
-    for (const QString& line : lines) QVERIFY(line.startsWith(expected + QLatin1Char('/')));
+    for (const QString& line : lines) {
+      QVERIFY2(line.startsWith(expected + QLatin1Char('/')), qPrintable(line));
+    }
   } else {
     QCOMPARE(answerer.shown.size(), std::size_t{1});
     QVERIFY2(answerer.shown[0].text.contains(problem), qPrintable(answerer.shown[0].text));
     QCOMPARE(w.OpenFolder(), tree.Root());
     QCOMPARE(w.txtFolder->text(), tree.Root());
+    // No build started.
+    QVERIFY(!w.HasProgress());
+    QVERIFY(w.rtxList->toPlainText().isEmpty());
+    QVERIFY(w.lblStats->text().isEmpty());
   }
 }
 
