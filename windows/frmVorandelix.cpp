@@ -722,19 +722,23 @@ void frmVorandelix::KeepKeyboardOnAShownWindow(QWindow* focus) {
 }
 
 void frmVorandelix::SaveList() {
-  engine_.SaveList();
+  if (engine_.SaveList()) savedListFile_ = engine_.ListFileName();
   ShowListFileName();
 }
 
 void frmVorandelix::SaveListAs() {
-  engine_.SaveListAs();
+  if (engine_.SaveListAs()) savedListFile_ = engine_.ListFileName();
   ShowListFileName();
 }
 
 void frmVorandelix::ShowListFileName() {
-  const QString file = FromUtf8(engine_.ListFileName());
-  setWindowTitle(file.isEmpty() ? tr("Vorandelix")
-                                : tr("Vorandelix - %1").arg(QFileInfo(file).fileName()));
+  // The title names the list file only once the list has been written to
+  // it: after a failed save the name is kept for the next Save List, but no
+  // file of that name holds the list.
+  const std::string& file = engine_.ListFileName();
+  setWindowTitle(file.empty() || file != savedListFile_
+                     ? tr("Vorandelix")
+                     : tr("Vorandelix - %1").arg(QFileInfo(FromUtf8(file)).fileName()));
 }
 
 void frmVorandelix::ShowReport(const engine::BuildReport& report) {

@@ -135,6 +135,8 @@ class frmVorandelix : public QMainWindow {
   QFileSystemModel* folderModel_ = nullptr;
 
   QString openFolder_;
+  // The list file the list was last written to.
+  std::string savedListFile_;
   bool committingPattern_ = false;
   bool closing_ = false;
   // Undo history length right after the build's last edit of the list, so

@@ -251,6 +251,7 @@ class WindowTests : public QObject {
   void problemsShownBelowStatistics();
   void reportsInWords();
   void saveAndSaveAs();
+  void failedSaveAndSaveDuringBuild();
   void driveChange_data();
   void driveChange();
   void folderTreeShowsFoldersOnly();
@@ -849,6 +850,42 @@ void WindowTests::saveAndSaveAs() {
   QCOMPARE(answerer.shown.size(), std::size_t{3});
   QCOMPARE(saved(tree.Path("second.txt")), w.rtxList->toPlainText());
   QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix - second.txt"));
+}
+
+void WindowTests::failedSaveAndSaveDuringBuild() {
+  // The made-up tree cannot hold files: every save fails.
+  FakeSetup setup(10, 20);
+  frmVorandelix& w = setup.window;
+  Press(&w, Qt::Key_F5);
+  ModalAnswerer answerer;
+  const QString listFile = QDir::tempPath() + QStringLiteral("/never-written.txt");
+  answerer.fileToChoose = listFile;
+  Focus(w.cmdSave);
+  Press(&w, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(answerer.shown.size(), std::size_t{2});
+  QCOMPARE(answerer.shown[1].kind, QStringLiteral("message"));
+  // The name is kept for the next Save List, but the title names no file
+  // that was never written (it used to read "Vorandelix - list.txt").
+  QCOMPARE(QString::fromStdString(w.Engine().ListFileName()), listFile);
+  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix"));
+
+  // Save List As during a build is refused like Save List, and the name
+  // stays: it used to be forgotten before the refusal.
+  bool asked = false;
+  AtEveryYield saver([&] {
+    if (!w.Engine().Building()) return false;
+    w.mnuSaveAs->trigger();
+    asked = true;
+    return true;
+  });
+  Press(&w, Qt::Key_F6);
+  QVERIFY(asked);
+  QCOMPARE(answerer.shown.size(), std::size_t{3});
+  QCOMPARE(answerer.shown[2].kind, QStringLiteral("message"));
+  QVERIFY2(answerer.shown[2].text.contains(QStringLiteral("still being built")),
+           qPrintable(answerer.shown[2].text));
+  QCOMPARE(QString::fromStdString(w.Engine().ListFileName()), listFile);
+  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix"));
 }
 
 void WindowTests::driveChange_data() {
