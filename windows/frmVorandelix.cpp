@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -36,6 +38,7 @@
 #include <functional>
 
 #include "BuildWords.h"
+#include "FolderTree.h"
 #include "HelpAbout.h"
 #include "WindowIcon.h"
 #include "frmProgress.h"
@@ -202,6 +205,7 @@ frmVorandelix::frmVorandelix(host::FileSystem& files,
     : QMainWindow(parent),
       files_(files),
       volumes_(volumes),
+      collator_(collator),
       view_(std::make_unique<View>(*this)),
       engine_(files, collator, *view_) {
   setObjectName(QStringLiteral("frmVorandelix"));
@@ -264,21 +268,34 @@ void frmVorandelix::CreateElements() {
   name(Dir1, "Dir1");
   Dir1->setToolTip(tr("Select a folder here and Vorandelix will scan its "
                       "sub-folders for files"));
-  Dir1->setModel(folderModel_);
-  for (int column = 1; column < folderModel_->columnCount(); ++column) {
+  folderOrder_ = new FolderSortModel(collator_, this);
+  folderOrder_->setSourceModel(folderModel_);
+  folderOrder_->sort(0, Qt::AscendingOrder);
+  Dir1->setModel(folderOrder_);
+  for (int column = 1; column < folderOrder_->columnCount(); ++column) {
     Dir1->hideColumn(column);
   }
   Dir1->setHeaderHidden(true);
+  // A long name widens the column and the tree scrolls sideways to it,
+  // instead of cutting the name off.
+  Dir1->header()->setStretchLastSection(false);
+  Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   Dir1->setUniformRowHeights(true);
-  Dir1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   Dir1->setMinimumHeight(Px(900));
   connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &frmVorandelix::FolderChosen);
-  // The model reads folders in the background and sorts them when they
-  // arrive, which moves rows: keep the open folder in sight.
-  connect(folderModel_, &QFileSystemModel::directoryLoaded, this, [this] {
-    if (Dir1->currentIndex().isValid()) Dir1->scrollTo(Dir1->currentIndex());
-  });
+  // The model reads folders in the background and sorts them as they
+  // arrive, which moves rows: the open folder is kept in sight until the
+  // user scrolls the tree.
+  const auto follow = [this] {
+    if (followOpenFolder_ && Dir1->currentIndex().isValid()) {
+      Dir1->scrollTo(Dir1->currentIndex());
+    }
+  };
+  connect(folderOrder_, &QAbstractItemModel::rowsInserted, this, follow);
+  connect(folderOrder_, &QAbstractItemModel::layoutChanged, this, follow);
+  connect(Dir1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this] { followOpenFolder_ = false; });
 
   cmdProcess = new QPushButton(tr("&New List"));
   name(cmdProcess, "cmdProcess");
@@ -430,6 +447,7 @@ void frmVorandelix::LayOut() {
                          chkInclude3Level, chkIncludeSubdirectories}) {
     includeLayout->addWidget(box);
   }
+  includeLayout->addStretch(1);
 
   // Wide enough for the statistics of a list of a million files.
   lblStats->setMinimumWidth(
@@ -474,16 +492,30 @@ void frmVorandelix::LayOut() {
   top->addLayout(left, 1);
   top->addLayout(right, 0);
 
+  // The settings above, the list below, and between them a bar the user
+  // can drag. Both grow with the window: the folder tree shows more
+  // folders, the list more lines.
+  auto* settingsArea = new QWidget;
+  settingsArea->setObjectName(QStringLiteral("frmSettings"));
+  top->setContentsMargins(0, 0, 0, 0);
+  settingsArea->setLayout(top);
+  splList = new QSplitter(Qt::Vertical);
+  splList->setObjectName(QStringLiteral("splList"));
+  splList->setChildrenCollapsible(false);
+  splList->addWidget(settingsArea);
+  splList->addWidget(rtxList);
+  // In the proportions of the window's first layout: 2160 twips of
+  // settings over 3375 of list.
+  splList->setStretchFactor(0, 2160);
+  splList->setStretchFactor(1, 3375);
+
   auto* central = new QWidget;
   central->setObjectName(QStringLiteral("frmClient"));
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(Px(120), Px(60), Px(120), Px(105));
-  layout->setSpacing(Px(105));
-  layout->addLayout(top, 0);
-  // The list takes every pixel the window gains, so long paths stay
-  // readable.
-  layout->addWidget(rtxList, 1);
+  layout->addWidget(splList);
   setCentralWidget(central);
+  splList->setSizes({settingsArea->sizeHint().height(), Px(3375)});
 
   setTabOrder(cmdProcess, cmdAddFiles);
   setTabOrder(cmdAddFiles, cmdSave);
@@ -553,8 +585,9 @@ void frmVorandelix::ShowFolder(const QString& folder, const QString& volumeRoot)
   if (drive >= 0) Drive1->setCurrentIndex(drive);
 
   folderModel_->setRootPath(volumeRoot);
-  Dir1->setRootIndex(folderModel_->index(volumeRoot));
-  const QModelIndex index = folderModel_->index(folder);
+  Dir1->setRootIndex(folderOrder_->mapFromSource(folderModel_->index(volumeRoot)));
+  const QModelIndex index = folderOrder_->mapFromSource(folderModel_->index(folder));
+  followOpenFolder_ = true;
   // A hidden folder has no entry in the tree; the path field still shows it.
   if (folder == volumeRoot || !index.isValid()) {
     const QSignalBlocker blocker(Dir1->selectionModel());
@@ -572,7 +605,7 @@ void frmVorandelix::ShowFolder(const QString& folder, const QString& volumeRoot)
 
 void frmVorandelix::FolderChosen(const QModelIndex& index) {
   if (!index.isValid()) return;
-  openFolder_ = folderModel_->filePath(index);
+  openFolder_ = folderModel_->filePath(folderOrder_->mapToSource(index));
   txtFolder->setText(openFolder_);
 }
 

@@ -23,11 +23,13 @@ class QMimeData;
 class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QTreeView;
 class QWindow;
 
 namespace vorandelix::windows {
 
+class FolderSortModel;
 class frmProgress;
 
 // The main window: the settings of a build, the list, and the commands.
@@ -85,6 +87,8 @@ class frmVorandelix : public QMainWindow {
   QLabel* lblStats = nullptr;
   QPlainTextEdit* txtProblems = nullptr;
   QPlainTextEdit* rtxList = nullptr;
+  // Between the settings and the list.
+  QSplitter* splList = nullptr;
 
   QMenu* mnuFile = nullptr;
   QAction* mnuProcess = nullptr;
@@ -129,10 +133,14 @@ class frmVorandelix : public QMainWindow {
 
   host::FileSystem& files_;
   host::Volumes& volumes_;
+  const host::TextCollator& collator_;
   std::unique_ptr<View> view_;
   engine::ListEngine engine_;
   frmProgress* progress_ = nullptr;
   QFileSystemModel* folderModel_ = nullptr;
+  FolderSortModel* folderOrder_ = nullptr;
+  // Keep the open folder in sight while the tree loads.
+  bool followOpenFolder_ = false;
 
   QString openFolder_;
   // The list file the list was last written to.

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -231,7 +232,7 @@ class WindowTests : public QObject {
   void menus_data();
   void menus();
   void keyboardOrder();
-  void listTakesTheExtraRoom();
+  void treeAndListGrowWithTheWindow();
   void levelBoxes_data();
   void levelBoxes();
   void newAndAppend_data();
@@ -393,7 +394,7 @@ void WindowTests::keyboardOrder() {
   QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("chkIncludeSubdirectories"));
 }
 
-void WindowTests::listTakesTheExtraRoom() {
+void WindowTests::treeAndListGrowWithTheWindow() {
   FakeSetup setup(1, 1);
   frmVorandelix& w = setup.window;
   // 8070 by 5640 twips of client area, a pixel being 15 twips.
@@ -402,12 +403,29 @@ void WindowTests::listTakesTheExtraRoom() {
   const QRect list = w.rtxList->geometry();
   const QRect tree = w.Dir1->geometry();
   QVERIFY2(list.height() >= 150, qPrintable(QString::number(list.height())));
-  QVERIFY(tree.bottom() < list.top());
+  QVERIFY(w.Dir1->mapTo(&w, QPoint(0, tree.height())).y() < w.rtxList->mapTo(&w, QPoint()).y());
 
+  // A larger window shows more folders and more lines; the tree used to
+  // stay at its first height.
   w.resize(w.width() + 300, w.height() + 200);
-  QVERIFY(QTest::qWaitFor([&] { return w.rtxList->height() == list.height() + 200; }));
+  QVERIFY(QTest::qWaitFor([&] { return w.rtxList->height() > list.height(); }));
+  QVERIFY2(w.Dir1->height() > tree.height() + 40, qPrintable(QString::number(w.Dir1->height())));
+  QVERIFY(w.rtxList->height() > list.height() + 80);
   QCOMPARE(w.rtxList->width(), list.width() + 300);
-  QCOMPARE(w.Dir1->height(), tree.height());
+
+  // The bar between them can be dragged.
+  QSplitterHandle* handle = w.splList->handle(1);
+  const int treeBefore = w.Dir1->height();
+  const int listBefore = w.rtxList->height();
+  const QPoint grip = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+  QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(0, 50)),
+                   QPointF(handle->mapToGlobal(grip + QPoint(0, 50))), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(handle, &move);
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 50));
+  QTRY_COMPARE(w.rtxList->height(), listBefore - 50);
+  QCOMPARE(w.Dir1->height(), treeBefore + 50);
 }
 
 void WindowTests::levelBoxes_data() {
@@ -920,26 +938,36 @@ void WindowTests::driveChange() {
 
 void WindowTests::folderTreeShowsFoldersOnly() {
   FixtureTree tree;
+  // In the list's order: natural, letter case ignored. A plain sort put
+  // "set 10" before "set 2".
+  for (const char* folder : {"set 10", "set 2", "Set 1", "zebra", "Äpfel"}) {
+    QVERIFY(QDir(tree.Root()).mkdir(QString::fromUtf8(folder)));
+  }
   RealSetup setup(tree);
   frmVorandelix& w = *setup.window;
-  // Opened on the current folder, with it selected and expanded.
+  // Opened on the current folder, with it selected, expanded and in sight
+  // at once.
   const QModelIndex open = w.Dir1->currentIndex();
   QCOMPARE(open.data(QFileSystemModel::FilePathRole).toString(), tree.Root());
   QVERIFY(w.Dir1->isExpanded(open));
   QVERIFY(w.Dir1->isExpanded(open.parent()));
-  const auto* model = static_cast<const QFileSystemModel*>(w.Dir1->model());
+  QVERIFY(w.Dir1->viewport()->rect().intersects(w.Dir1->visualRect(open)));
+  const QAbstractItemModel* model = w.Dir1->model();
+  const QStringList expected = {"a", "Äpfel", "b", "Set 1", "set 2", "set 10", "ünï", "zebra"};
   QStringList shown;
   QTRY_VERIFY([&] {
+    // Rows move as the folders around are read and sorted.
+    const QModelIndex current = w.Dir1->currentIndex();
     shown.clear();
-    for (int row = 0; row < model->rowCount(open); ++row) {
-      shown << model->index(row, 0, open).data().toString();
+    for (int row = 0; row < model->rowCount(current); ++row) {
+      shown << model->index(row, 0, current).data().toString();
     }
-    shown.sort();
-    return shown.size() >= 3;
+    return shown.size() >= expected.size();
   }());
-  QCOMPARE(shown, QStringList({"a", "b", "ünï"}));
+  QVERIFY(SameLines(shown, expected));
+  // Still in sight once the folders around it have been read.
+  QVERIFY(w.Dir1->viewport()->rect().intersects(w.Dir1->visualRect(w.Dir1->currentIndex())));
 }
-
 void WindowTests::typedFolder_data() {
   QTest::addColumn<QString>("typed");  // relative to the fixture
   QTest::addColumn<QString>("then");   // what the user does after typing
