@@ -1,9 +1,6 @@
 // Program start: checks that there is a display, then shows the main window
 // and runs the event loop.
 #include <QApplication>
-#include <QFile>
-#include <QPlainTextEdit>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,18 +21,6 @@ bool Set(const char* variable) {
 // started the program from a text console deserves one plain sentence.
 bool DisplayAvailable() {
   return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
-}
-
-// For the program's own tests: when VORANDELIX_TEST_LIST_COPY names a file,
-// the list is written there after every New List or Append List, so a test
-// that drives the real window by keys can read the list back. Nothing is
-// written anywhere else, and nothing at all without the variable.
-void CopyListForTests(const vorandelix::windows::frmVorandelix& window,
-                      const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(window.rtxList->toPlainText().toUtf8());
-  file.commit();
 }
 
 }  // namespace
@@ -59,12 +44,6 @@ int main(int argc, char* argv[]) {
   vorandelix::host::IcuCollator collator(vorandelix::host::IcuCollator::SystemLocale());
   vorandelix::host::MountedVolumes volumes;
   vorandelix::windows::frmVorandelix window(files, collator, volumes);
-
-  const QString listCopy = qEnvironmentVariable("VORANDELIX_TEST_LIST_COPY");
-  if (!listCopy.isEmpty()) {
-    QObject::connect(&window, &vorandelix::windows::frmVorandelix::ListBuilt, &window,
-                     [&window, listCopy] { CopyListForTests(window, listCopy); });
-  }
 
   window.show();
   return QApplication::exec();

@@ -28,7 +28,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -226,8 +225,6 @@ frmVorandelix::frmVorandelix(host::FileSystem& files,
   FillDrives(current);
   ShowFolder(current, FromUtf8(volumes_.VolumeHolding(ToUtf8(current)).root));
   cmdProcess->setFocus();
-  connect(qApp, &QGuiApplication::focusWindowChanged, this,
-          &frmVorandelix::KeepKeyboardOnAShownWindow);
 }
 
 frmVorandelix::~frmVorandelix() = default;
@@ -289,7 +286,7 @@ void frmVorandelix::CreateElements() {
   // user scrolls the tree.
   const auto follow = [this] {
     if (followOpenFolder_ && Dir1->currentIndex().isValid()) {
-      Dir1->scrollTo(Dir1->currentIndex());
+      Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);
     }
   };
   connect(folderOrder_, &QAbstractItemModel::rowsInserted, this, follow);
@@ -600,7 +597,7 @@ void frmVorandelix::ShowFolder(const QString& folder, const QString& volumeRoot)
   }
   Dir1->setCurrentIndex(index);
   Dir1->expand(index);
-  Dir1->scrollTo(index);
+  Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void frmVorandelix::FolderChosen(const QModelIndex& index) {
@@ -723,7 +720,6 @@ void frmVorandelix::RunBuild(std::string_view listMode) {
   engine_.BuildList(std::string(), listMode);
   buildUndoSteps_ = -1;
   EndProgress();
-  if (!closing_) emit ListBuilt();
 }
 
 void frmVorandelix::EndProgress() {
@@ -735,23 +731,6 @@ void frmVorandelix::EndProgress() {
     activateWindow();
   }
   progress_->BuildEnded();
-}
-
-void frmVorandelix::KeepKeyboardOnAShownWindow(QWindow* focus) {
-  // Qt carries out an activation asked for a window only once that window
-  // is mapped, and takes its own request, when it comes back from the X
-  // server, for the window having the keyboard. A window hidden again in
-  // the meantime is then Qt's keyboard window while the X server has given
-  // the keyboard to this one: every key goes to the hidden window, and no
-  // focus event ever comes to set it right. Asking for the keyboard here
-  // does.
-  if (focus == nullptr || focus->isVisible() || closing_ || !isVisible()) return;
-  QTimer::singleShot(0, this, [this] {
-    const QWindow* now = QGuiApplication::focusWindow();
-    if (now != nullptr && !now->isVisible() && isVisible() && !closing_) {
-      activateWindow();
-    }
-  });
 }
 
 void frmVorandelix::SaveList() {

@@ -25,7 +25,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTreeView;
-class QWindow;
 
 namespace vorandelix::windows {
 
@@ -100,10 +99,6 @@ class frmVorandelix : public QMainWindow {
   QAction* mnuHelp2 = nullptr;
   QAction* mnuAbout = nullptr;
 
- signals:
-  // A New List or Append List has ended (also when it was stopped).
-  void ListBuilt();
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -123,7 +118,6 @@ class frmVorandelix : public QMainWindow {
   void FolderChosen(const QModelIndex& index);
   void FolderFieldLeft();
   void EndProgress();
-  void KeepKeyboardOnAShownWindow(QWindow* focus);
   void ShowFolder(const QString& folder, const QString& volumeRoot);
   QString ReadableFolderProblem(const QString& folder);
   QString DroppedFolder(const QMimeData* mime);
