@@ -19,7 +19,7 @@ on_desktop() {
       command -v "$tool" >/dev/null || { echo "$(basename "$script"): $tool is not installed" >&2; exit 1; }
     done
     export VORANDELIX_E2E_DISPLAY=1
-    exec xvfb-run -a -n $((100 + $$ % 400)) -s "-screen 0 1280x1024x24" "$script" "$@"
+    exec xvfb-run -a -n $((100 + $$ % 400)) -s "-screen 0 1280x1024x24" bash "$script" "$@"
   fi
   # The program's collation follows the locale; a fixed UTF-8 one keeps the
   # expected orders true on every machine.
