@@ -3,13 +3,21 @@
 //
 //   listbench --folder DIR [--parent] [--levels LIST] [--pattern GLOB]
 //             [--append FILE] [--out FILE]
+//
+// Exits 0 when the list was built (folders that could not be read are
+// reported and skipped, as in the program), 1 when it was not or a file
+// could not be read or written, 2 on a wrong command line. --out is written
+// only when the list was built; otherwise it is left as it was.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +122,41 @@ bool ParseLevels(const std::string& text, bool (&levels)[4]) {
   return any;
 }
 
+// The whole of the file at `path` in `text`; false with the reason in `why`
+// when it cannot be read (missing, a folder, no permission).
+bool ReadWholeFile(const std::string& path, std::string& text,
+                   std::string& why) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = vorandelix::host::ErrorText(errno);
+    return false;
+  }
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a file";
+    ok = false;
+  } else if (!ok) {
+    why = vorandelix::host::ErrorText(errno);
+  }
+  text.clear();
+  char buffer[1 << 16];
+  while (ok) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = vorandelix::host::ErrorText(errno);
+      ok = false;
+    } else if (n == 0) {
+      break;
+    } else {
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  close(fd);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,12 +187,12 @@ int main(int argc, char** argv) {
   if (view.folder.empty()) return Usage();
 
   if (!appendFrom.empty()) {
-    std::ifstream in(appendFrom, std::ios::binary);
-    if (!in) {
-      std::cerr << "listbench: cannot read " << appendFrom << "\n";
+    std::string why;
+    if (!ReadWholeFile(appendFrom, view.list, why)) {
+      std::cerr << "listbench: cannot read " << appendFrom << ": " << why
+                << "\n";
       return 1;
     }
-    view.list.assign(std::istreambuf_iterator<char>(in), {});
   }
 
   vorandelix::host::PosixFileSystem files;
@@ -162,11 +205,17 @@ int main(int argc, char** argv) {
       std::chrono::steady_clock::now() - start;
 
   PrintProblems(view.report);
+  if (view.report.end != vorandelix::engine::BuildEnd::Finished) {
+    if (!outFile.empty()) {
+      std::cerr << "listbench: " << outFile << " is left as it was\n";
+    }
+    return 1;
+  }
   if (!outFile.empty()) {
-    std::ofstream out(outFile, std::ios::binary | std::ios::trunc);
-    out.write(view.list.data(), static_cast<std::streamsize>(view.list.size()));
-    if (!out.flush()) {
-      std::cerr << "listbench: cannot write " << outFile << "\n";
+    if (const vorandelix::host::IoError error =
+            files.ReplaceFile(outFile, view.list)) {
+      std::cerr << "listbench: cannot write " << outFile << ": "
+                << error.reason << "\n";
       return 1;
     }
   }
