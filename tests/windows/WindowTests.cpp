@@ -1016,6 +1016,8 @@ void WindowTests::typedFolder() {
     QVERIFY(answerer.shown.empty());
     QCOMPARE(w.OpenFolder(), expected);
     QCOMPARE(w.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString(), expected);
+    // Shown in the tree at once.
+    QVERIFY(w.Dir1->viewport()->rect().intersects(w.Dir1->visualRect(w.Dir1->currentIndex())));
     // The build reads the folder opened.
     if (then == QLatin1String("Enter")) Press(&w, Qt::Key_F5);
     const QStringList lines = Lines(w.rtxList);
@@ -1050,6 +1052,8 @@ void WindowTests::droppedFolder() {
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     QCOMPARE(w.OpenFolder(), folder);
+    QCOMPARE(w.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString(), folder);
+    QVERIFY(w.Dir1->viewport()->rect().intersects(w.Dir1->visualRect(w.Dir1->currentIndex())));
   }
   // Dropped text still goes into the list as text.
   QVERIFY(w.rtxList->toPlainText().isEmpty());
