@@ -23,13 +23,15 @@ class frmProgress : public QDialog {
   // A build starts and ends; the window is never visible outside one.
   void BuildStarted();
   void BuildEnded();
-  bool InBuild() const { return inBuild_; }
 
-  // Makes the window visible, during a build only. It does not ask for the
-  // keyboard itself: the window manager hands a new window the keyboard, and
-  // an activation asked for a window that is hidden again before the window
-  // manager got to it leaves Qt believing that the hidden window holds the
-  // keyboard, so that every later key goes nowhere.
+  // Makes the window visible, during a build only. It does not ask to be
+  // activated: the window manager gives a new window the keyboard anyway.
+  // Qt carries out an activation asked for a window not yet mapped once the
+  // window manager maps it, also when the window has been hidden since, and
+  // takes that request, which the X server reports back to it, for the
+  // keyboard arriving. After a short build the hidden progress window was
+  // then Qt's keyboard window while the X server gave the keys to the main
+  // window, and no focus event ever set that right: every key was lost.
   void ShowProgress();
   void SetMessage(const QString& text);
   void SetCount(std::int64_t done, std::int64_t total);

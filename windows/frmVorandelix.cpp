@@ -31,7 +31,6 @@
 #include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <functional>
