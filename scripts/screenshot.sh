@@ -7,6 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 "$root/scripts/build.sh" "$build" >/dev/null
+build=$(cd "$build" && pwd)
 
 source "$root/tests/e2e/desktop.sh"
 on_desktop "$0" "$build"

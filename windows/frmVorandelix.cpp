@@ -284,9 +284,7 @@ void frmVorandelix::CreateElements() {
   // arrive, which moves rows: the open folder is kept in sight until the
   // user scrolls the tree.
   const auto follow = [this] {
-    if (followOpenFolder_ && Dir1->currentIndex().isValid()) {
-      Dir1->scrollTo(Dir1->currentIndex(), QAbstractItemView::PositionAtCenter);
-    }
+    if (followOpenFolder_) ScrollToOpenFolder();
   };
   connect(folderOrder_, &QAbstractItemModel::rowsInserted, this, follow);
   connect(folderOrder_, &QAbstractItemModel::layoutChanged, this, follow);
@@ -596,7 +594,20 @@ void frmVorandelix::ShowFolder(const QString& folder, const QString& volumeRoot)
   }
   Dir1->setCurrentIndex(index);
   Dir1->expand(index);
+  ScrollToOpenFolder();
+}
+
+void frmVorandelix::ScrollToOpenFolder() {
+  const QModelIndex index = Dir1->currentIndex();
+  if (!index.isValid()) return;
   Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  // Sideways, the tree shows the folders from the left edge as long as the
+  // open folder's name starts well inside it; only a folder nested deeper
+  // than that moves the tree, so that its name is seen.
+  QScrollBar* sideways = Dir1->horizontalScrollBar();
+  const int start = Dir1->visualRect(index).x() + sideways->value();
+  const int room = Dir1->viewport()->width();
+  sideways->setValue(start + room / 3 <= room ? 0 : start - room / 4);
 }
 
 void frmVorandelix::FolderChosen(const QModelIndex& index) {

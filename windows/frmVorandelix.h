@@ -117,6 +117,7 @@ class frmVorandelix : public QMainWindow {
   void DriveChosen(int index);
   void FolderChosen(const QModelIndex& index);
   void FolderFieldLeft();
+  void ScrollToOpenFolder();
   void EndProgress();
   void ShowFolder(const QString& folder, const QString& volumeRoot);
   QString ReadableFolderProblem(const QString& folder);
