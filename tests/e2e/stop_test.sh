@@ -106,11 +106,16 @@ head -n "$lines" "$e2e_work/listing.txt" | cmp -s - "$e2e_work/stopped.txt" ||
 echo "stop_test: the listing stopped after $((lines / 2500)) of 80 folders"
 
 # --- Escape in the progress window, which the window manager made active
+# Escape is pressed again and again from F5 on: it does nothing in the main
+# window, and stops the build from the moment the progress window has the
+# keyboard.
 gone=$(windows_gone)
 xdotool key F5
-wait_for "the progress window to have the keyboard" eval \
-  '[[ $(xdotool getactivewindow getwindowname 2>/dev/null) == Progress ]]'
-xdotool key Escape
+for ((i = 0; i < 600; i++)); do
+  xdotool key Escape
+  (($(windows_gone) > gone)) && break
+  sleep 0.05
+done
 window_goes "$gone" "the progress window to go after Escape"
 copy_list_now "$e2e_work/stopped.txt"
 lines=$(wc -l <"$e2e_work/stopped.txt")
