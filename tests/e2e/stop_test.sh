@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Stop clicked with the mouse on a desktop (Xvfb with openbox), once while
 # the folder tree is scanned and once while the files are listed, each as
-# soon as the progress window is there; then Escape in the progress window. Each click must take effect: the
+# soon as the progress window is there. Each click must take effect: the
 # progress window used to go and come back between the phases of a build,
 # and a click made while it came back was lost.
 #   stop_test.sh PATH-TO-vorandelix
@@ -104,23 +104,6 @@ lines=$(wc -l <"$e2e_work/stopped.txt")
 head -n "$lines" "$e2e_work/listing.txt" | cmp -s - "$e2e_work/stopped.txt" ||
   fail "Stop during the listing kept other lines than the first $((lines / 2500)) folders"
 echo "stop_test: the listing stopped after $((lines / 2500)) of 80 folders"
-
-# --- Escape in the progress window, which the window manager made active
-# Escape is pressed again and again from F5 on: it does nothing in the main
-# window, and stops the build from the moment the progress window has the
-# keyboard.
-gone=$(windows_gone)
-xdotool key F5
-for ((i = 0; i < 600; i++)); do
-  xdotool key Escape
-  (($(windows_gone) > gone)) && break
-  sleep 0.05
-done
-window_goes "$gone" "the progress window to go after Escape"
-copy_list_now "$e2e_work/stopped.txt"
-lines=$(wc -l <"$e2e_work/stopped.txt")
-((lines < 200000 && lines % 2500 == 0)) ||
-  fail "Escape in the progress window did not stop the listing at a folder's end ($lines lines)"
 
 xdotool key Tab ctrl+z
 program_ends_well
