@@ -3,10 +3,14 @@
 //
 //   listbench --folder DIR [--parent] [--levels LIST] [--pattern GLOB]
 //             [--append FILE] [--out FILE]
+//
+// Paths are the system's own: --folder /home/alex/Pictures on Linux,
+// --folder C:\Users\alex\Pictures on Windows.
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -15,8 +19,7 @@
 #include <vector>
 
 #include "engine/AddFiles.h"
-#include "host/linux/IcuCollator.h"
-#include "host/linux/PosixFileSystem.h"
+#include "host/Host.h"
 
 namespace {
 
@@ -102,10 +105,13 @@ bool ParseLevels(const std::string& text, bool (&levels)[4]) {
 int main(int argc, char** argv) {
   HeadlessView view;
   std::string appendFrom, outFile;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  const std::vector<std::string> args =
+      vorandelix::host::ProgramArguments(argc, argv);
+  const std::size_t count = args.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& arg = args[i];
     auto value = [&]() -> const char* {
-      return i + 1 < argc ? argv[++i] : nullptr;
+      return i + 1 < count ? args[++i].c_str() : nullptr;
     };
     const char* v = nullptr;
     if (arg == "--parent") {
@@ -127,7 +133,8 @@ int main(int argc, char** argv) {
   if (view.folder.empty()) return Usage();
 
   if (!appendFrom.empty()) {
-    std::ifstream in(appendFrom, std::ios::binary);
+    const std::u8string name(appendFrom.begin(), appendFrom.end());
+    std::ifstream in(std::filesystem::path(name), std::ios::binary);
     if (!in) {
       std::cerr << "listbench: cannot read " << appendFrom << "\n";
       return 1;
@@ -135,9 +142,9 @@ int main(int argc, char** argv) {
     view.list.assign(std::istreambuf_iterator<char>(in), {});
   }
 
-  vorandelix::host::PosixFileSystem files;
-  vorandelix::host::IcuCollator collator;
-  vorandelix::engine::ListEngine engine(files, collator, view);
+  const auto files = vorandelix::host::MakeFileSystem();
+  const auto collator = vorandelix::host::MakeTextCollator();
+  vorandelix::engine::ListEngine engine(*files, *collator, view);
 
   const auto start = std::chrono::steady_clock::now();
   engine.BuildList(std::string(), appendFrom.empty() ? "" : "append");
@@ -148,10 +155,10 @@ int main(int argc, char** argv) {
     std::cerr << problem << "\n";
   }
   if (!outFile.empty()) {
-    std::ofstream out(outFile, std::ios::binary | std::ios::trunc);
-    out.write(view.list.data(), static_cast<std::streamsize>(view.list.size()));
-    if (!out.flush()) {
-      std::cerr << "listbench: cannot write " << outFile << "\n";
+    // Written as Save List writes a list file.
+    if (const auto error = files->ReplaceFile(outFile, view.list)) {
+      std::cerr << "listbench: cannot write " << outFile << ": "
+                << error.reason << "\n";
       return 1;
     }
   }
