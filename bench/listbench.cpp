@@ -27,15 +27,14 @@ using vorandelix::engine::EngineView;
 using vorandelix::engine::LevelBox;
 
 // The windows' half of a build, with nobody watching.
-class HeadlessView : public EngineView {
+class HeadlessView : public vorandelix::engine::NullEngineView {
  public:
   std::string folder;
   bool parent = false;
   bool levels[4] = {true, false, false, false};
   std::string pattern = "*.jpg";
   std::string list;
-  std::string statistics;
-  std::vector<std::string> problems;
+  vorandelix::engine::BuildReport report;
 
   std::string StartFolder() override { return folder; }
   bool IncludeParent() override { return parent; }
@@ -43,7 +42,7 @@ class HeadlessView : public EngineView {
     return levels[static_cast<int>(box)];
   }
   std::string FilePattern() override { return pattern; }
-  std::string ListText() override { return list; }
+  std::string_view ListText() override { return list; }
   void SetListText(std::string text) override { list = std::move(text); }
   void AppendListText(std::string text) override {
     if (list.empty()) {
@@ -52,22 +51,40 @@ class HeadlessView : public EngineView {
       list += text;
     }
   }
-  void SetStatistics(std::string text) override { statistics = std::move(text); }
-  void ReportProblems(std::vector<std::string> p) override {
-    problems = std::move(p);
-  }
-  std::string AskListFileName() override { return {}; }
-  void ShowWarning(std::string message) override {
-    std::cerr << message << "\n";
-  }
-  void ShowProgress() override {}
-  void HideProgress() override {}
-  void SetProgressMessage(std::string) override {}
-  void SetProgressCount(std::int64_t, std::int64_t) override {}
-  bool StopRequested() override { return false; }
-  void ClearStopRequest() override {}
-  void YieldToEvents() override {}
+  void BuildEnded(const vorandelix::engine::BuildReport& r) override { report = r; }
 };
+
+// What went wrong, in a line or a few, for the terminal.
+void PrintProblems(const vorandelix::engine::BuildReport& report) {
+  using vorandelix::engine::BuildEnd;
+  using vorandelix::engine::BuildFailure;
+  if (report.end == BuildEnd::Refused || report.end == BuildEnd::Failed) {
+    std::cerr << "listbench: the list could not be built";
+    switch (report.failure) {
+      case BuildFailure::NoFolder: std::cerr << ": no folder given"; break;
+      case BuildFailure::FolderNameNotText:
+        std::cerr << ": the folder's name cannot be part of a list line"; break;
+      case BuildFailure::FolderUnreadable:
+        std::cerr << ": cannot read " << report.folder << ": " << report.reason; break;
+      case BuildFailure::NotAFolder:
+        std::cerr << ": " << report.folder << " is not a folder"; break;
+      case BuildFailure::PatternRefused:
+        std::cerr << ": \"" << report.pattern << "\" is not a file pattern"; break;
+      case BuildFailure::OutOfMemory: std::cerr << ": out of memory"; break;
+      case BuildFailure::Other: std::cerr << ": " << report.reason; break;
+      case BuildFailure::None: break;
+    }
+    std::cerr << "\n";
+  }
+  for (const auto& unreadable : report.unreadable) {
+    std::cerr << "listbench: skipped " << unreadable.folder << ": "
+              << unreadable.reason << "\n";
+  }
+  if (report.namesLeftOut > 0) {
+    std::cerr << "listbench: left out " << report.namesLeftOut
+              << " names that cannot be list lines\n";
+  }
+}
 
 int Usage() {
   std::cerr << "usage: listbench --folder DIR [--parent] [--levels LIST] "
@@ -151,9 +168,7 @@ int main(int argc, char** argv) {
   const std::chrono::duration<double> seconds =
       std::chrono::steady_clock::now() - start;
 
-  for (const std::string& problem : view.problems) {
-    std::cerr << problem << "\n";
-  }
+  PrintProblems(view.report);
   if (!outFile.empty()) {
     // Written as Save List writes a list file.
     if (const auto error = files->ReplaceFile(outFile, view.list)) {

@@ -18,12 +18,15 @@ using host::kPathSeparator;
 // Sub-Folders": deep enough for any real tree, and a bound on the recursion.
 constexpr std::int64_t kDeepestLevel = 99;
 
-// Problems beyond this many are summed up in one line rather than listed.
-constexpr std::size_t kMostProblemsListed = 50;
+// A build that cannot start: nothing has been touched yet.
+struct Refusal {
+  BuildFailure failure;
+};
 
-// Why a build ended before its end, in words for the user.
-struct BuildFailure {
-  std::string message;
+// A build that cannot go on.
+struct Failure {
+  BuildFailure failure;
+  std::string reason;
 };
 
 // A folder that could not be enumerated.
@@ -77,11 +80,6 @@ bool CanBeListLine(std::string_view text) {
   return true;
 }
 
-std::string CountText(std::int64_t n, std::string_view one,
-                      std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
 }  // namespace
 
 std::int64_t CountBackslashes(std::string_view text) {
@@ -107,77 +105,113 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   reached_.clear();
   unreadable_.clear();
   namesLeftOut_ = 0;
-  stoppedListing_.clear();
+  listedFiles_ = 0;
   scannedFiles_.clear();
-  phase_ = Phase::Scanning;
-  progressFolder_.clear();
+  progress_ = {};
   lastYield_ = std::chrono::steady_clock::now();
   yieldCountdown_ = 0;
 
-  std::vector<std::string> failures;
+  BuildReport report;
   try {
     folderList_.clear();
     view_.ClearStopRequest();
+    if (startFolder.empty()) startFolder = view_.StartFolder();
+
+    // What can be known wrong before the scan is refused before the list is
+    // touched: a mistyped pattern must neither cost a walk of the whole
+    // tree nor empty the list the user has.
+    if (startFolder.empty()) throw Refusal{BuildFailure::NoFolder};
+    report.folder = startFolder;
+    if (!CanBeListLine(startFolder)) {
+      throw Refusal{BuildFailure::FolderNameNotText};
+    }
+    {
+      // The listing reads the pattern again when it starts, so a pattern
+      // chosen during the scan still applies.
+      const std::string pattern = view_.FilePattern();
+      if (!FilePattern::Parse(pattern, &report.patternProblem)) {
+        report.pattern = pattern;
+        throw Refusal{BuildFailure::PatternRefused};
+      }
+    }
+    const host::Attributes start = files_.QueryAttributes(startFolder);
+    if (!start.exists) {
+      report.reason = start.reason;
+      throw Refusal{BuildFailure::FolderUnreadable};
+    }
+    if (!start.isFolder) throw Refusal{BuildFailure::NotAFolder};
+    {
+      struct FirstEntryOnly : host::EntryVisitor {
+        bool Visit(const host::FolderEntry&) override { return false; }
+      } firstEntryOnly;
+      const host::IoError error = files_.Enumerate(
+          startFolder, host::EntryChoice::FilesAndFolders, firstEntryOnly);
+      if (error) {
+        report.reason = error.reason;
+        throw Refusal{BuildFailure::FolderUnreadable};
+      }
+    }
+
     if (listMode != "append") {
       fileCount_ = 0;
       view_.SetListText(std::string());
     }
-    if (startFolder.empty()) startFolder = view_.StartFolder();
-    if (startFolder.empty()) {
-      throw BuildFailure{"No folder is open: choose the folder to list."};
-    }
-    if (!CanBeListLine(startFolder)) {
-      throw BuildFailure{"The folder's name contains a line break or is not "
-                         "valid text, so its files cannot be listed."};
-    }
     baseLevel_ = CountBackslashes(startFolder);
     if (startFolder.back() == kPathSeparator) --baseLevel_;
-
-    const host::Attributes start = files_.QueryAttributes(startFolder);
-    if (!start.exists || !start.isFolder) {
-      throw BuildFailure{
-          "Could not read the folder " + startFolder + ": " +
-          (start.exists ? std::string("it is not a folder") : start.reason) +
-          "."};
-    }
     MarkReached(start.id);
     const bool includeParent = view_.IncludeParent();
     if (includeParent) folderList_.push_back(startFolder);
 
     startFolder_ = &startFolder;
     ScanFolder(startFolder, includeParent);
-    view_.HideProgress();
     if (StopRequested()) {
-      failures.push_back(
-          "Stopped during the folder scan: no files were added to the list.");
+      report.end = BuildEnd::StoppedInScan;
     } else {
-      phase_ = Phase::Sorting;
+      progress_ = {BuildPhase::Sorting, {}, 0, 0};
       YieldNow();
       SortFolderPaths(folderList_, collator_);
-      AddFilesFromFolders(folderList_);
+      PatternProblem refused = PatternProblem::None;
+      const std::string patternText = view_.FilePattern();
+      const std::optional<FilePattern> pattern =
+          FilePattern::Parse(patternText, &refused);
+      if (!pattern) {
+        report.pattern = patternText;
+        report.patternProblem = refused;
+        throw Failure{BuildFailure::PatternRefused, {}};
+      }
+      AddFilesFromFolders(folderList_, *pattern, report);
     }
-  } catch (const BuildFailure& failure) {
-    failures.push_back(failure.message);
+  } catch (const Refusal& refusal) {
+    report.end = BuildEnd::Refused;
+    report.failure = refusal.failure;
+  } catch (const Failure& failure) {
+    report.end = BuildEnd::Failed;
+    report.failure = failure.failure;
+    report.reason = failure.reason;
   } catch (const std::bad_alloc&) {
-    failures.push_back(
-        "There was not enough memory to finish the list. Choose fewer "
-        "folders or a narrower file pattern.");
+    report.end = BuildEnd::Failed;
+    report.failure = BuildFailure::OutOfMemory;
   } catch (const std::exception& e) {
-    failures.push_back(std::string("The list could not be built: ") +
-                       e.what() + ".");
+    report.end = BuildEnd::Failed;
+    report.failure = BuildFailure::Other;
+    report.reason = e.what();
   }
   startFolder_ = nullptr;
   scannedFiles_.clear();
-  view_.HideProgress();
-  if (!stoppedListing_.empty()) failures.push_back(stoppedListing_);
-  std::vector<std::string> problems = ProblemTexts();
-  problems.insert(problems.begin(), failures.begin(), failures.end());
-  view_.ReportProblems(std::move(problems));
+
+  report.fileCount = fileCount_;
+  report.namesLeftOut = namesLeftOut_;
+  report.unreadable.reserve(unreadable_.size());
+  for (auto& [folder, reason] : unreadable_) {
+    report.unreadable.push_back({folder, std::move(reason)});
+  }
+  unreadable_.clear();
+  view_.BuildEnded(report);
 }
 
 void ListEngine::ScanFolder(const std::string& folder, bool listed) {
-  phase_ = Phase::Scanning;
-  progressFolder_ = folder;
+  progress_.phase = BuildPhase::Scanning;
+  progress_.folder = folder;
   MaybeYield();
   if (StopRequested()) return;
 
@@ -188,8 +222,7 @@ void ListEngine::ScanFolder(const std::string& folder, bool listed) {
     // Without the start folder there is nothing to build; any other folder
     // is skipped, and the rest of the tree is still worth listing.
     if (&folder == startFolder_) {
-      throw BuildFailure{"Could not read the folder " + folder + ": " +
-                         unreadable.reason + "."};
+      throw Failure{BuildFailure::FolderUnreadable, unreadable.reason};
     }
     NoteUnreadable(folder, unreadable.reason);
     return;
@@ -281,35 +314,33 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
   return std::move(collector.subs);
 }
 
-void ListEngine::AddFilesFromFolders(std::vector<std::string> folders) {
-  std::string problem;
-  const std::optional<FilePattern> pattern =
-      FilePattern::Parse(view_.FilePattern(), &problem);
-  if (!pattern) throw BuildFailure{problem};
-
+void ListEngine::AddFilesFromFolders(std::vector<std::string> folders,
+                                     const FilePattern& pattern,
+                                     BuildReport& report) {
   // Lines are gathered in pieces and joined once at the end, so the list is
   // never held twice over while a growing buffer is copied.
   constexpr std::size_t kPieceSize = std::size_t{4} << 20;
   std::vector<std::string> pieces(1);
   std::size_t total = 0;
+  const std::int64_t countBefore = fileCount_;
 
-  phase_ = Phase::Listing;
   const auto n = static_cast<std::int64_t>(folders.size());
-  progressTotal_ = n;
+  report.foldersToList = n;
+  progress_ = {BuildPhase::Listing, {}, 0, n};
   std::int64_t processed = 0;
   for (std::int64_t i = 0; i < n; ++i) {
+    // A Stop seen while a folder was listed ends the listing after that
+    // folder, so that no folder is in the list in part.
     if (StopRequested()) {
-      if (stoppedListing_.empty()) stoppedListing_ = "Stopped after " + std::to_string(i) + " of " +
-                        std::to_string(n) +
-                        " folders: the folders after them were not listed.";
+      report.end = BuildEnd::StoppedInListing;
       break;
     }
     const std::string& folder = folders[static_cast<std::size_t>(i)];
-    progressFolder_ = folder;
-    progressDone_ = i + 1;
+    progress_.folder = folder;
+    progress_.folderNumber = i + 1;
     std::string& piece = pieces.back();
     const std::size_t before = piece.size();
-    if (GetFolderFiles(folder, *pattern, piece)) ++processed;
+    if (GetFolderFiles(folder, pattern, piece)) ++processed;
     total += piece.size() - before;
     if (piece.size() >= kPieceSize) pieces.emplace_back();
     MaybeYield();
@@ -322,8 +353,11 @@ void ListEngine::AddFilesFromFolders(std::vector<std::string> folders) {
     std::string().swap(piece);
   }
   if (!lines.empty()) view_.AppendListText(std::move(lines));
-  view_.HideProgress();
-  view_.SetStatistics(StatisticsText(processed));
+  // Counted only once the lines are in the list: a build that fails before
+  // that leaves the count of the list as it is.
+  fileCount_ = countBefore + listedFiles_;
+  listedFiles_ = 0;
+  report.foldersProcessed = processed;
 }
 
 bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
@@ -345,8 +379,9 @@ bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
           engine.nameBuffer_ += entry.name;
         }
       }
+      // Stop ends the listing after this folder, not inside it.
       engine.MaybeYield();
-      return !engine.stopSeen_;
+      return true;
     }
   } collector(*this, pattern);
 
@@ -373,12 +408,7 @@ bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
     NoteUnreadable(folder, error.reason);
     return false;
   }
-  if (stopSeen_) {
-    stoppedListing_ = "Stopped while listing " + folder +
-                      ": only part of its files are in the list, and the "
-                      "folders after it were not listed.";
-  }
-  fileCount_ += static_cast<std::int64_t>(nameSpans_.size());
+  listedFiles_ += static_cast<std::int64_t>(nameSpans_.size());
 
   std::vector<std::string_view> names;
   names.reserve(nameSpans_.size());
@@ -434,13 +464,7 @@ void ListEngine::MaybeYield() {
 }
 
 void ListEngine::YieldNow() {
-  view_.ShowProgress();
-  view_.SetProgressMessage(ProgressText());
-  if (phase_ == Phase::Listing) {
-    view_.SetProgressCount(progressDone_, progressTotal_);
-  } else {
-    view_.SetProgressCount(0, 0);
-  }
+  view_.ShowProgress(progress_);
   view_.YieldToEvents();
   if (view_.StopRequested()) stopSeen_ = true;
   lastYield_ = std::chrono::steady_clock::now();
@@ -451,67 +475,11 @@ bool ListEngine::StopRequested() {
   return stopSeen_;
 }
 
-std::string ListEngine::ProgressText() const {
-  switch (phase_) {
-    case Phase::Scanning:
-      return "Scanning directory:" + std::string(kLineEnd) + progressFolder_;
-    case Phase::Sorting:
-      return "Sorting...";
-    case Phase::Listing:
-      return "Adding files from directory " + std::to_string(progressDone_) +
-             " of " + std::to_string(progressTotal_) + std::string(kLineEnd) +
-             progressFolder_;
-  }
-  return {};
-}
-
 void ListEngine::NoteUnreadable(const std::string& folder,
                                 const std::string& reason) {
   std::string key = folder;
   while (key.size() > 1 && key.back() == kPathSeparator) key.pop_back();
   unreadable_.emplace(std::move(key), reason);
-}
-
-std::string ListEngine::StatisticsText(std::int64_t foldersProcessed) const {
-  std::string text = "List contains " + std::to_string(fileCount_) +
-                     " files" + std::string(kLineEnd) + "Processed " +
-                     std::to_string(foldersProcessed) + " folders";
-  if (!unreadable_.empty()) {
-    text += std::string(kLineEnd) + "Skipped " +
-            CountText(static_cast<std::int64_t>(unreadable_.size()), "folder",
-                      "folders") +
-            " that could not be read";
-  }
-  if (namesLeftOut_ > 0) {
-    text += std::string(kLineEnd) + "Left out " +
-            CountText(namesLeftOut_, "name", "names") +
-            " that cannot be list lines";
-  }
-  return text;
-}
-
-std::vector<std::string> ListEngine::ProblemTexts() const {
-  std::vector<std::string> problems;
-  for (const auto& [folder, reason] : unreadable_) {
-    if (problems.size() == kMostProblemsListed) {
-      problems.push_back(
-          "... and " +
-          CountText(static_cast<std::int64_t>(unreadable_.size() -
-                                              kMostProblemsListed),
-                    "more folder", "more folders") +
-          " that could not be read.");
-      break;
-    }
-    problems.push_back("Could not read " + folder + ": " + reason + ".");
-  }
-  if (namesLeftOut_ > 0) {
-    problems.push_back(
-        "Left out " +
-        CountText(namesLeftOut_, "file or folder", "files and folders") +
-        " whose names contain a line break or are not valid UTF-8 text: a "
-        "list line cannot hold them.");
-  }
-  return problems;
 }
 
 }  // namespace vorandelix::engine

@@ -29,16 +29,18 @@ class ListEngine {
 
   // Builds a list from `startFolder` (the folder open in the folder list
   // when empty): a new list, or one appended to the list text when
-  // `listMode` is "append". A call made while a build runs (from inside one
-  // of its event yields) does nothing.
+  // `listMode` is "append". Ends by handing the view a report of the build.
+  // A call made while a build runs (from inside one of its event yields)
+  // does nothing.
   void BuildList(std::string startFolder, std::string_view listMode);
 
   // Writes the list text to the list file, asking for its name the first
-  // time. A failure is shown to the user; the list text stays as it is.
-  void SaveList();
-  // Forgets the list file's name, so the next SaveList asks again (Save
-  // List As).
-  void ForgetListFileName() { listFileName_.clear(); }
+  // time. A failure is handed to the view; the list text stays as it is.
+  // True when the list was written.
+  bool SaveList();
+  // Save List As: forgets the list file's name, so that SaveList asks for
+  // one again. Refused during a build like SaveList, keeping the name.
+  bool SaveListAs();
 
   bool Building() const { return building_; }
   const std::vector<std::string>& FolderList() const { return folderList_; }
@@ -63,7 +65,8 @@ class ListEngine {
   // are kept for the listing.
   void ScanFolder(const std::string& folder, bool listed);
   std::vector<SubFolder> GetSubFolders(const std::string& folder, bool listed);
-  void AddFilesFromFolders(std::vector<std::string> folders);
+  void AddFilesFromFolders(std::vector<std::string> folders,
+                           const FilePattern& pattern, BuildReport& report);
   // Appends the list lines of `folder`'s files that match `pattern` to
   // `lines`; false when the folder could not be read.
   bool GetFolderFiles(std::string folder, const FilePattern& pattern,
@@ -75,9 +78,6 @@ class ListEngine {
   void YieldNow();
   bool StopRequested();
   void NoteUnreadable(const std::string& folder, const std::string& reason);
-  std::string StatisticsText(std::int64_t foldersProcessed) const;
-  std::vector<std::string> ProblemTexts() const;
-  std::string ProgressText() const;
 
   host::FileSystem& files_;
   const host::TextCollator& collator_;
@@ -96,14 +96,10 @@ class ListEngine {
   std::unordered_set<host::FolderId, host::FolderIdHash> reached_;
   std::map<std::string, std::string> unreadable_;  // folder -> reason
   std::int64_t namesLeftOut_ = 0;
-  std::string stoppedListing_;
+  std::int64_t listedFiles_ = 0;  // files put into lines by this listing
 
   // What the progress window says when the engine next yields.
-  enum class Phase { Scanning, Sorting, Listing };
-  Phase phase_ = Phase::Scanning;
-  std::string progressFolder_;
-  std::int64_t progressDone_ = 0;
-  std::int64_t progressTotal_ = 0;
+  BuildProgress progress_;
 
   // The scan reads every entry of the folders it enters. For those that are
   // also listed it keeps the file names, so the listing need not read the

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorandelix::engine {
@@ -9,16 +10,92 @@ namespace vorandelix::engine {
 // The level check boxes of the main window.
 enum class LevelBox { OneLevel, TwoLevels, ThreeLevels, AllSubFolders };
 
+// Why a file pattern was refused.
+enum class PatternProblem {
+  None,
+  Empty,         // nothing but spaces and semicolons
+  HasSeparator,  // it names a path, not files in a folder
+};
+
+// What a build is doing, handed to the progress window at every yield.
+enum class BuildPhase { Scanning, Sorting, Listing };
+struct BuildProgress {
+  BuildPhase phase = BuildPhase::Scanning;
+  std::string folder;           // the folder scanned or listed; empty while sorting
+  std::int64_t folderNumber = 0;  // while listing: folder i (from 1) ...
+  std::int64_t folderCount = 0;   // ... of n
+};
+
+// How a build ended.
+enum class BuildEnd {
+  Finished,
+  StoppedInScan,     // nothing was added to the list
+  StoppedInListing,  // the folders up to the one being listed were added
+  Refused,           // it never started: the list and the counts are as they were
+  Failed,            // it ended part-way: nothing of this build was added
+};
+
+// Why a build was refused or failed.
+enum class BuildFailure {
+  None,
+  NoFolder,           // no folder is open
+  FolderNameNotText,  // the folder's name cannot be part of a list line
+  FolderUnreadable,   // `folder` could not be read: `reason`
+  NotAFolder,         // `folder` is a file
+  PatternRefused,     // `pattern` is no pattern: `patternProblem`
+  OutOfMemory,
+  Other,              // `reason` says what
+};
+
+struct UnreadableFolder {
+  std::string folder;
+  std::string reason;  // the system's words ("permission denied")
+  friend bool operator==(const UnreadableFolder&, const UnreadableFolder&) = default;
+};
+
+// Everything the windows need to say about a build once it has ended.
+struct BuildReport {
+  BuildEnd end = BuildEnd::Finished;
+  BuildFailure failure = BuildFailure::None;
+  std::string folder;   // the folder a failure is about
+  std::string reason;   // the system's reason for it
+  std::string pattern;  // a refused pattern
+  PatternProblem patternProblem = PatternProblem::None;
+
+  // Files listed since the last new list, and folders this build listed.
+  std::int64_t fileCount = 0;
+  std::int64_t foldersProcessed = 0;
+  // Folders the listing had to do; with StoppedInListing, the last folder
+  // listed (listed whole) is `stoppedAt`.
+  std::int64_t foldersToList = 0;
+  std::string stoppedAt;
+
+  // Folders skipped because they could not be read, by path.
+  std::vector<UnreadableFolder> unreadable;
+  // Files and folders left out because their names cannot be one list line
+  // (a line break in them, or bytes that are not UTF-8).
+  std::int64_t namesLeftOut = 0;
+};
+
+// Why the list could not be saved.
+struct SaveFailure {
+  bool stillBuilding = false;  // refused: a build is running
+  std::string file;            // the list file
+  std::string reason;          // the system's reason
+};
+
 // Everything the list engine reads from and writes to the windows. The main
 // window and the progress window supply it; tests and the benchmark supply
-// their own. The engine reaches the windows through nothing else.
+// their own. The engine reaches the windows through nothing else, and hands
+// them values: the windows put them into words.
 //
-// Texts are UTF-8. Line ends inside them are the platform's (host::kLineEnd).
+// Texts are UTF-8; list lines end with the platform's line end
+// (host::kLineEnd).
 class EngineView {
  public:
   virtual ~EngineView() = default;
 
-  // --- Main window ---------------------------------------------------------
+  // --- Settings ------------------------------------------------------------
   // The folder open in the folder list.
   virtual std::string StartFolder() = 0;
   // "Parent Folder": list the start folder's own files.
@@ -29,40 +106,53 @@ class EngineView {
   // The selected file pattern, such as "*.jpg" or "*.jpg;*.png".
   virtual std::string FilePattern() = 0;
 
-  // The list text.
-  virtual std::string ListText() = 0;
+  // --- The list ------------------------------------------------------------
+  // The list text as it is now; valid until the list changes or events are
+  // handled.
+  virtual std::string_view ListText() = 0;
   virtual void SetListText(std::string text) = 0;
   // Same result as SetListText(ListText() + text), as one edit.
   virtual void AppendListText(std::string text) = 0;
 
-  // The statistics text in "Results:".
-  virtual void SetStatistics(std::string text) = 0;
-  // What failed or was skipped in the build that just ended, one entry per
-  // problem, in plain words; empty when nothing did. Called once at the end
-  // of every build.
-  virtual void ReportProblems(std::vector<std::string> problems) = 0;
-
-  // Asks for the name of the list file to save to (the save dialog).
-  // Returns the full path, or an empty text when the user cancelled.
-  virtual std::string AskListFileName() = 0;
-  // Tells the user something went wrong outside a build (a failed save).
-  virtual void ShowWarning(std::string message) = 0;
-
-  // --- Progress window -----------------------------------------------------
-  virtual void ShowProgress() = 0;
-  virtual void HideProgress() = 0;
-  virtual void SetProgressMessage(std::string text) = 0;
-  // `done` of `total` steps; a total of 0 means busy with no known end.
-  virtual void SetProgressCount(std::int64_t done, std::int64_t total) = 0;
+  // --- A build -------------------------------------------------------------
+  // What the build is doing. The window decides whether and when to show
+  // it; it stays up until the build has ended.
+  virtual void ShowProgress(const BuildProgress& progress) = 0;
   // The stop request, set by the Stop button.
   virtual bool StopRequested() = 0;
   virtual void ClearStopRequest() = 0;
-
-  // --- Event yield ---------------------------------------------------------
   // Handles the window events that are waiting (clicks, key presses,
-  // repaints) and returns. Handlers, including another build command, may run
-  // inside it.
+  // repaints) and returns. Handlers, including another build command, may
+  // run inside it.
   virtual void YieldToEvents() = 0;
+  // Called once at the end of every build.
+  virtual void BuildEnded(const BuildReport& report) = 0;
+
+  // --- Saving --------------------------------------------------------------
+  // Asks for the name of the list file to save to (the save dialog).
+  // Returns the full path, or an empty text when the user cancelled.
+  virtual std::string AskListFileName() = 0;
+  virtual void SaveFailed(const SaveFailure& failure) = 0;
+};
+
+// A view with nobody behind it: every setting at its start value, every
+// report dropped. Stand-ins derive from it and override what they need.
+class NullEngineView : public EngineView {
+ public:
+  std::string StartFolder() override { return {}; }
+  bool IncludeParent() override { return false; }
+  bool LevelChecked(LevelBox box) override { return box == LevelBox::OneLevel; }
+  std::string FilePattern() override { return "*.jpg"; }
+  std::string_view ListText() override { return {}; }
+  void SetListText(std::string) override {}
+  void AppendListText(std::string) override {}
+  void ShowProgress(const BuildProgress&) override {}
+  bool StopRequested() override { return false; }
+  void ClearStopRequest() override {}
+  void YieldToEvents() override {}
+  void BuildEnded(const BuildReport&) override {}
+  std::string AskListFileName() override { return {}; }
+  void SaveFailed(const SaveFailure&) override {}
 };
 
 }  // namespace vorandelix::engine

@@ -59,15 +59,14 @@ bool GlobMatches(std::string_view glob, std::string_view name) {
 }  // namespace
 
 std::optional<FilePattern> FilePattern::Parse(std::string_view text,
-                                              std::string* problem) {
-  auto refuse = [&](std::string why) -> std::optional<FilePattern> {
-    if (problem) *problem = std::move(why);
+                                              PatternProblem* problem) {
+  auto refuse = [&](PatternProblem why) -> std::optional<FilePattern> {
+    if (problem) *problem = why;
     return std::nullopt;
   };
+  if (problem) *problem = PatternProblem::None;
   if (text.find_first_of("/\\") != std::string_view::npos) {
-    return refuse("The file pattern \"" + std::string(text) +
-                  "\" contains a folder separator. A pattern names files in "
-                  "each folder, such as *.jpg, never a path.");
+    return refuse(PatternProblem::HasSeparator);
   }
   FilePattern pattern;
   pattern.text_ = std::string(text);
@@ -95,8 +94,7 @@ std::optional<FilePattern> FilePattern::Parse(std::string_view text,
     start = end + 1;
   }
   if (pattern.globs_.empty()) {
-    return refuse("The file pattern is empty. Choose one such as *.jpg, or "
-                  "several separated by semicolons, such as *.jpg;*.png.");
+    return refuse(PatternProblem::Empty);
   }
   return pattern;
 }

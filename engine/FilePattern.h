@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "EngineView.h"
+
 namespace vorandelix::engine {
 
 // A file-name pattern such as "*.jpg", or several separated by ';'
@@ -16,7 +18,7 @@ class FilePattern {
   // Returns the pattern, or nothing with `problem` saying why the text is
   // not one (empty, or it names a path rather than files in a folder).
   static std::optional<FilePattern> Parse(std::string_view text,
-                                          std::string* problem = nullptr);
+                                          PatternProblem* problem = nullptr);
 
   bool Matches(std::string_view name) const;
 

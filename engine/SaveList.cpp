@@ -12,27 +12,30 @@ namespace vorandelix::engine {
 // A save command can arrive while a build runs (from inside one of its event
 // yields). The list is incomplete then (empty, for a new list), and writing
 // it would replace a good list file with it, so the save is refused, saying
-// why.
-void ListEngine::SaveList() {
+// why. The refusal comes before anything else, so that Save List As during a
+// build keeps the name it had.
+bool ListEngine::SaveList() {
   if (building_) {
-    view_.ShowWarning(
-        "The list is still being built. Save it once the build has ended.");
-    return;
+    view_.SaveFailed({.stillBuilding = true, .file = listFileName_, .reason = {}});
+    return false;
   }
   if (listFileName_.empty()) {
     listFileName_ = view_.AskListFileName();
-    if (listFileName_.empty()) return;  // cancelled: nothing is written
+    if (listFileName_.empty()) return false;  // cancelled: nothing is written
   }
   // Exactly the text the user sees: the list lines already end with the
   // platform's line end, and anything added after the last one would turn
   // into an extra (empty) entry in some players.
-  const std::string text = view_.ListText();
-  if (host::IoError error = files_.ReplaceFile(listFileName_, text)) {
-    std::string reason = error.reason.empty() ? "unknown error" : error.reason;
-    if (reason.back() == '.') reason.pop_back();
-    view_.ShowWarning("Could not save the list to " + listFileName_ + ": " +
-                      reason + ".");
+  if (host::IoError error = files_.ReplaceFile(listFileName_, view_.ListText())) {
+    view_.SaveFailed({.stillBuilding = false, .file = listFileName_, .reason = error.reason});
+    return false;
   }
+  return true;
+}
+
+bool ListEngine::SaveListAs() {
+  if (!building_) listFileName_.clear();
+  return SaveList();
 }
 
 }  // namespace vorandelix::engine

@@ -23,16 +23,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScrollArea>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
 
+#include "BuildWords.h"
 #include "HelpAbout.h"
 #include "WindowIcon.h"
 #include "frmProgress.h"
@@ -102,27 +103,34 @@ class frmVorandelix::View final : public engine::EngineView {
     return index < 0 ? std::string() : ToUtf8(w_.cmbFileType->itemText(index));
   }
 
-  std::string ListText() override {
+  std::string_view ListText() override {
     // The raw text keeps characters (such as no-break spaces) that
     // toPlainText() would change, so a file name is saved as it was listed.
     QString text = w_.rtxList->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return ToUtf8(text);
+    listBytes_ = ToUtf8(text);
+    return listBytes_;
   }
   void SetListText(std::string text) override { EditList(FromUtf8(text), true); }
   void AppendListText(std::string text) override {
     EditList(FromUtf8(text), false);
   }
 
-  void SetStatistics(std::string text) override {
-    w_.statistics_ = FromUtf8(text);
-    w_.ShowStatistics();
+  void ShowProgress(const engine::BuildProgress& progress) override {
+    if (w_.closing_) return;
+    frmProgress& window = w_.Progress();
+    window.ShowProgress();
+    window.SetMessage(BuildWords::Progress(progress));
+    window.SetCount(progress.folderNumber, progress.folderCount);
   }
-  void ReportProblems(std::vector<std::string> problems) override {
-    QStringList lines;
-    for (const std::string& problem : problems) lines << FromUtf8(problem);
-    w_.problems_ = lines.join(QLatin1Char('\n'));
-    w_.ShowStatistics();
+  bool StopRequested() override {
+    return w_.closing_ || (w_.progress_ != nullptr && w_.progress_->StopRequested());
+  }
+  void ClearStopRequest() override {
+    if (w_.progress_ != nullptr) w_.progress_->ClearStopRequest();
+  }
+  void BuildEnded(const engine::BuildReport& report) override {
+    w_.ShowReport(report);
   }
 
   std::string AskListFileName() override {
@@ -145,33 +153,8 @@ class frmVorandelix::View final : public engine::EngineView {
     }
     return ToUtf8(dialog.selectedFiles().constFirst());
   }
-  void ShowWarning(std::string message) override {
-    QMessageBox::warning(&w_, frmVorandelix::tr("Vorandelix"), FromUtf8(message));
-  }
-
-  void ShowProgress() override {
-    if (!w_.closing_) w_.Progress().ShowProgress();
-  }
-  void HideProgress() override {
-    if (w_.progress_ == nullptr || !w_.progress_->isVisible()) return;
-    // Without a window manager (a bare X server) nobody hands the keyboard
-    // back to the main window. It is handed over before the progress window
-    // goes: the X server refuses a focus change stamped earlier than the one
-    // it makes itself when the window holding the keyboard disappears.
-    if (w_.progress_->isActiveWindow() && !w_.closing_) w_.activateWindow();
-    w_.progress_->HideProgress();
-  }
-  void SetProgressMessage(std::string text) override {
-    w_.Progress().SetMessage(FromUtf8(text));
-  }
-  void SetProgressCount(std::int64_t done, std::int64_t total) override {
-    w_.Progress().SetCount(done, total);
-  }
-  bool StopRequested() override {
-    return w_.closing_ || (w_.progress_ != nullptr && w_.progress_->StopRequested());
-  }
-  void ClearStopRequest() override {
-    if (w_.progress_ != nullptr) w_.progress_->ClearStopRequest();
+  void SaveFailed(const engine::SaveFailure& failure) override {
+    QMessageBox::warning(&w_, frmVorandelix::tr("Vorandelix"), BuildWords::SaveFailed(failure));
   }
 
   void YieldToEvents() override {
@@ -208,6 +191,7 @@ class frmVorandelix::View final : public engine::EngineView {
   }
 
   frmVorandelix& w_;
+  std::string listBytes_;
 };
 
 frmVorandelix::frmVorandelix(host::FileSystem& files,
@@ -360,6 +344,25 @@ void frmVorandelix::CreateElements() {
   lblStats->setTextFormat(Qt::PlainText);
   lblStats->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblStats->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblStats->setWordWrap(true);
+
+  // What went wrong in the last build, one problem a line: every folder
+  // that could not be read, with the reason. Paths wrap anywhere, so the
+  // very name of the folder that failed is never cut off, and the list
+  // scrolls inside the frame.
+  txtProblems = new QPlainTextEdit;
+  name(txtProblems, "txtProblems");
+  txtProblems->setReadOnly(true);
+  txtProblems->setFrameShape(QFrame::NoFrame);
+  txtProblems->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  txtProblems->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  txtProblems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  txtProblems->setFocusPolicy(Qt::NoFocus);
+  txtProblems->setBackgroundVisible(false);
+  txtProblems->viewport()->setAutoFillBackground(false);
+  txtProblems->setAccessibleName(tr("Problems of the last build"));
+  txtProblems->viewport()->installEventFilter(this);
+  txtProblems->hide();
 
   rtxList = new QPlainTextEdit;
   name(rtxList, "rtxList");
@@ -423,23 +426,15 @@ void frmVorandelix::LayOut() {
     includeLayout->addWidget(box);
   }
 
-  // Problems reported by a build can be many lines; they scroll rather than
-  // push the window apart.
-  auto* statsScroll = new QScrollArea;
-  statsScroll->setObjectName(QStringLiteral("scrStats"));
-  statsScroll->setFrameShape(QFrame::NoFrame);
-  statsScroll->setWidgetResizable(true);
-  statsScroll->setWidget(lblStats);
-  statsScroll->setMinimumHeight(Px(615));
-  statsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // Not a stop of the keyboard order.
-  statsScroll->setFocusPolicy(Qt::NoFocus);
   // Wide enough for the statistics of a list of a million files.
-  statsScroll->setMinimumWidth(
+  lblStats->setMinimumWidth(
       lblStats->fontMetrics().horizontalAdvance(tr("List contains 1000000 files")) + 4);
   auto* resultsLayout = new QVBoxLayout(frmResults);
   resultsLayout->setContentsMargins(Px(90), Px(30), Px(60), Px(60));
-  resultsLayout->addWidget(statsScroll);
+  resultsLayout->setSpacing(Px(30));
+  resultsLayout->addWidget(lblStats);
+  resultsLayout->addWidget(txtProblems, 1);
+  resultsLayout->addStretch(0);
 
   auto* left = new QVBoxLayout;
   left->setSpacing(Px(45));
@@ -651,12 +646,12 @@ bool frmVorandelix::CommitTypedPattern() {
     cmbFileType->setEditText(typed);
     return true;
   }
-  std::string problem;
+  engine::PatternProblem problem = engine::PatternProblem::None;
   if (!engine::FilePattern::Parse(ToUtf8(typed), &problem)) {
     const QString previous = selected >= 0 ? cmbFileType->itemText(selected) : QString();
     cmbFileType->setEditText(previous);
     QMessageBox::warning(this, tr("Vorandelix"),
-                         FromUtf8(problem) + QLatin1Char('\n') +
+                         BuildWords::Pattern(problem, typed) + QLatin1Char('\n') +
                              tr("The file type stays %1.").arg(previous));
     return false;
   }
@@ -676,9 +671,18 @@ void frmVorandelix::RunBuild(std::string_view listMode) {
   if (engine_.Building() || closing_) return;
   if (!CommitTypedPattern()) return;
   buildUndoSteps_ = -1;
-  problems_.clear();
   engine_.BuildList(std::string(), listMode);
   buildUndoSteps_ = -1;
+  // The progress window stays up, in one place, from its first show in a
+  // build to the build's end.
+  if (progress_ != nullptr && progress_->isVisible()) {
+    // Without a window manager (a bare X server) nobody hands the keyboard
+    // back to the main window. It is handed over before the progress window
+    // goes: the X server refuses a focus change stamped earlier than the one
+    // it makes itself when the window holding the keyboard disappears.
+    if (progress_->isActiveWindow() && !closing_) activateWindow();
+    progress_->HideProgress();
+  }
   if (!closing_) emit ListBuilt();
 }
 
@@ -688,8 +692,7 @@ void frmVorandelix::SaveList() {
 }
 
 void frmVorandelix::SaveListAs() {
-  engine_.ForgetListFileName();
-  engine_.SaveList();
+  engine_.SaveListAs();
   ShowListFileName();
 }
 
@@ -699,9 +702,14 @@ void frmVorandelix::ShowListFileName() {
                                 : tr("Vorandelix - %1").arg(QFileInfo(file).fileName()));
 }
 
-void frmVorandelix::ShowStatistics() {
-  lblStats->setText(problems_.isEmpty() ? statistics_
-                                        : statistics_ + QLatin1Char('\n') + problems_);
+void frmVorandelix::ShowReport(const engine::BuildReport& report) {
+  // A build that never started changed nothing, the counts included.
+  if (report.end != engine::BuildEnd::Refused) {
+    lblStats->setText(BuildWords::Statistics(report));
+  }
+  const QStringList problems = BuildWords::Problems(report);
+  txtProblems->setPlainText(problems.join(QLatin1Char('\n')));
+  txtProblems->setVisible(!problems.isEmpty());
 }
 
 QString frmVorandelix::DroppedFolder(const QMimeData* mime) {
@@ -730,6 +738,17 @@ void frmVorandelix::dropEvent(QDropEvent* event) {
 }
 
 bool frmVorandelix::eventFilter(QObject* watched, QEvent* event) {
+  // Hovering over a problem shows it whole, in a window of its own size.
+  if (event->type() == QEvent::ToolTip && watched == txtProblems->viewport()) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString line = txtProblems->cursorForPosition(help->pos()).block().text();
+    if (line.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(help->globalPos(), line, txtProblems);
+    }
+    return true;
+  }
   // A folder dropped on the list or the path field opens it, as anywhere
   // else in the window; dropped text is still inserted as text.
   switch (event->type()) {

@@ -78,6 +78,7 @@ class frmVorandelix : public QMainWindow {
   QComboBox* cmbFileType = nullptr;
   QGroupBox* frmResults = nullptr;
   QLabel* lblStats = nullptr;
+  QPlainTextEdit* txtProblems = nullptr;
   QPlainTextEdit* rtxList = nullptr;
 
   QMenu* mnuFile = nullptr;
@@ -116,7 +117,7 @@ class frmVorandelix : public QMainWindow {
   QString ReadableFolderProblem(const QString& folder);
   QString DroppedFolder(const QMimeData* mime);
   void RunBuild(std::string_view listMode);
-  void ShowStatistics();
+  void ShowReport(const engine::BuildReport& report);
   void ShowListFileName();
 
   host::FileSystem& files_;
@@ -127,8 +128,6 @@ class frmVorandelix : public QMainWindow {
   QFileSystemModel* folderModel_ = nullptr;
 
   QString openFolder_;
-  QString statistics_;
-  QString problems_;
   bool committingPattern_ = false;
   bool closing_ = false;
   // Undo history length right after the build's last edit of the list, so

@@ -42,18 +42,18 @@ TEST(FilePattern, Matches) {
 TEST(FilePattern, RefusesWhatIsNotAPattern) {
   struct {
     const char* text;
-    const char* problemStart;
+    engine::PatternProblem problem;
   } cases[] = {
-      {"", "The file pattern is empty"},
-      {" ; ;", "The file pattern is empty"},
-      {"../*.jpg", "The file pattern \"../*.jpg\" contains a folder separator"},
-      {"/etc/*", "The file pattern \"/etc/*\" contains a folder separator"},
-      {"pics\\*.jpg", "The file pattern \"pics\\*.jpg\" contains a folder separator"},
+      {"", engine::PatternProblem::Empty},
+      {" ; ;", engine::PatternProblem::Empty},
+      {"../*.jpg", engine::PatternProblem::HasSeparator},
+      {"/etc/*", engine::PatternProblem::HasSeparator},
+      {"pics\\*.jpg", engine::PatternProblem::HasSeparator},
   };
   for (const auto& c : cases) {
-    std::string problem;
+    engine::PatternProblem problem = engine::PatternProblem::None;
     EXPECT_FALSE(FilePattern::Parse(c.text, &problem)) << c.text;
-    EXPECT_EQ(problem.rfind(c.problemStart, 0), 0u) << problem;
+    EXPECT_EQ(problem, c.problem) << c.text;
   }
 }
 

@@ -38,7 +38,6 @@ class EngineTest : public ::testing::Test {
     tree.Link("loop", ".");
     files.unreadable = {tree.Path("locked")};
     view.folder = tree.Root();
-    view.statistics = "earlier statistics";
     engine.SetYieldInterval(std::chrono::milliseconds(0));
   }
 
@@ -76,20 +75,13 @@ TEST_P(LevelsTest, ListsTheChosenLevels) {
   engine.BuildList("", "");
 
   EXPECT_THAT(Lines(view.list), ElementsAreArray(Expected(c.lines)));
-  std::string statistics = "List contains " + std::to_string(c.lines.size()) +
-                           " files\nProcessed " + std::to_string(c.processed) +
-                           " folders";
-  if (c.skipped) statistics += "\nSkipped 1 folder that could not be read";
-  EXPECT_EQ(view.statistics, statistics);
+  EXPECT_EQ(view.report.end, engine::BuildEnd::Finished);
+  EXPECT_EQ(view.report.fileCount, static_cast<std::int64_t>(c.lines.size()));
+  EXPECT_EQ(view.report.foldersProcessed, c.processed);
   EXPECT_EQ(engine.FileCount(), static_cast<std::int64_t>(c.lines.size()));
-  EXPECT_FALSE(view.progressVisible);
-  if (c.skipped) {
-    ASSERT_EQ(view.problems.size(), 1u);
-    EXPECT_EQ(view.problems[0],
-              "Could not read " + tree.Path("locked") + ": permission denied.");
-  } else {
-    EXPECT_TRUE(view.problems.empty());
-  }
+  std::vector<engine::UnreadableFolder> unreadable;
+  if (c.skipped) unreadable.push_back({tree.Path("locked"), "permission denied"});
+  EXPECT_EQ(view.report.unreadable, unreadable);
 }
 
 const std::vector<std::string> kLevel1 = {
@@ -169,16 +161,29 @@ TEST_F(EngineTest, PatternDecidesWhichFilesAreListed) {
   }
 }
 
-TEST_F(EngineTest, RefusedPatternEndsTheBuildWithItsReason) {
-  for (const char* pattern : {"", " ; ", "../*.jpg", "pics\\*.jpg"}) {
-    SCOPED_TRACE(pattern);
-    view.pattern = pattern;
+TEST_F(EngineTest, RefusedPatternIsRefusedBeforeTheScanAndKeepsTheList) {
+  struct {
+    const char* pattern;
+    engine::PatternProblem problem;
+  } cases[] = {
+      {"", engine::PatternProblem::Empty},
+      {" ; ", engine::PatternProblem::Empty},
+      {"../*.jpg", engine::PatternProblem::HasSeparator},
+      {"pics\\*.jpg", engine::PatternProblem::HasSeparator},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    view.pattern = c.pattern;
     view.list = "old";
+    files.enumerated.clear();
     engine.BuildList("", "");
-    EXPECT_EQ(view.list, "");
-    EXPECT_EQ(view.statistics, "earlier statistics");
-    ASSERT_FALSE(view.problems.empty());
-    EXPECT_THAT(view.problems[0], HasSubstr("pattern"));
+    // Used to walk the whole tree first, and to empty the list.
+    EXPECT_TRUE(files.enumerated.empty());
+    EXPECT_EQ(view.list, "old");
+    EXPECT_EQ(view.report.end, engine::BuildEnd::Refused);
+    EXPECT_EQ(view.report.failure, engine::BuildFailure::PatternRefused);
+    EXPECT_EQ(view.report.patternProblem, c.problem);
+    EXPECT_EQ(view.report.pattern, c.pattern);
   }
 }
 
@@ -203,7 +208,7 @@ TEST_F(EngineTest, AppendKeepsTheListAndCountsOnFromIt) {
     for (const std::string& line : Expected(kLevel1)) once += line + "\n";
     EXPECT_EQ(view.list, std::string(c.before) + once + once);
     EXPECT_EQ(engine.FileCount(), 18);
-    EXPECT_THAT(view.statistics, HasSubstr("List contains 18 files\n"));
+    EXPECT_EQ(view.report.fileCount, 18);
     if (c.firstLine == nullptr) {
       EXPECT_EQ(Lines(view.list)[0], "/old/one.jpg" + tree.Path("A/a1.jpg"));
     }
@@ -214,6 +219,9 @@ TEST_F(EngineTest, StopDuringTheScanListsNothing) {
   view.SetLevels("all");
   for (const char* mode : {"", "append"}) {
     SCOPED_TRACE(mode);
+    const bool append = std::string(mode) == "append";
+    view.onYield = nullptr;
+    engine.BuildList("", "");  // 9 files
     view.list = "kept\n";
     view.yields = 0;
     view.onYield = [](FakeView& v, int yield) {
@@ -221,11 +229,12 @@ TEST_F(EngineTest, StopDuringTheScanListsNothing) {
       if (yield == 4) v.stop = true;  // a second press changes nothing
     };
     engine.BuildList("", mode);
-    EXPECT_EQ(view.list, std::string(mode) == "append" ? "kept\n" : "");
-    EXPECT_EQ(view.statistics, "earlier statistics");
-    EXPECT_FALSE(view.progressVisible);
-    ASSERT_FALSE(view.problems.empty());
-    EXPECT_THAT(view.problems[0], HasSubstr("Stopped during the folder scan"));
+    EXPECT_EQ(view.list, append ? "kept\n" : "");
+    EXPECT_EQ(view.report.end, engine::BuildEnd::StoppedInScan);
+    // The counts as they are: a new list that was stopped holds nothing
+    // (the previous build's count used to stay on screen).
+    EXPECT_EQ(view.report.fileCount, append ? 9 : 0);
+    EXPECT_EQ(view.report.foldersProcessed, 0);
     EXPECT_TRUE(view.stop);  // stays set until the next build starts
   }
   view.onYield = nullptr;
@@ -233,23 +242,25 @@ TEST_F(EngineTest, StopDuringTheScanListsNothing) {
   EXPECT_EQ(Lines(view.list).size(), 9u);
 }
 
-TEST_F(EngineTest, StopDuringTheListingKeepsWhatWasListed) {
-  view.SetLevels("1");
+TEST_F(EngineTest, StopDuringTheListingListsThatFolderWholeAndNothingAfter) {
   files.unreadable.clear();
-  const std::string second = "Adding files from directory 2 of 5\n";
-  view.onYield = [&](FakeView& v, int) {
-    if (v.progressMessages.back().rfind(second, 0) == 0) v.stop = true;
-  };
-  engine.BuildList("", "");
-  // All of folder 1 (A); of folder 2 (b, empty) whatever was read before
-  // the press was seen; nothing of the later folders.
-  const std::vector<std::string> lines = Lines(view.list);
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 4),
-              ElementsAreArray(Expected({"A/a1.jpg", "A/IMG_2.jpg",
-                                         "A/IMG_10.JPG", "A/pic-link.jpg"})));
-  EXPECT_EQ(lines.size(), 4u);  // folder 2, "b", is empty
-  EXPECT_EQ(view.statistics, "List contains 4 files\nProcessed 2 folders");
+  // "1" lists A from disk; "1,2" enters A, so its names come from the scan.
+  for (const char* levels : {"1", "1,2"}) {
+    SCOPED_TRACE(levels);
+    view.SetLevels(levels);
+    view.onYield = [](FakeView& v, int) {
+      if (v.Listing(1)) v.stop = true;  // at A's first file
+    };
+    engine.BuildList("", "");
+    // Used to keep the files of A read before the press, unsorted.
+    EXPECT_THAT(Lines(view.list),
+                ElementsAreArray(Expected({"A/a1.jpg", "A/IMG_2.jpg",
+                                           "A/IMG_10.JPG", "A/pic-link.jpg"})));
+    EXPECT_EQ(view.report.end, engine::BuildEnd::StoppedInListing);
+    EXPECT_EQ(view.report.fileCount, 4);
+    EXPECT_EQ(view.report.foldersProcessed, 1);
+    EXPECT_GT(view.report.foldersToList, 1);
+  }
 }
 
 TEST_F(EngineTest, LevelBoxTickedDuringTheScanAppliesFromTheNextFolder) {
@@ -259,9 +270,7 @@ TEST_F(EngineTest, LevelBoxTickedDuringTheScanAppliesFromTheNextFolder) {
   view.folder = t.Root();
   view.SetLevels("2");
   view.onYield = [&](FakeView& v, int) {
-    if (v.progressMessages.back() == "Scanning directory:\n" + t.Path("Q")) {
-      v.SetLevels("all");
-    }
+    if (v.Scanning(t.Path("Q"))) v.SetLevels("all");
   };
   engine.BuildList("", "");
   // Level 1 was decided before the change; level 3 is added only below Q,
@@ -276,34 +285,49 @@ TEST_F(EngineTest, PatternIsReadWhenTheListingStarts) {
   // Changed during the scan: the new one applies. Changed during the
   // listing: the one read at its start stays.
   view.onYield = [](FakeView& v, int) {
-    if (v.progressMessages.back().rfind("Scanning", 0) == 0) v.pattern = "*.txt";
-    if (v.progressMessages.back().rfind("Adding", 0) == 0) v.pattern = "*.jpg";
+    if (v.Now().phase == engine::BuildPhase::Scanning) v.pattern = "*.txt";
+    if (v.Now().phase == engine::BuildPhase::Listing) v.pattern = "*.jpg";
   };
   engine.BuildList("", "");
   EXPECT_THAT(Lines(view.list), ElementsAreArray(Expected({"A/notes.txt"})));
 }
 
-TEST_F(EngineTest, StopTakesEffectInsideAHugeFolder) {
+TEST_F(EngineTest, StopInsideAHugeFolder) {
   MemoryFileSystem memory;
   constexpr int kMany = 100000;
-  memory.folders["/r"].folders = {"huge"};
+  memory.folders["/r"].folders = {"huge", "later"};
+  memory.folders["/r/later"].files = {"l.jpg"};
   for (int i = 0; i < kMany; ++i) {
     memory.folders["/r/huge"].files.push_back(std::to_string(i) + ".jpg");
   }
-  for (const char* levels : {"1", "1,2"}) {  // listed from disk; from the scan
-    SCOPED_TRACE(levels);
+  struct {
+    const char* levels;
+    engine::BuildEnd end;
+    std::size_t lines;
+  } cases[] = {
+      // The scan enters "huge" and stops inside it at once.
+      {"1,2", engine::BuildEnd::StoppedInScan, 0},
+      // The listing finishes "huge", which it was listing, and stops there.
+      {"1", engine::BuildEnd::StoppedInListing, kMany},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
     FakeView v;
     v.folder = "/r";
-    v.SetLevels(levels);
-    v.onYield = [](FakeView& fv, int yield) {
-      if (yield == 100) fv.stop = true;
+    v.SetLevels(c.levels);
+    v.onYield = [](FakeView& fv, int) {
+      if (fv.Now().folder == "/r/huge") fv.stop = true;
     };
     engine::ListEngine e(memory, collator, v);
     e.SetYieldInterval(std::chrono::milliseconds(0));
     e.BuildList("", "");
-    EXPECT_LT(Lines(v.list).size(), 100u);
-    ASSERT_FALSE(v.problems.empty());
-    EXPECT_THAT(v.problems[0], HasSubstr("Stopped"));
+    EXPECT_EQ(v.report.end, c.end);
+    const std::vector<std::string> lines = Lines(v.list);
+    ASSERT_EQ(lines.size(), c.lines);
+    if (!lines.empty()) {
+      EXPECT_EQ(lines.front(), "/r/huge/0.jpg");
+      EXPECT_EQ(lines.back(), "/r/huge/99999.jpg");
+    }
   }
 }
 
@@ -319,7 +343,7 @@ TEST_F(EngineTest, BuildStartedDuringABuildIsIgnored) {
   engine.BuildList("", "");
   EXPECT_THAT(Lines(view.list), ElementsAreArray(Expected(kLevel1)));
   EXPECT_EQ(engine.FileCount(), 6);
-  EXPECT_EQ(view.problemReports, 1);
+  EXPECT_EQ(view.reports, 1);
   EXPECT_FALSE(engine.Building());
 }
 
@@ -327,15 +351,18 @@ TEST_F(EngineTest, ProgressTellsWhatTheBuildIsDoing) {
   files.unreadable.clear();
   view.SetLevels("1");
   engine.BuildList("", "");
-  const auto& m = view.progressMessages;
-  auto has = [&](const std::string& text) {
-    return std::find(m.begin(), m.end(), text) != m.end();
+  auto has = [&](engine::BuildPhase phase, const std::string& folder,
+                 std::int64_t number, std::int64_t count) {
+    return std::any_of(view.progress.begin(), view.progress.end(),
+                       [&](const engine::BuildProgress& p) {
+                         return p.phase == phase && p.folder == folder &&
+                                p.folderNumber == number && p.folderCount == count;
+                       });
   };
-  EXPECT_TRUE(has("Scanning directory:\n" + tree.Root()));
-  EXPECT_TRUE(has("Sorting..."));
-  EXPECT_TRUE(has("Adding files from directory 1 of 5\n" + tree.Path("A")));
-  EXPECT_TRUE(has("Adding files from directory 5 of 5\n" + tree.Path("Ölbild")));
-  EXPECT_FALSE(view.progressVisible);
+  EXPECT_TRUE(has(engine::BuildPhase::Scanning, tree.Root(), 0, 0));
+  EXPECT_TRUE(has(engine::BuildPhase::Sorting, "", 0, 0));
+  EXPECT_TRUE(has(engine::BuildPhase::Listing, tree.Path("A"), 1, 5));
+  EXPECT_TRUE(has(engine::BuildPhase::Listing, tree.Path("Ölbild"), 5, 5));
 }
 
 TEST_F(EngineTest, UnreadableFoldersAreSkippedAndReported) {
@@ -349,27 +376,40 @@ TEST_F(EngineTest, UnreadableFoldersAreSkippedAndReported) {
               ElementsAreArray(Expected({"A/a1.jpg", "A/IMG_2.jpg",
                                          "A/IMG_10.JPG", "A/pic-link.jpg",
                                          "A/A1/deep1.jpg", "Ölbild/über.jpg"})));
-  EXPECT_EQ(view.statistics,
-            "List contains 6 files\nProcessed 4 folders\n"
-            "Skipped 3 folders that could not be read");
-  EXPECT_THAT(view.problems,
-              ElementsAreArray(
-                  {"Could not read " + tree.Path("A/A1/A1x") + ": permission denied.",
-                   "Could not read " + tree.Path("empty") + ": permission denied.",
-                   "Could not read " + tree.Path("locked") + ": permission denied."}));
+  EXPECT_EQ(view.report.fileCount, 6);
+  EXPECT_EQ(view.report.foldersProcessed, 4);
+  const std::vector<engine::UnreadableFolder> unreadable = {
+      {tree.Path("A/A1/A1x"), "permission denied"},
+      {tree.Path("empty"), "permission denied"},
+      {tree.Path("locked"), "permission denied"}};
+  EXPECT_EQ(view.report.unreadable, unreadable);
 }
 
-TEST_F(EngineTest, UnreadableStartFolderEndsTheBuildAndSaysWhy) {
-  view.list = "old\n";
-  for (const std::string& start :
-       {tree.Path("gone"), tree.Path("top.jpg"), tree.Path("locked")}) {
-    SCOPED_TRACE(start);
-    view.folder = start;
+TEST_F(EngineTest, StartFolderThatCannotBeListedIsRefusedAndSaysWhy) {
+  struct {
+    std::string start;
+    engine::BuildFailure failure;
+    const char* reason;
+  } cases[] = {
+      {"", engine::BuildFailure::NoFolder, ""},
+      {tree.Path("gone"), engine::BuildFailure::FolderUnreadable,
+       "no such file or directory"},
+      {tree.Path("top.jpg"), engine::BuildFailure::NotAFolder, ""},
+      {tree.Path("locked"), engine::BuildFailure::FolderUnreadable,
+       "permission denied"},
+      {tree.Path("line\nbreak"), engine::BuildFailure::FolderNameNotText, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    view.folder = c.start;
+    view.list = "old\n";
     engine.BuildList("", "");
-    EXPECT_EQ(view.list, "");
-    EXPECT_EQ(view.statistics, "earlier statistics");
-    ASSERT_FALSE(view.problems.empty());
-    EXPECT_THAT(view.problems[0], HasSubstr("Could not read the folder " + start));
+    // The list the user had is kept: nothing was built to replace it.
+    EXPECT_EQ(view.list, "old\n");
+    EXPECT_EQ(view.report.end, engine::BuildEnd::Refused);
+    EXPECT_EQ(view.report.failure, c.failure);
+    EXPECT_EQ(view.report.folder, c.start);
+    EXPECT_THAT(view.report.reason, HasSubstr(c.reason));
   }
 }
 
@@ -381,11 +421,9 @@ TEST_F(EngineTest, NamesThatCannotBeListLinesAreLeftOutAndCounted) {
   view.SetLevels("1");
   engine.BuildList("", "");
   EXPECT_THAT(Lines(view.list), ElementsAreArray({t.Path("F/good.jpg")}));
-  EXPECT_EQ(view.statistics,
-            "List contains 1 files\nProcessed 1 folders\n"
-            "Left out 3 names that cannot be list lines");
-  ASSERT_EQ(view.problems.size(), 1u);
-  EXPECT_THAT(view.problems[0], HasSubstr("Left out 3 files and folders"));
+  EXPECT_EQ(view.report.fileCount, 1);
+  EXPECT_EQ(view.report.foldersProcessed, 1);
+  EXPECT_EQ(view.report.namesLeftOut, 3);
 }
 
 TEST_F(EngineTest, NoSixteenBitLimits) {
@@ -410,7 +448,8 @@ TEST_F(EngineTest, NoSixteenBitLimits) {
   EXPECT_EQ(lines[kMany - 1], "/big/IMG_40000.jpg");
   EXPECT_EQ(lines[kMany], "/big/f0/x.jpg");
   EXPECT_EQ(e.FileCount(), 2 * kMany);
-  EXPECT_EQ(v.statistics, "List contains 80000 files\nProcessed 40001 folders");
+  EXPECT_EQ(v.report.fileCount, 80000);
+  EXPECT_EQ(v.report.foldersProcessed, 40001);
 }
 
 TEST_F(EngineTest, RootFolderHasLevelZero) {

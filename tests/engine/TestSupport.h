@@ -27,9 +27,9 @@ namespace vorandelix::testing {
 using engine::LevelBox;
 
 // The windows as a script: settings a test sets, and a record of what the
-// engine did to them. `onYield` acts like a user during a yield (tick a box,
+// engine handed over. `onYield` acts like a user during a yield (tick a box,
 // press Stop, start another build).
-class FakeView : public engine::EngineView {
+class FakeView : public engine::NullEngineView {
  public:
   std::string folder;
   bool parent = false;
@@ -39,16 +39,14 @@ class FakeView : public engine::EngineView {
                                      {LevelBox::AllSubFolders, false}};
   std::string pattern = "*.jpg";
   std::string list;
-  std::string statistics;
-  std::vector<std::string> problems;
-  int problemReports = 0;
+  engine::BuildReport report;  // of the last build
+  int reports = 0;
   bool stop = false;
   int yields = 0;
-  bool progressVisible = false;
-  std::vector<std::string> progressMessages;
+  std::vector<engine::BuildProgress> progress;  // each change, in order
   std::function<void(FakeView&, int yield)> onYield;
   std::string fileNameAnswer;
-  std::vector<std::string> warnings;
+  std::vector<engine::SaveFailure> saveFailures;
 
   // Ticks boxes as the level names of the "levels" table do: "1", "1,2",
   // "all" (which ticks all four, as the window's box does), "none".
@@ -65,36 +63,42 @@ class FakeView : public engine::EngineView {
       }
     }
   }
+  // What the progress window shows now.
+  const engine::BuildProgress& Now() const { return progress.back(); }
+  bool Scanning(const std::string& f) const {
+    return Now().phase == engine::BuildPhase::Scanning && Now().folder == f;
+  }
+  bool Listing(std::int64_t number) const {
+    return Now().phase == engine::BuildPhase::Listing && Now().folderNumber == number;
+  }
 
   std::string StartFolder() override { return folder; }
   bool IncludeParent() override { return parent; }
   bool LevelChecked(LevelBox box) override { return levels[box]; }
   std::string FilePattern() override { return pattern; }
-  std::string ListText() override { return list; }
+  std::string_view ListText() override { return list; }
   void SetListText(std::string text) override { list = std::move(text); }
   void AppendListText(std::string text) override { list += text; }
-  void SetStatistics(std::string text) override { statistics = std::move(text); }
-  void ReportProblems(std::vector<std::string> p) override {
-    problems = std::move(p);
-    ++problemReports;
-  }
-  std::string AskListFileName() override { return fileNameAnswer; }
-  void ShowWarning(std::string message) override {
-    warnings.push_back(std::move(message));
-  }
-  void ShowProgress() override { progressVisible = true; }
-  void HideProgress() override { progressVisible = false; }
-  void SetProgressMessage(std::string text) override {
-    if (progressMessages.empty() || progressMessages.back() != text) {
-      progressMessages.push_back(std::move(text));
+  void ShowProgress(const engine::BuildProgress& p) override {
+    if (progress.empty() || progress.back().phase != p.phase ||
+        progress.back().folder != p.folder ||
+        progress.back().folderNumber != p.folderNumber) {
+      progress.push_back(p);
     }
   }
-  void SetProgressCount(std::int64_t, std::int64_t) override {}
   bool StopRequested() override { return stop; }
   void ClearStopRequest() override { stop = false; }
   void YieldToEvents() override {
     ++yields;
     if (onYield) onYield(*this, yields);
+  }
+  void BuildEnded(const engine::BuildReport& r) override {
+    report = r;
+    ++reports;
+  }
+  std::string AskListFileName() override { return fileNameAnswer; }
+  void SaveFailed(const engine::SaveFailure& failure) override {
+    saveFailures.push_back(failure);
   }
 };
 

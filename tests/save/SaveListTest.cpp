@@ -119,16 +119,16 @@ class ByteCollator : public host::TextCollator {
 };
 
 // The windows as far as saving sees them: the list text, the save dialog
-// (answers scripted in advance) and the warnings shown.
-class ScriptedView : public EngineView {
+// (answers scripted in advance) and the failures handed over.
+class ScriptedView : public engine::NullEngineView {
  public:
   std::string listText;
   std::deque<std::string> dialogAnswers;  // "" stands for Cancel
   int dialogShown = 0;
   int dialogShownUnscripted = 0;
-  std::vector<std::string> warnings;
+  std::vector<engine::SaveFailure> failures;
 
-  std::string ListText() override { return listText; }
+  std::string_view ListText() override { return listText; }
   void SetListText(std::string text) override { listText = std::move(text); }
   void AppendListText(std::string text) override { listText += text; }
 
@@ -142,24 +142,9 @@ class ScriptedView : public EngineView {
     dialogAnswers.pop_front();
     return answer;
   }
-  void ShowWarning(std::string message) override {
-    warnings.push_back(std::move(message));
+  void SaveFailed(const engine::SaveFailure& failure) override {
+    failures.push_back(failure);
   }
-
-  // Not used by saving.
-  std::string StartFolder() override { return {}; }
-  bool IncludeParent() override { return false; }
-  bool LevelChecked(engine::LevelBox) override { return false; }
-  std::string FilePattern() override { return "*.jpg"; }
-  void SetStatistics(std::string) override {}
-  void ReportProblems(std::vector<std::string>) override {}
-  void ShowProgress() override {}
-  void HideProgress() override {}
-  void SetProgressMessage(std::string) override {}
-  void SetProgressCount(std::int64_t, std::int64_t) override {}
-  bool StopRequested() override { return false; }
-  void ClearStopRequest() override {}
-  void YieldToEvents() override {}
 };
 
 // The real file system, except that it can refuse writes into one folder the
@@ -235,10 +220,7 @@ struct Program {
   ListEngine engine{files, collator, view};
 
   void SaveList() { engine.SaveList(); }
-  void SaveListAs() {
-    engine.ForgetListFileName();
-    engine.SaveList();
-  }
+  void SaveListAs() { engine.SaveListAs(); }
 };
 
 // --- When the dialog is shown and where the list goes --------------------------
@@ -322,8 +304,8 @@ TEST_P(SaveFlow, AsksWhenItShouldAndWritesWhereItShould) {
         << "folder holds:\n" << Describe(Snapshot(folder.path()))
         << "expected:\n" << Describe(expected);
     EXPECT_EQ(program.engine.ListFileName(), chosen);
-    EXPECT_TRUE(program.view.warnings.empty())
-        << program.view.warnings.front();
+    EXPECT_TRUE(program.view.failures.empty())
+        << program.view.failures.front().reason;
   }
 }
 
@@ -375,7 +357,7 @@ TEST_P(SaveContents, FileHoldsExactlyTheListText) {
 
   EXPECT_EQ(ReadFile(target), c.listText);
   EXPECT_EQ(program.view.dialogShown, 1) << "no question besides the dialog";
-  EXPECT_TRUE(program.view.warnings.empty()) << program.view.warnings.front();
+  EXPECT_TRUE(program.view.failures.empty()) << program.view.failures.front().reason;
   EXPECT_EQ((std::map<std::string, std::string>{{"list.txt", c.listText}}),
             Snapshot(folder.path()))
       << "a temporary file was left behind:\n"
@@ -466,13 +448,11 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
     program.SaveList();
   }
 
-  ASSERT_EQ(program.view.warnings.size(), 1u) << "a failed save was silent";
-  const std::string& warning = program.view.warnings[0];
-  const std::string start = "Could not save the list to " + target + ": ";
-  EXPECT_EQ(warning.substr(0, start.size()), start) << warning;
-  EXPECT_NE(warning.find(c.reason, start.size()), std::string::npos)
-      << warning;
-  EXPECT_EQ(warning.back(), '.') << warning;
+  ASSERT_EQ(program.view.failures.size(), 1u) << "a failed save was silent";
+  const engine::SaveFailure& failure = program.view.failures[0];
+  EXPECT_FALSE(failure.stillBuilding);
+  EXPECT_EQ(failure.file, target);
+  EXPECT_NE(failure.reason.find(c.reason), std::string::npos) << failure.reason;
   EXPECT_EQ(Snapshot(folder.path()), before)
       << "the folder changed; it holds:\n" << Describe(Snapshot(folder.path()));
   EXPECT_EQ(program.view.listText, newList);
@@ -499,74 +479,60 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
   }
   program.SaveList();
   EXPECT_EQ(program.view.dialogShown, 1);
-  EXPECT_EQ(program.view.warnings.size(), 1u);
+  EXPECT_EQ(program.view.failures.size(), 1u);
   EXPECT_EQ(ReadFile(target), newList);
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, SaveFailure, testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return info.param.name; });
 
-// A reason that already ends with a full stop does not get a second one.
-TEST(SaveWarning, OneFullStopAtTheEnd) {
-  class Refusing : public host::PosixFileSystem {
-    host::IoError ReplaceFile(const std::string&, std::string_view) override {
-      return {true, "the medium was removed."};
-    }
-  } files;
-  ByteCollator collator;
-  ScriptedView view;
-  ListEngine engine{files, collator, view};
-  view.dialogAnswers.push_back("/media/usb/list.txt");
-
-  engine.SaveList();
-
-  ASSERT_EQ(view.warnings.size(), 1u);
-  EXPECT_EQ(view.warnings[0],
-            "Could not save the list to /media/usb/list.txt: the medium was "
-            "removed.");
-}
-
 // A save pressed while a new list is being built used to write the emptied
-// list over the list file.
-TEST(SaveDuringBuild, IsRefusedAndLeavesTheFileAlone) {
-  TempFolder folder;
-  fs::create_directory(folder / "photos");
-  fs::create_directory(folder / "photos/trip");
-  WriteFile(folder / "photos/trip/a.jpg", "");
-  const std::string target = folder / "list.txt";
+// list over the list file; Save List As used to forget the file's name first.
+TEST(SaveDuringBuild, IsRefusedAndLeavesTheFileAndItsNameAlone) {
+  for (const bool saveAs : {false, true}) {
+    SCOPED_TRACE(saveAs ? "Save List As" : "Save List");
+    TempFolder folder;
+    fs::create_directory(folder / "photos");
+    fs::create_directory(folder / "photos/trip");
+    WriteFile(folder / "photos/trip/a.jpg", "");
+    const std::string target = folder / "list.txt";
 
-  class SavingView : public ScriptedView {
-   public:
-    std::function<void()> onYield;
-    bool LevelChecked(engine::LevelBox box) override {
-      return box == engine::LevelBox::OneLevel;
-    }
-    void YieldToEvents() override {
-      if (onYield) std::exchange(onYield, nullptr)();
-    }
-  } view;
-  host::PosixFileSystem files;
-  ByteCollator collator;
-  ListEngine engine{files, collator, view};
-  engine.SetYieldInterval(std::chrono::milliseconds(0));
-  view.listText = "/old/list.jpg\n";
-  view.dialogAnswers.push_back(target);
-  engine.SaveList();
-  ASSERT_EQ(ReadFile(target), "/old/list.jpg\n");
+    class SavingView : public ScriptedView {
+     public:
+      std::function<void()> onYield;
+      void YieldToEvents() override {
+        if (onYield) std::exchange(onYield, nullptr)();
+      }
+    } view;
+    host::PosixFileSystem files;
+    ByteCollator collator;
+    ListEngine engine{files, collator, view};
+    engine.SetYieldInterval(std::chrono::milliseconds(0));
+    view.listText = "/old/list.jpg\n";
+    view.dialogAnswers.push_back(target);
+    engine.SaveList();
+    ASSERT_EQ(ReadFile(target), "/old/list.jpg\n");
 
-  view.onYield = [&] { engine.SaveList(); };
-  engine.BuildList(folder / "photos", "");
+    view.onYield = [&] {
+      if (saveAs) {
+        engine.SaveListAs();
+      } else {
+        engine.SaveList();
+      }
+    };
+    engine.BuildList(folder / "photos", "");
 
-  EXPECT_EQ(view.onYield, nullptr) << "the build never yielded";
-  EXPECT_EQ(ReadFile(target), "/old/list.jpg\n");
-  ASSERT_EQ(view.warnings.size(), 1u);
-  EXPECT_NE(view.warnings[0].find("still being built"), std::string::npos)
-      << view.warnings[0];
-  EXPECT_EQ(view.listText, folder / "photos/trip/a.jpg" + "\n");
+    EXPECT_EQ(view.onYield, nullptr) << "the build never yielded";
+    EXPECT_EQ(ReadFile(target), "/old/list.jpg\n");
+    ASSERT_EQ(view.failures.size(), 1u);
+    EXPECT_TRUE(view.failures[0].stillBuilding);
+    EXPECT_EQ(engine.ListFileName(), target);
+    EXPECT_EQ(view.listText, folder / "photos/trip/a.jpg" + "\n");
 
-  engine.SaveList();  // after the build: saved as usual, without asking
-  EXPECT_EQ(ReadFile(target), view.listText);
-  EXPECT_EQ(view.dialogShown, 1);
+    engine.SaveList();  // after the build: saved as usual, without asking
+    EXPECT_EQ(ReadFile(target), view.listText);
+    EXPECT_EQ(view.dialogShown, 1);
+  }
 }
 
 // --- The host's replacement of a file --------------------------------------------

@@ -33,6 +33,7 @@
 #include "host/linux/MountedVolumes.h"
 #include "host/linux/PosixFileSystem.h"
 #include "windows/HelpAbout.h"
+#include "windows/BuildWords.h"
 #include "windows/frmProgress.h"
 #include "windows/frmVorandelix.h"
 
@@ -248,6 +249,7 @@ class WindowTests : public QObject {
   void ctrlKeysInsideAndOutsideTheList();
   void buildIsOneUndoStep();
   void problemsShownBelowStatistics();
+  void reportsInWords();
   void saveAndSaveAs();
   void driveChange_data();
   void driveChange();
@@ -606,23 +608,22 @@ void WindowTests::stopDuringBuild() {
   QVERIFY(!w.Progress().isVisible());
   QVERIFY(w.isVisible());
 
+  QVERIFY(w.txtProblems->isVisible());
   if (phase.startsWith(QLatin1String("Scanning"))) {
-    // Nothing is listed; the statistics keep what they said, and the
-    // report says why the list is empty.
+    // Nothing is listed, the counts say so (they used to keep the previous
+    // build's), and the report says why the list is empty.
     QVERIFY(w.rtxList->toPlainText().isEmpty());
     QCOMPARE(setup.tree.enumerations, 1);
-    QVERIFY2(w.lblStats->text().contains(QStringLiteral("Stopped")), qPrintable(w.lblStats->text()));
+    QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 0 files\nProcessed 0 folders"));
+    QCOMPARE(w.txtProblems->toPlainText(),
+             QStringLiteral("Stopped during the folder scan: no files were added to the list."));
   } else {
-    // The folders listed so far stay, the one seen stopping included.
-    const QStringList lines = Lines(w.rtxList);
-    const QStringList all = AllFakeLines(40, 30);
-    QVERIFY(lines.size() > 60 && lines.size() <= 90);
-    QVERIFY(SameLines(lines.mid(0, 60), all.mid(0, 60)));
-    for (const QString& line : lines.mid(60)) {
-      QVERIFY2(line.startsWith(QString::fromStdString(FakeTree::Folder(3))), qPrintable(line));
-    }
-    QCOMPARE(w.lblStats->text().section(QLatin1Char('\n'), 0, 1),
-             QStringLiteral("List contains %1 files\nProcessed 3 folders").arg(lines.size()));
+    // The folders listed so far stay, the one seen stopping whole and
+    // sorted (it used to keep the part read before the press).
+    QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(40, 30).mid(0, 90)));
+    QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 90 files\nProcessed 3 folders"));
+    QCOMPARE(w.txtProblems->toPlainText(),
+             QStringLiteral("Stopped after 3 of 40 folders: the folders after them were not listed."));
   }
 
   // The next build starts afresh: the stop request does not stay.
@@ -681,7 +682,9 @@ void WindowTests::secondBuildDuringBuildIsIgnored() {
   QVERIFY(pressed);
   QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(10, 20)));
   QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 200 files\nProcessed 10 folders"));
-  QCOMPARE(setup.tree.enumerations, 11);
+  // The start folder is read once to check it, once by the scan, then
+  // each folder by the listing.
+  QCOMPARE(setup.tree.enumerations, 12);
 }
 
 void WindowTests::exitDuringBuild_data() {
@@ -720,7 +723,7 @@ void WindowTests::exitDuringBuild() {
   QVERIFY(!w.isVisible());
   QVERIFY(!w.Progress().isVisible());
   QVERIFY(!w.Engine().Building());
-  QVERIFY2(setup.tree.enumerations <= 3, qPrintable(QString::number(setup.tree.enumerations)));
+  QVERIFY2(setup.tree.enumerations <= 4, qPrintable(QString::number(setup.tree.enumerations)));
   // The lines of the stopped build are not loaded into a closing window.
   QVERIFY(w.rtxList->toPlainText().isEmpty());
   for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!top->isVisible());
@@ -777,16 +780,17 @@ void WindowTests::problemsShownBelowStatistics() {
   setup.tree.unreadableFolder = 2;
   frmVorandelix& w = setup.window;
   Press(&w, Qt::Key_F5);
-  const QStringList shown = w.lblStats->text().split(QLatin1Char('\n'));
-  QVERIFY(shown.size() >= 4);
-  QCOMPARE(shown[0], QStringLiteral("List contains 4 files"));
-  QVERIFY2(shown.last().contains(QStringLiteral("/fake/d002")), qPrintable(w.lblStats->text()));
-  QVERIFY(shown.last().contains(QStringLiteral("permission denied")));
+  QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 4 files\nProcessed 2 folders\n"
+                                              "Skipped 1 folder that could not be read"));
+  QVERIFY(w.txtProblems->isVisible());
+  QCOMPARE(w.txtProblems->toPlainText(),
+           QStringLiteral("Could not read /fake/d002: permission denied."));
 
   // The next build's report replaces it.
   setup.tree.unreadableFolder = 0;
   Press(&w, Qt::Key_F5);
   QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 6 files\nProcessed 3 folders"));
+  QVERIFY(w.txtProblems->isHidden());
 }
 
 void WindowTests::saveAndSaveAs() {
@@ -984,6 +988,71 @@ void WindowTests::aboutVersion() {
   // The revision runs on after the minor number.
   QVERIFY(vorandelix::windows::AboutText(1, 2, 5).contains(QStringLiteral("\nVersion 1.25\n")));
   QVERIFY(vorandelix::windows::AboutText(2, 10, 3).contains(QStringLiteral("\nVersion 2.103\n")));
+}
+
+// What the engine hands over, and the sentences the user reads.
+void WindowTests::reportsInWords() {
+  using namespace vorandelix::engine;
+  using vorandelix::windows::BuildWords;
+  const auto report = [](BuildEnd end, BuildFailure failure = BuildFailure::None) {
+    BuildReport r;
+    r.end = end;
+    r.failure = failure;
+    r.folder = "/photos/2024";
+    r.fileCount = 12;
+    r.foldersProcessed = 3;
+    r.foldersToList = 7;
+    return r;
+  };
+  struct {
+    BuildReport report;
+    QString statistics, problems;
+  } cases[] = {
+      {report(BuildEnd::Finished), "List contains 12 files\nProcessed 3 folders", ""},
+      {report(BuildEnd::StoppedInListing), "List contains 12 files\nProcessed 3 folders",
+       "Stopped after 3 of 7 folders: the folders after them were not listed."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.unreadable = {{"/photos/a", "permission denied"}, {"/photos/b", "input/output error."}};
+         r.namesLeftOut = 1;
+         return r;
+       }(),
+       "List contains 12 files\nProcessed 3 folders\nSkipped 2 folders that could not be read\n"
+       "Left out 1 name that cannot be a list line",
+       "Could not read /photos/a: permission denied.\n"
+       "Could not read /photos/b: input/output error.\n"
+       "Left out 1 files and folders whose names contain a line break or are not valid "
+       "UTF-8 text: a list line cannot hold them."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Refused, BuildFailure::FolderUnreadable);
+         r.reason = "permission denied";
+         return r;
+       }(),
+       "", "Could not read the folder /photos/2024: permission denied."},
+      {report(BuildEnd::Refused, BuildFailure::NotAFolder), "",
+       "Could not read the folder /photos/2024: it is not a folder."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Refused, BuildFailure::PatternRefused);
+         r.pattern = "pics/*.jpg";
+         r.patternProblem = PatternProblem::HasSeparator;
+         return r;
+       }(),
+       "",
+       "The file pattern \"pics/*.jpg\" contains a folder separator. A pattern names "
+       "files in each folder, such as *.jpg, never a path."},
+  };
+  for (const auto& c : cases) {
+    if (!c.statistics.isEmpty()) QCOMPARE(BuildWords::Statistics(c.report), c.statistics);
+    QCOMPARE(BuildWords::Problems(c.report).join(QLatin1Char('\n')), c.problems);
+  }
+
+  // The system's reason keeps no full stop of its own before the sentence's.
+  QCOMPARE(BuildWords::SaveFailed({false, "/media/usb/list.txt", "the medium was removed."}),
+           QStringLiteral("Could not save the list to /media/usb/list.txt: the medium was removed."));
+  QCOMPARE(BuildWords::SaveFailed({true, "/media/usb/list.txt", ""}),
+           QStringLiteral("The list is still being built. Save it once the build has ended."));
+  QCOMPARE(BuildWords::Progress({BuildPhase::Listing, "/photos/b", 2, 7}),
+           QStringLiteral("Adding files from directory 2 of 7\n/photos/b"));
 }
 
 QTEST_MAIN(WindowTests)
