@@ -9,19 +9,32 @@ set -euo pipefail
 prefix=$1; shift
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)
 
-if [ ! -e "$prefix/dosdevices/t:" ]; then
-  mkdir -p "$prefix"
+if [ ! -e "$prefix/vorandelix-ready" ]; then
   # Tests run in parallel: one of them makes the prefix, the others wait.
+  mkdir -p "$prefix"
   exec 9>"$prefix.lock"
   flock 9
-  if [ ! -e "$prefix/dosdevices/t:" ]; then
-    "$wine" wineboot.exe --init >/dev/null 2>&1 || true
-    mkdir -p "$prefix-drive-t"
+  if [ ! -e "$prefix/vorandelix-ready" ]; then
+    # The drive is mapped before wine first starts: the drive list is read
+    # once, when wine starts.
+    # With dosdevices there already, wine makes none of its drives itself.
+    mkdir -p "$prefix/dosdevices" "$prefix/drive_c" "$prefix-drive-t"
+    ln -sfn ../drive_c "$prefix/dosdevices/c:"
+    ln -sfn / "$prefix/dosdevices/z:"
     ln -sfn "$prefix-drive-t" "$prefix/dosdevices/t:"
+    "$wine" wineboot.exe --init >/dev/null 2>&1 || true
+    # wine hides Linux names that start with a dot; Windows does not.
+    "$wine" reg.exe add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1 || true
+    touch "$prefix/vorandelix-ready"
   fi
   flock -u 9
   exec 9>&-
 fi
+# A wine server that stays for a while after its last program has ended
+# saves every test the second or more it takes to start one. This fails
+# quietly when one is running already.
+"$wineserver" -p30 >/dev/null 2>&1 || true
 export VORANDELIX_TEST_DRIVE='T:\'
 exec "$wine" "$@"

@@ -1,9 +1,10 @@
 #include "host/Host.h"
 
+#include "host/windows/Win32.h"
+// After windows.h, which it builds on.
 #include <shellapi.h>
 
 #include "host/windows/DriveVolumes.h"
-#include "host/windows/Win32.h"
 #include "host/windows/WindowsCollator.h"
 #include "host/windows/WindowsFileSystem.h"
 

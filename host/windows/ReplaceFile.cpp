@@ -129,13 +129,12 @@ IoError WindowsFileSystem::ReplaceFile(const std::string& path,
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
       return Failure(ErrorText(error));
     }
-    const std::wstring folder = FolderOf(target);
+    // The folder without its final backslash, but for a drive root ("C:\"):
+    // a file with a backslash after its name is not found at all.
+    std::wstring folder = FolderOf(target);
+    if (folder.size() > 1 && folder[folder.size() - 2] != L':') folder.pop_back();
     const DWORD folderAttributes = GetFileAttributesW(folder.c_str());
-    const std::string shown = Narrow(win32::ShortForm(
-        folder.size() > 1 && folder.back() == L'\\' &&
-                folder[folder.size() - 2] != L':'
-            ? folder.substr(0, folder.size() - 1)
-            : folder));
+    const std::string shown = Narrow(win32::ShortForm(folder));
     if (folderAttributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD folderError = GetLastError();
       if (folderError == ERROR_FILE_NOT_FOUND ||

@@ -4,6 +4,8 @@
 // calls, long paths, error texts, and handles that close themselves.
 
 #include <windows.h>
+// windows.h turns the name into ReplaceFileW, which is not FileSystem's.
+#undef ReplaceFile
 
 #include <memory>
 #include <string>

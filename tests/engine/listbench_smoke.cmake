@@ -1,4 +1,5 @@
 # Runs listbench on a tiny tree and checks its output line and list file.
+cmake_minimum_required(VERSION 3.22)
 # With -DWINDOWS=1 listbench is a Windows program (run through EMULATOR in a
 # cross build): it is given Windows paths and writes CR LF line ends.
 set(dir "${CMAKE_CURRENT_BINARY_DIR}/listbench-smoke")
@@ -31,9 +32,12 @@ execute_process(
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^files=3 folders=2 seconds=[0-9.]+\r?\n$")
   message(FATAL_ERROR "listbench failed (${rc}): ${out}")
 endif()
-file(READ "${dir}/list.txt" list)
+# Compared as bytes: file(READ) as text would drop the CRs.
+file(READ "${dir}/list.txt" listHex HEX)
 set(t "${native}${sep}tree${sep}a${sep}")
 set(expected "${old}${t}IMG_2.jpg${eol}${t}IMG_10.JPG${eol}${t}b${sep}deep.jpg${eol}")
-if(NOT list STREQUAL expected)
-  message(FATAL_ERROR "listbench wrote:\n${list}\nexpected:\n${expected}")
+string(HEX "${expected}" expectedHex)
+if(NOT listHex STREQUAL expectedHex)
+  file(READ "${dir}/list.txt" list)
+  message(FATAL_ERROR "listbench wrote:\n${list}\nexpected:\n${expected}\n(as bytes: ${listHex}\nexpected: ${expectedHex})")
 endif()
