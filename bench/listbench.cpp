@@ -6,14 +6,19 @@
 //
 // Paths are the system's own: --folder /home/alex/Pictures on Linux,
 // --folder C:\Users\alex\Pictures on Windows.
+//
+// Exits 0 when the list was built (folders that could not be read are
+// reported and skipped, as in the program), 1 when it was not or a file
+// could not be read or written, 2 on a wrong command line. --out is written
+// only when the list was built; otherwise it is left as it was.
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +122,40 @@ bool ParseLevels(const std::string& text, bool (&levels)[4]) {
   return any;
 }
 
+// The whole of the file at `path` in `text`; false with the reason in `why`
+// when it cannot be read (missing, a folder, no permission).
+bool ReadWholeFile(const std::string& path, std::string& text,
+                   std::string& why) {
+  // The path is UTF-8; on Windows a plain std::string would be taken in the
+  // narrow code page.
+  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (error) {
+    why = error.message();
+    return false;
+  }
+  if (std::filesystem::is_directory(status)) {
+    why = "it is a folder";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    why = "it is not a file";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    why = "it cannot be opened";
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) {
+    why = "it cannot be read";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,13 +189,12 @@ int main(int argc, char** argv) {
   if (view.folder.empty()) return Usage();
 
   if (!appendFrom.empty()) {
-    const std::u8string name(appendFrom.begin(), appendFrom.end());
-    std::ifstream in(std::filesystem::path(name), std::ios::binary);
-    if (!in) {
-      std::cerr << "listbench: cannot read " << appendFrom << "\n";
+    std::string why;
+    if (!ReadWholeFile(appendFrom, view.list, why)) {
+      std::cerr << "listbench: cannot read " << appendFrom << ": " << why
+                << "\n";
       return 1;
     }
-    view.list.assign(std::istreambuf_iterator<char>(in), {});
   }
 
   const auto files = vorandelix::host::MakeFileSystem();
@@ -169,9 +207,15 @@ int main(int argc, char** argv) {
       std::chrono::steady_clock::now() - start;
 
   PrintProblems(view.report);
+  if (view.report.end != vorandelix::engine::BuildEnd::Finished) {
+    if (!outFile.empty()) {
+      std::cerr << "listbench: " << outFile << " is left as it was\n";
+    }
+    return 1;
+  }
   if (!outFile.empty()) {
-    // Written as Save List writes a list file.
-    if (const auto error = files->ReplaceFile(outFile, view.list)) {
+    if (const vorandelix::host::IoError error =
+            files->ReplaceFile(outFile, view.list)) {
       std::cerr << "listbench: cannot write " << outFile << ": "
                 << error.reason << "\n";
       return 1;

@@ -1,6 +1,7 @@
 #include "AddFiles.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <span>
 #include <stdexcept>
@@ -158,12 +159,11 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
     }
     baseLevel_ = CountBackslashes(startFolder);
     if (startFolder.back() == kPathSeparator) --baseLevel_;
-    MarkReached(start.id);
     const bool includeParent = view_.IncludeParent();
     if (includeParent) folderList_.push_back(startFolder);
 
     startFolder_ = &startFolder;
-    ScanFolder(startFolder, includeParent);
+    ScanTree(startFolder, start, includeParent);
     if (StopRequested()) {
       report.end = BuildEnd::StoppedInScan;
     } else {
@@ -209,6 +209,33 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   view_.BuildEnded(report);
 }
 
+void ListEngine::ScanTree(const std::string& start,
+                          const host::Attributes& attributes, bool listed) {
+  linkedFolders_.clear();
+  systemViewsListed_ = attributes.systemView;
+  MarkReached(attributes.id);
+
+  // A folder is listed under a path without links whenever it has one, so
+  // the tree is walked first without following any; the folders that links
+  // lead to are taken afterwards, those not reached by then, level by level
+  // of links. Were links followed where they stand, a link seen early (from
+  // "/", /proc/<pid>/cwd is one) would list a folder under a path that
+  // stops working, and the folder's real path would then be skipped as a
+  // folder already reached.
+  ScanFolder(start, listed);
+  while (!linkedFolders_.empty() && !StopRequested()) {
+    SubFolder linked = std::move(linkedFolders_.front());
+    linkedFolders_.pop_front();
+    // A link back up the tree leads to a folder reached before: following
+    // it would list the same files again at every turn.
+    if (!MarkReached(linked.id)) continue;
+    std::vector<SubFolder> one;
+    one.push_back(std::move(linked));
+    TakeSubFolders(std::move(one));
+  }
+  linkedFolders_.clear();
+}
+
 void ListEngine::ScanFolder(const std::string& folder, bool listed) {
   progress_.phase = BuildPhase::Scanning;
   progress_.folder = folder;
@@ -227,6 +254,15 @@ void ListEngine::ScanFolder(const std::string& folder, bool listed) {
     NoteUnreadable(folder, unreadable.reason);
     return;
   }
+  const auto links = std::stable_partition(
+      subs.begin(), subs.end(),
+      [](const SubFolder& sub) { return !sub.throughLink; });
+  std::move(links, subs.end(), std::back_inserter(linkedFolders_));
+  subs.erase(links, subs.end());
+  TakeSubFolders(std::move(subs));
+}
+
+void ListEngine::TakeSubFolders(std::vector<SubFolder> subs) {
   if (subs.empty()) return;
 
   // A folder's level is its depth below the start folder. All sub-folders
@@ -276,13 +312,21 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
           files->append(entry.name);
           files->push_back('\0');
         }
+      } else if (entry.systemView && !engine.systemViewsListed_) {
+        // /proc and /sys hold no files of the user's, and their links lead
+        // back into the whole tree.
+      } else if (!CanBeListLine(entry.name)) {
+        ++engine.namesLeftOut_;
       } else {
-        if (!CanBeListLine(entry.name)) {
-          ++engine.namesLeftOut_;
-        } else {
-          subs.push_back({prefix + std::string(entry.name), entry.id});
-        }
+        subs.push_back(
+            {prefix + std::string(entry.name), entry.id, entry.throughLink});
       }
+      engine.MaybeYield();
+      return !engine.stopSeen_;
+    }
+    bool VisitUnreadable(std::string_view name,
+                         const std::string& reason) override {
+      engine.NoteUnreadable(prefix + std::string(name), reason);
       engine.MaybeYield();
       return !engine.stopSeen_;
     }
@@ -296,22 +340,24 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
   // A scan cut short by Stop has not seen every file.
   if (listed && !stopSeen_) scannedFiles_[folder] = std::move(files);
 
-  // Which of two paths to the same folder (a folder and a link to it) is
-  // kept must not depend on the order the file system keeps entries in.
-  // All paths share `prefix`, so the names alone decide.
-  const std::size_t skip = prefix.size();
-  std::sort(collector.subs.begin(), collector.subs.end(),
-            [&](const SubFolder& a, const SubFolder& b) {
-              return SortsBefore(collator_, std::string_view(a.path).substr(skip),
-                                 std::string_view(b.path).substr(skip));
-            });
-  // A folder reached before in this build, through a link or a bind mount,
-  // is neither added nor entered again: a link pointing back up the tree
-  // would otherwise be followed until the paths grow too long, listing the
-  // same files again at every turn.
-  std::erase_if(collector.subs,
-                [&](const SubFolder& sub) { return !MarkReached(sub.id); });
-  return std::move(collector.subs);
+  // Which of two paths to the same folder (a folder and a bind mount of it,
+  // two links to it) is kept must not depend on the order the file system
+  // keeps entries in. All paths share `prefix`, so the names alone decide.
+  std::vector<std::string_view> names;
+  names.reserve(collector.subs.size());
+  for (const SubFolder& sub : collector.subs) {
+    names.push_back(std::string_view(sub.path).substr(prefix.size()));
+  }
+  std::vector<SubFolder> subs;
+  subs.reserve(collector.subs.size());
+  for (std::size_t k : SortOrder(names, collator_)) {
+    SubFolder& sub = collector.subs[k];
+    // A folder reached before in this build, through a bind mount, is
+    // neither added nor entered again. Folders behind links are checked
+    // when they are taken, after the rest of the tree.
+    if (sub.throughLink || MarkReached(sub.id)) subs.push_back(std::move(sub));
+  }
+  return subs;
 }
 
 void ListEngine::AddFilesFromFolders(std::vector<std::string> folders,
@@ -368,7 +414,9 @@ bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
   struct Collector : host::EntryVisitor {
     ListEngine& engine;
     const FilePattern& pattern;
-    Collector(ListEngine& e, const FilePattern& p) : engine(e), pattern(p) {}
+    const std::string& folder;
+    Collector(ListEngine& e, const FilePattern& p, const std::string& f)
+        : engine(e), pattern(p), folder(f) {}
     bool Visit(const host::FolderEntry& entry) override {
       if (entry.kind == host::EntryKind::File && pattern.Matches(entry.name)) {
         if (!CanBeListLine(entry.name)) {
@@ -383,7 +431,15 @@ bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
       engine.MaybeYield();
       return true;
     }
-  } collector(*this, pattern);
+    // Only a name the pattern takes could have been a file to list.
+    bool VisitUnreadable(std::string_view name,
+                         const std::string& reason) override {
+      if (pattern.Matches(name)) {
+        engine.NoteUnreadable(folder + std::string(name), reason);
+      }
+      return true;
+    }
+  } collector(*this, pattern, folder);
 
   nameBuffer_.clear();
   nameSpans_.clear();

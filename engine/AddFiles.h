@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -57,13 +58,18 @@ class ListEngine {
   struct SubFolder {
     std::string path;  // the folder's path, a separator, the name
     host::FolderId id;
+    bool throughLink = false;
   };
 
  private:
   // The phases of a build.
   // `listed`: the folder is in the folder list, so the names of its files
   // are kept for the listing.
+  void ScanTree(const std::string& start, const host::Attributes& attributes,
+                bool listed);
   void ScanFolder(const std::string& folder, bool listed);
+  // Adds and enters sub-folders of one level as the level boxes say.
+  void TakeSubFolders(std::vector<SubFolder> subs);
   std::vector<SubFolder> GetSubFolders(const std::string& folder, bool listed);
   void AddFilesFromFolders(std::vector<std::string> folders,
                            const FilePattern& pattern, BuildReport& report);
@@ -94,6 +100,12 @@ class ListEngine {
   bool stopSeen_ = false;
   const std::string* startFolder_ = nullptr;
   std::unordered_set<host::FolderId, host::FolderIdHash> reached_;
+  // Folders reached through links, taken once the tree has been walked
+  // without following any.
+  std::deque<SubFolder> linkedFolders_;
+  // Whether folders of the kernel's views of the running system (/proc,
+  // /sys) are listed: only when the start folder is in one.
+  bool systemViewsListed_ = false;
   std::map<std::string, std::string> unreadable_;  // folder -> reason
   std::int64_t namesLeftOut_ = 0;
   std::int64_t listedFiles_ = 0;  // files put into lines by this listing

@@ -1,6 +1,9 @@
 #include "basSortSearch.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <unordered_map>
 
 #include "host/Platform.h"
 
@@ -19,6 +22,47 @@ bool SortsBefore(const host::TextCollator& collator, std::string_view a,
   return order != 0 ? order < 0 : a < b;
 }
 
+std::vector<std::size_t> SortOrder(std::span<const std::string_view> texts,
+                                   const host::TextCollator& collator) {
+  std::vector<std::size_t> order(texts.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::string keys;
+  std::vector<std::size_t> ends;
+  if (collator.MakeSortKeys(texts, keys, ends)) {
+    const std::string_view all = keys;
+    auto key = [&](std::size_t k) {
+      const std::size_t start = k == 0 ? 0 : ends[k - 1];
+      return all.substr(start, ends[k] - start);
+    };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const int byKey = key(a).compare(key(b));
+      return byKey != 0 ? byKey < 0 : texts[a] < texts[b];
+    });
+  } else {
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return SortsBefore(collator, texts[a], texts[b]);
+    });
+  }
+  return order;
+}
+
+void QuickSort(std::vector<std::string>& items,
+               const host::TextCollator& collator) {
+  const std::vector<std::string_view> views(items.begin(), items.end());
+  const std::vector<std::size_t> order = SortOrder(views, collator);
+  std::vector<std::string> sorted;
+  sorted.reserve(items.size());
+  for (std::size_t k : order) sorted.push_back(std::move(items[k]));
+  items = std::move(sorted);
+}
+
+void QuickSort(std::span<std::string_view> items,
+               const host::TextCollator& collator) {
+  const std::vector<std::string_view> views(items.begin(), items.end());
+  const std::vector<std::size_t> order = SortOrder(views, collator);
+  for (std::size_t k = 0; k < order.size(); ++k) items[k] = views[order[k]];
+}
+
 namespace {
 
 // Next non-empty component of `path` from `pos`, moving `pos` past it.
@@ -31,43 +75,54 @@ std::string_view NextComponent(std::string_view path, std::size_t& pos) {
 
 }  // namespace
 
-bool PathSortsBefore(const host::TextCollator& collator, std::string_view a,
-                     std::string_view b) {
-  std::size_t i = 0, j = 0;
-  for (;;) {
-    const std::string_view ca = NextComponent(a, i);
-    const std::string_view cb = NextComponent(b, j);
-    if (ca.empty() || cb.empty()) {
-      if (!ca.empty() || !cb.empty()) return ca.empty();
-      // Same folder written differently ("/a/" and "/a"): keep it stable.
-      return a < b;
-    }
-    if (ca != cb) return SortsBefore(collator, ca, cb);
-  }
-}
-
-void QuickSort(std::vector<std::string>& items,
-               const host::TextCollator& collator) {
-  std::sort(items.begin(), items.end(),
-            [&](const std::string& a, const std::string& b) {
-              return SortsBefore(collator, a, b);
-            });
-}
-
-void QuickSort(std::span<std::string_view> items,
-               const host::TextCollator& collator) {
-  std::sort(items.begin(), items.end(),
-            [&](std::string_view a, std::string_view b) {
-              return SortsBefore(collator, a, b);
-            });
-}
-
 void SortFolderPaths(std::vector<std::string>& folders,
                      const host::TextCollator& collator) {
-  std::sort(folders.begin(), folders.end(),
-            [&](const std::string& a, const std::string& b) {
-              return PathSortsBefore(collator, a, b);
-            });
+  // Every path becomes the list of its components' places among all the
+  // components, sorted once as one batch; paths then compare as those
+  // lists. Folders share most of their components, so each is sorted once.
+  std::unordered_map<std::string_view, std::uint32_t> componentIndex;
+  std::vector<std::string_view> components;
+  std::vector<std::uint32_t> places;  // every path's components, in turn
+  std::vector<std::size_t> pathEnds;
+  for (const std::string& folder : folders) {
+    std::size_t pos = 0;
+    for (std::string_view c = NextComponent(folder, pos); !c.empty();
+         c = NextComponent(folder, pos)) {
+      const auto [it, added] = componentIndex.try_emplace(
+          c, static_cast<std::uint32_t>(components.size()));
+      if (added) components.push_back(c);
+      places.push_back(it->second);
+    }
+    pathEnds.push_back(places.size());
+  }
+  const std::vector<std::size_t> componentOrder = SortOrder(components, collator);
+  std::vector<std::uint32_t> placeOf(components.size());
+  for (std::size_t k = 0; k < componentOrder.size(); ++k) {
+    placeOf[componentOrder[k]] = static_cast<std::uint32_t>(k);
+  }
+  for (std::uint32_t& p : places) p = placeOf[p];
+
+  auto path = [&](std::size_t k) {
+    const std::size_t start = k == 0 ? 0 : pathEnds[k - 1];
+    return std::span<const std::uint32_t>(places).subspan(start, pathEnds[k] - start);
+  };
+  std::vector<std::size_t> order(folders.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto pa = path(a);
+    const auto pb = path(b);
+    if (!std::equal(pa.begin(), pa.end(), pb.begin(), pb.end())) {
+      // A folder before the folders inside it.
+      return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(),
+                                          pb.end());
+    }
+    // Same folder written differently ("/a/" and "/a"): keep it stable.
+    return folders[a] < folders[b];
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(folders.size());
+  for (std::size_t k : order) sorted.push_back(std::move(folders[k]));
+  folders = std::move(sorted);
 }
 
 }  // namespace vorandelix::engine

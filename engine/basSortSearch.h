@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,11 +21,13 @@ int CompareText(const host::TextCollator& collator, std::string_view a,
 bool SortsBefore(const host::TextCollator& collator, std::string_view a,
                  std::string_view b);
 
-// Folder paths in list order: component by component, so that the separator
-// never collates as punctuation ("a/b" before "a b" and "a-b"), and a folder
-// before the folders inside it.
-bool PathSortsBefore(const host::TextCollator& collator, std::string_view a,
-                     std::string_view b);
+// The positions of `texts` in ascending SortsBefore order. Every pair in one
+// sort is compared the same way: by the collator's sort keys when it has
+// keys for the whole batch, otherwise through CompareText. (Two ways of
+// comparing that disagree on a single pair make the order depend on where
+// the names started.)
+std::vector<std::size_t> SortOrder(std::span<const std::string_view> texts,
+                                   const host::TextCollator& collator);
 
 // Sorts in ascending SortsBefore order.
 void QuickSort(std::vector<std::string>& items,
@@ -32,7 +35,9 @@ void QuickSort(std::vector<std::string>& items,
 void QuickSort(std::span<std::string_view> items,
                const host::TextCollator& collator);
 
-// Sorts folder paths in ascending PathSortsBefore order.
+// Sorts folder paths in list order: component by component in SortsBefore
+// order, so that the separator never collates as punctuation ("a/b" before
+// "a b" and "a-b"), and a folder before the folders inside it.
 void SortFolderPaths(std::vector<std::string>& folders,
                      const host::TextCollator& collator);
 

@@ -39,6 +39,12 @@ struct FolderEntry {
   std::string_view name;  // without the folder path
   EntryKind kind = EntryKind::File;
   FolderId id;  // set for folders only
+  // The entry is a symbolic link (or a junction) to the folder: the folder
+  // has a path of its own somewhere else. Set for folders only.
+  bool throughLink = false;
+  // The folder is on a file system that shows the running system rather
+  // than files (/proc and /sys). Set for folders only.
+  bool systemView = false;
 };
 
 class EntryVisitor {
@@ -46,6 +52,15 @@ class EntryVisitor {
   virtual ~EntryVisitor() = default;
   // Returns false to end the enumeration early.
   virtual bool Visit(const FolderEntry& entry) = 0;
+  // An entry that is there but could not be examined (in a folder that can
+  // be read but not searched, say), with the reason. An entry that vanished
+  // after the folder listed it is simply not handed over. Returns false to
+  // end the enumeration early.
+  virtual bool VisitUnreadable(std::string_view name, const std::string& reason) {
+    (void)name;
+    (void)reason;
+    return true;
+  }
 };
 
 // Why a folder could not be read or a file written, in plain words
@@ -61,6 +76,7 @@ struct Attributes {
   bool isFolder = false;
   FolderId id;  // set for folders only
   std::string reason;  // why it could not be queried, when !exists
+  bool systemView = false;  // as in FolderEntry, for folders only
 };
 
 // The file system as the list engine sees it.
@@ -69,7 +85,8 @@ struct Attributes {
 // attributes on Windows) are never returned, nor are "." and "..". A link to
 // a file is returned as that file when the file exists; a link to a folder as
 // that folder, with the identity of the folder it points to; a dangling link
-// is not returned at all.
+// is not returned at all. An entry that cannot be examined for any other
+// reason goes to EntryVisitor::VisitUnreadable.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

@@ -383,6 +383,7 @@ void frmVorandelix::CreateElements() {
   txtProblems->setFocusPolicy(Qt::NoFocus);
   txtProblems->setBackgroundVisible(false);
   txtProblems->viewport()->setAutoFillBackground(false);
+  txtProblems->document()->setDocumentMargin(0);
   txtProblems->setAccessibleName(tr("Problems of the last build"));
   txtProblems->viewport()->installEventFilter(this);
   txtProblems->hide();

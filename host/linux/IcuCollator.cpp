@@ -5,8 +5,10 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace vorandelix::host {
@@ -34,28 +36,32 @@ constexpr int kUndecided = 2;
 
 }  // namespace
 
-IcuCollator::IcuCollator(const std::string& locale) : locale_(locale) {
+struct IcuCollator::Icu {
+  icu::LocalUCollatorPointer collator;
+};
+
+IcuCollator::IcuCollator(const std::string& locale)
+    : locale_(locale), icu_(std::make_unique<Icu>()) {
+  // An unknown locale opens the root collation with a warning; only a
+  // broken ICU installation fails outright.
+  for (const std::string& name : {locale, std::string("en"), std::string()}) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu_->collator.adoptInstead(ucol_open(name.c_str(), &status));
+    if (U_SUCCESS(status) && icu_->collator.isValid()) {
+      locale_ = name;
+      break;
+    }
+    icu_->collator.adoptInstead(nullptr);
+  }
+  if (icu_->collator.isNull()) return;  // every comparison goes by bytes
+  ucol_setStrength(icu_->collator.getAlias(), UCOL_SECONDARY);
   UErrorCode status = U_ZERO_ERROR;
-  collator_ = ucol_open(locale_.c_str(), &status);
-  if (U_FAILURE(status) || collator_ == nullptr) {
-    status = U_ZERO_ERROR;
-    locale_ = "en";
-    collator_ = ucol_open(locale_.c_str(), &status);
-  }
-  if (U_FAILURE(status) || collator_ == nullptr) {
-    status = U_ZERO_ERROR;
-    locale_ = "";
-    collator_ = ucol_open("", &status);  // the root collation always opens
-  }
-  ucol_setStrength(collator_, UCOL_SECONDARY);
-  status = U_ZERO_ERROR;
-  ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+  ucol_setAttribute(icu_->collator.getAlias(), UCOL_NUMERIC_COLLATION,
+                    UCOL_ON, &status);
   PrepareFastAscii();
 }
 
-IcuCollator::~IcuCollator() {
-  if (collator_ != nullptr) ucol_close(collator_);
-}
+IcuCollator::~IcuCollator() = default;
 
 std::string IcuCollator::SystemLocale() {
   std::string name;
@@ -74,10 +80,15 @@ std::string IcuCollator::SystemLocale() {
 
 int IcuCollator::CompareWithIcu(std::string_view a, std::string_view b) const {
   UErrorCode status = U_ZERO_ERROR;
-  const UCollationResult result = ucol_strcollUTF8(
-      collator_, a.data(), static_cast<int32_t>(a.size()), b.data(),
-      static_cast<int32_t>(b.size()), &status);
-  if (U_FAILURE(status)) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+  UCollationResult result = UCOL_EQUAL;
+  if (icu_->collator.isValid()) {
+    result = ucol_strcollUTF8(icu_->collator.getAlias(), a.data(),
+                              static_cast<int32_t>(a.size()), b.data(),
+                              static_cast<int32_t>(b.size()), &status);
+  }
+  if (icu_->collator.isNull() || U_FAILURE(status)) {
+    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+  }
   return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
 }
 
@@ -151,6 +162,7 @@ bool IcuCollator::AppendFastKey(std::string_view text, std::string& key) const {
 }
 
 bool IcuCollator::AppendIcuKey(std::string_view text, std::string& key) const {
+  if (icu_->collator.isNull()) return false;
   UErrorCode status = U_ZERO_ERROR;
   std::vector<UChar> utf16(text.size() + 1);
   int32_t length = 0;
@@ -164,7 +176,7 @@ bool IcuCollator::AppendIcuKey(std::string_view text, std::string& key) const {
   for (;;) {
     key.resize(start + room);
     const int32_t needed = ucol_getSortKey(
-        collator_, utf16.data(), length,
+        icu_->collator.getAlias(), utf16.data(), length,
         reinterpret_cast<uint8_t*>(key.data() + start),
         static_cast<int32_t>(room));
     if (needed <= 0) {
@@ -209,86 +221,10 @@ bool IcuCollator::MakeSortKeys(std::span<const std::string_view> texts,
 
 void IcuCollator::PrepareFastAscii() {
   fastAscii_ = false;
-  UErrorCode status = U_ZERO_ERROR;
-  // With punctuation made ignorable, names no longer compare character by
-  // character.
-  if (ucol_getAttribute(collator_, UCOL_ALTERNATE_HANDLING, &status) !=
-          UCOL_NON_IGNORABLE ||
-      U_FAILURE(status)) {
-    return;
-  }
+  if (!AsciiOrderIsPlain()) return;
 
-  // A tailoring that turns several ASCII characters into one ("ch" in
-  // Czech, "aa" in Danish) or one into several also breaks that.
-  USet* contractions = uset_openEmpty();
-  USet* expansions = uset_openEmpty();
-  ucol_getContractionsAndExpansions(collator_, contractions, expansions, true,
-                                    &status);
-  bool asciiTailored = U_FAILURE(status);
-  for (char32_t c = kFirstPrintable; c <= kLastPrintable && !asciiTailored;
-       ++c) {
-    if (uset_contains(expansions, static_cast<UChar32>(c))) {
-      asciiTailored = true;
-    }
-  }
-  const int32_t items = uset_getItemCount(contractions);
-  std::vector<UChar> text(64);
-  for (int32_t k = 0; k < items && !asciiTailored; ++k) {
-    UChar32 start = 0, end = 0;
-    UErrorCode itemStatus = U_ZERO_ERROR;
-    const int32_t length =
-        uset_getItem(contractions, k, &start, &end, text.data(),
-                     static_cast<int32_t>(text.size()), &itemStatus);
-    if (length <= 0) continue;  // a range of single code points
-    if (U_FAILURE(itemStatus)) {
-      asciiTailored = true;
-      break;
-    }
-    bool allAscii = true;
-    for (int32_t m = 0; m < length; ++m) {
-      if (text[static_cast<std::size_t>(m)] < kFirstPrintable ||
-          text[static_cast<std::size_t>(m)] > kLastPrintable) {
-        allAscii = false;
-      }
-    }
-    if (allAscii) asciiTailored = true;
-  }
-  uset_close(contractions);
-  uset_close(expansions);
-  if (asciiTailored) return;
-
-  // Read the order of the single characters off the collator.
-  std::vector<char> chars;
-  for (unsigned c = kFirstPrintable; c <= kLastPrintable; ++c) {
-    chars.push_back(static_cast<char>(c));
-  }
-  auto icu = [this](char x, char y) {
-    return CompareWithIcu(std::string_view(&x, 1), std::string_view(&y, 1));
-  };
-  for (char c : chars) {
-    if (CompareWithIcu(std::string_view(&c, 1), std::string_view()) == 0) {
-      return;  // an ignorable character
-    }
-  }
-  std::stable_sort(chars.begin(), chars.end(),
-                   [&](char x, char y) { return icu(x, y) < 0; });
-  std::uint8_t rank = 0;
-  for (std::size_t k = 0; k < chars.size(); ++k) {
-    if (k == 0 || icu(chars[k - 1], chars[k]) != 0) ++rank;
-    rank_[static_cast<unsigned char>(chars[k])] = rank;
-  }
-  // Digits compare by value among themselves; against anything else every
-  // digit stands where '0' stands, which holds when no other character
-  // sorts between them.
-  const std::uint8_t zero = rank_['0'];
-  const std::uint8_t nine = rank_['9'];
-  for (char c : chars) {
-    const std::uint8_t r = rank_[static_cast<unsigned char>(c)];
-    if (!IsDigit(c) && r >= zero && r <= nine) return;
-  }
-  for (char c = '0'; c <= '9'; ++c) rank_[static_cast<unsigned char>(c)] = zero;
-
-  // Last, check the shortcut against ICU on names of the kinds it meets.
+  // Then the digit runs and the keys, against ICU on names of the kinds
+  // the shortcut meets.
   static const char* const kSamples[] = {
       "",         " ",        "a",          "A",         "b",
       "a b",      "a-b",      "a_b",        "a.b",       "ab",
@@ -312,6 +248,116 @@ void IcuCollator::PrepareFastAscii() {
     }
   }
   fastAscii_ = true;
+}
+
+// True when ICU orders printable ASCII names as the shortcut does: each
+// character on its own, one after another, every character weighing the
+// same at every strength the collator uses, digit runs by value. The ranks
+// of the single characters are read off the collator on the way.
+bool IcuCollator::AsciiOrderIsPlain() {
+  UCollator* collator = icu_->collator.getAlias();
+  UErrorCode status = U_ZERO_ERROR;
+  // With punctuation made ignorable, names no longer compare character by
+  // character.
+  if (ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) !=
+          UCOL_NON_IGNORABLE ||
+      U_FAILURE(status)) {
+    return false;
+  }
+
+  // A tailoring that turns several ASCII characters into one ("ch" in
+  // Czech, "aa" in Danish) or one into several also breaks that.
+  icu::LocalUSetPointer contractions(uset_openEmpty());
+  icu::LocalUSetPointer expansions(uset_openEmpty());
+  ucol_getContractionsAndExpansions(collator, contractions.getAlias(),
+                                    expansions.getAlias(), true, &status);
+  if (U_FAILURE(status)) return false;
+  for (char32_t c = kFirstPrintable; c <= kLastPrintable; ++c) {
+    if (uset_contains(expansions.getAlias(), static_cast<UChar32>(c))) {
+      return false;
+    }
+  }
+  const int32_t items = uset_getItemCount(contractions.getAlias());
+  std::vector<UChar> text(64);
+  for (int32_t k = 0; k < items; ++k) {
+    UChar32 start = 0, end = 0;
+    UErrorCode itemStatus = U_ZERO_ERROR;
+    const int32_t length =
+        uset_getItem(contractions.getAlias(), k, &start, &end, text.data(),
+                     static_cast<int32_t>(text.size()), &itemStatus);
+    if (length <= 0) continue;  // a range of single code points
+    if (U_FAILURE(itemStatus)) return false;
+    bool allAscii = true;
+    for (int32_t m = 0; m < length; ++m) {
+      const UChar unit = text[static_cast<std::size_t>(m)];
+      if (unit < kFirstPrintable || unit > kLastPrintable) allAscii = false;
+    }
+    if (allAscii) return false;
+  }
+
+  // The whole table of pairs of printable characters (and each against the
+  // empty text), at primary strength and at the collator's own. ICU
+  // compares whole names at primary strength first and looks at the
+  // secondary differences only when there are none; the shortcut compares
+  // character by character and stops at the first difference of either
+  // kind. The two agree only when no two characters are primary-equal but
+  // secondary-different: in Lithuanian, Latvian and Frisian "i" and "y"
+  // are, and "ya" sorts before "ib" there.
+  constexpr std::size_t kChars = kLastPrintable - kFirstPrintable + 2;
+  std::array<std::string, kChars> chars;  // chars[0] is the empty text
+  for (std::size_t k = 1; k < kChars; ++k) {
+    chars[k] = std::string(1, static_cast<char>(kFirstPrintable + k - 1));
+  }
+  std::vector<int> primary(kChars * kChars);
+  ucol_setStrength(collator, UCOL_PRIMARY);
+  for (std::size_t x = 0; x < kChars; ++x) {
+    for (std::size_t y = 0; y < kChars; ++y) {
+      primary[x * kChars + y] = CompareWithIcu(chars[x], chars[y]);
+    }
+  }
+  ucol_setStrength(collator, UCOL_SECONDARY);
+  std::vector<int> secondary(kChars * kChars);
+  for (std::size_t x = 0; x < kChars; ++x) {
+    for (std::size_t y = 0; y < kChars; ++y) {
+      const int order = CompareWithIcu(chars[x], chars[y]);
+      if (order != primary[x * kChars + y]) return false;
+      // An ignorable character: it does not count where it stands.
+      if (x != y && (x == 0 || y == 0) && order == 0) return false;
+      secondary[x * kChars + y] = order;
+    }
+  }
+
+  // Rank the characters in ICU's order, then make sure the ranks give
+  // every pair of the table exactly.
+  std::vector<std::size_t> order;
+  for (std::size_t k = 1; k < kChars; ++k) order.push_back(k);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    return secondary[x * kChars + y] < 0;
+  });
+  std::uint8_t rank = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k == 0 || secondary[order[k - 1] * kChars + order[k]] != 0) ++rank;
+    rank_[static_cast<unsigned char>(chars[order[k]][0])] = rank;
+  }
+  for (std::size_t x = 1; x < kChars; ++x) {
+    for (std::size_t y = 1; y < kChars; ++y) {
+      const int rx = rank_[static_cast<unsigned char>(chars[x][0])];
+      const int ry = rank_[static_cast<unsigned char>(chars[y][0])];
+      if ((rx > ry) - (rx < ry) != secondary[x * kChars + y]) return false;
+    }
+  }
+
+  // Digits compare by value among themselves; against anything else every
+  // digit stands where '0' stands, which holds when no other character
+  // sorts between them.
+  const std::uint8_t zero = rank_['0'];
+  const std::uint8_t nine = rank_['9'];
+  for (unsigned c = kFirstPrintable; c <= kLastPrintable; ++c) {
+    const std::uint8_t r = rank_[c];
+    if (!IsDigit(static_cast<char>(c)) && r >= zero && r <= nine) return false;
+  }
+  for (char c = '0'; c <= '9'; ++c) rank_[static_cast<unsigned char>(c)] = zero;
+  return true;
 }
 
 }  // namespace vorandelix::host

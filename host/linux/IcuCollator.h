@@ -7,8 +7,6 @@
 
 #include "host/TextCollator.h"
 
-struct UCollator;
-
 namespace vorandelix::host {
 
 // Collation through ICU at secondary strength (letter case ignored, accents
@@ -16,10 +14,12 @@ namespace vorandelix::host {
 //
 // Comparing two names through ICU costs a few hundred nanoseconds, and
 // sorting a million file names needs tens of millions of comparisons. Most
-// names are printable ASCII, where ICU's order for locales without ASCII
-// tailorings is a plain character-by-character order with digit runs
-// compared by value; that order is read off the collator itself when it is
-// opened, and used for pairs of such names. Everything else goes to ICU.
+// names are printable ASCII, where ICU's order in most locales is a plain
+// character-by-character order with digit runs compared by value. That
+// order is read off the collator when it is opened, and used for such names
+// only where it is proven to be ICU's own: where it is not (Lithuanian ranks
+// "y" with "i" and tells them apart only when the rest of the names are
+// equal), every name goes to ICU.
 class IcuCollator : public TextCollator {
  public:
   explicit IcuCollator(const std::string& locale = SystemLocale());
@@ -46,16 +46,19 @@ class IcuCollator : public TextCollator {
   int CompareWithIcu(std::string_view a, std::string_view b) const;
 
  private:
+  struct Icu;  // the ICU handles
+
   void PrepareFastAscii();
+  bool AsciiOrderIsPlain();
   int CompareFast(std::string_view a, std::string_view b) const;
   // The shortcut's key: its order is CompareFast's.
   bool AppendFastKey(std::string_view text, std::string& key) const;
   bool AppendIcuKey(std::string_view text, std::string& key) const;
 
   std::string locale_;
-  UCollator* collator_ = nullptr;
+  std::unique_ptr<Icu> icu_;
   bool fastAscii_ = false;
-  std::array<std::uint8_t, 128> rank_{};  // primary rank of printable ASCII
+  std::array<std::uint8_t, 128> rank_{};  // order of printable ASCII
 };
 
 }  // namespace vorandelix::host

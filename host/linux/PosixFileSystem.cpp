@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace vorandelix::host {
@@ -16,6 +19,38 @@ FolderId IdOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev),
           static_cast<std::uint64_t>(st.st_ino)};
 }
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+// The kernel's own file systems: they show processes, devices and settings
+// of the running system as folders, with links that lead back into the
+// whole tree (/proc/<pid>/cwd, /proc/<pid>/root).
+bool IsSystemView(const struct statfs& fs) {
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case SELINUX_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// An entry that is not there: gone since the folder was read, or a link
+// whose target is missing.
+bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 }  // namespace
 
@@ -30,66 +65,84 @@ std::string ErrorText(int error) {
   return text;
 }
 
+bool PosixFileSystem::OnSystemView(std::uint64_t device,
+                                   const std::string& folder,
+                                   std::string_view name) {
+  // A tree has few devices; asking once for each is enough.
+  const auto known = systemViewDevices_.find(device);
+  if (known != systemViewDevices_.end()) return known->second;
+  std::string path = folder;
+  if (!name.empty()) {
+    if (!path.ends_with('/')) path.push_back('/');
+    path += name;
+  }
+  struct statfs fs;
+  const bool systemView = statfs(path.c_str(), &fs) == 0 && IsSystemView(fs);
+  systemViewDevices_.emplace(device, systemView);
+  return systemView;
+}
+
 IoError PosixFileSystem::Enumerate(const std::string& folder,
                                    EntryChoice choice, EntryVisitor& visitor) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return {true, ErrorText(errno)};
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
-    const int error = errno;
-    close(fd);
-    return {true, ErrorText(error)};
-  }
+  const DirHandle dir(opendir(folder.c_str()));
+  if (dir == nullptr) return {true, ErrorText(errno)};
+  const int fd = dirfd(dir.get());
 
   const bool withFolders = choice == EntryChoice::FilesAndFolders;
-  IoError result;
   for (;;) {
     errno = 0;
-    const dirent* d = readdir(dir);
+    const dirent* d = readdir(dir.get());
     if (d == nullptr) {
-      if (errno != 0) result = {true, ErrorText(errno)};
-      break;
+      if (errno != 0) return {true, ErrorText(errno)};
+      return {};
     }
     // Hidden names, "." and "..".
     if (d->d_name[0] == '.') continue;
 
     FolderEntry entry;
     entry.name = std::string_view(d->d_name);
-    struct stat st;
-    switch (d->d_type) {
-      case DT_REG:
-        entry.kind = EntryKind::File;
-        break;
-      case DT_DIR:
-        if (!withFolders) continue;
-        // The identity is what keeps a folder from being listed twice; an
-        // entry gone since readdir saw it is simply not there any more.
-        if (fstatat(fd, d->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
-          continue;
-        }
-        entry.kind = EntryKind::Folder;
-        entry.id = IdOf(st);
-        break;
-      case DT_LNK:
-      case DT_UNKNOWN:
-        // Follow links; a dangling one is not an entry worth listing.
-        if (fstatat(fd, d->d_name, &st, 0) != 0) continue;
-        if (S_ISREG(st.st_mode)) {
-          entry.kind = EntryKind::File;
-        } else if (S_ISDIR(st.st_mode) && withFolders) {
-          entry.kind = EntryKind::Folder;
-          entry.id = IdOf(st);
-        } else {
-          continue;
-        }
-        break;
-      default:  // devices, pipes, sockets
-        continue;
+    if (d->d_type == DT_REG) {
+      entry.kind = EntryKind::File;
+      if (!visitor.Visit(entry)) return {};
+      continue;
     }
-    if (!visitor.Visit(entry)) break;
+    if (d->d_type == DT_DIR && !withFolders) continue;
+    if (d->d_type != DT_DIR && d->d_type != DT_LNK && d->d_type != DT_UNKNOWN) {
+      continue;  // devices, pipes, sockets
+    }
+
+    // Folders need their identity (it keeps a folder from being listed
+    // twice), links their target, and entries of file systems that report
+    // no type their type.
+    struct stat st;
+    bool link = d->d_type == DT_LNK;
+    int examined = 0;
+    if (!link) {
+      examined = fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW);
+      link = examined == 0 && S_ISLNK(st.st_mode);
+    }
+    if (link) examined = fstatat(fd, d->d_name, &st, 0);
+    if (examined != 0) {
+      const int error = errno;
+      // Only an entry that is not there is no problem: one that cannot be
+      // examined (permission denied in a folder that can be read but not
+      // searched) may well hold what the user wants listed.
+      if (IsMissing(error)) continue;
+      if (!visitor.VisitUnreadable(entry.name, ErrorText(error))) return {};
+      continue;
+    }
+    if (S_ISREG(st.st_mode)) {
+      entry.kind = EntryKind::File;
+    } else if (S_ISDIR(st.st_mode) && withFolders) {
+      entry.kind = EntryKind::Folder;
+      entry.id = IdOf(st);
+      entry.throughLink = link;
+      entry.systemView = OnSystemView(entry.id.device, folder, entry.name);
+    } else {
+      continue;
+    }
+    if (!visitor.Visit(entry)) return {};
   }
-  closedir(dir);
-  return result;
 }
 
 Attributes PosixFileSystem::QueryAttributes(const std::string& path) {
@@ -101,7 +154,10 @@ Attributes PosixFileSystem::QueryAttributes(const std::string& path) {
   }
   attributes.exists = true;
   attributes.isFolder = S_ISDIR(st.st_mode);
-  if (attributes.isFolder) attributes.id = IdOf(st);
+  if (attributes.isFolder) {
+    attributes.id = IdOf(st);
+    attributes.systemView = OnSystemView(attributes.id.device, path, {});
+  }
   return attributes;
 }
 

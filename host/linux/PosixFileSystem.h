@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "host/FileSystem.h"
 
 namespace vorandelix::host {
@@ -16,6 +19,15 @@ class PosixFileSystem : public FileSystem {
   std::string CurrentFolder() override;
   IoError ReplaceFile(const std::string& path,
                       std::string_view contents) override;
+
+ private:
+  // Whether the file system of `device` is one of the kernel's views of the
+  // running system; `name` in `folder` (or `folder` itself, with no name)
+  // is on it.
+  bool OnSystemView(std::uint64_t device, const std::string& folder,
+                    std::string_view name);
+
+  std::unordered_map<std::uint64_t, bool> systemViewDevices_;
 };
 
 // The message of an errno value in plain lower-case words ("permission

@@ -76,16 +76,26 @@ IoError WindowsFileSystem::Enumerate(const std::string& folder,
       FolderEntry entry;
       bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       bool keep = true;
-      if (StandsForAnotherName(data) || (isFolder && withFolders)) {
+      const bool link = StandsForAnotherName(data);
+      if (link || (isFolder && withFolders)) {
         path.assign(base).append(wideName);
         BY_HANDLE_FILE_INFORMATION info;
-        // A link whose target has gone is not an entry worth listing, nor
-        // is a folder removed since the enumeration saw it.
         if (InfoOf(path, info)) {
           isFolder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-          if (isFolder) entry.id = IdOf(info);
+          if (isFolder) {
+            entry.id = IdOf(info);
+            entry.throughLink = link;
+          }
         } else {
           keep = false;
+          // A link whose target has gone is not an entry worth listing, nor
+          // is a folder removed since the enumeration saw it; anything else
+          // is there but cannot be examined.
+          const DWORD error = GetLastError();
+          if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            name = Narrow(wideName);
+            if (!visitor.VisitUnreadable(name, ErrorText(error))) return {};
+          }
         }
       }
       if (keep && (!isFolder || withFolders)) {

@@ -73,7 +73,7 @@ TEST(CompareText, LocaleNameComesFromTheEnvironment) {
 // punctuation, where the shortcut and ICU could part ways.
 std::string RandomName(std::mt19937& random) {
   static const std::string kAlphabet =
-      "aAbBzZ0123456789000 _-.,;()[]{}'!#$%&+=@^`~";
+      "aAbBiIyYchvwzZ0123456789000 _-.,;()[]{}'!#$%&+=@^`~";
   std::uniform_int_distribution<std::size_t> length(0, 8);
   std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
   std::string name;
@@ -83,7 +83,8 @@ std::string RandomName(std::mt19937& random) {
 
 TEST(IcuCollator, AsciiShortcutAgreesWithIcu) {
   std::mt19937 random(12345);
-  for (const char* locale : {"en", "de", "sv", "fr_CA", "da", "cs", "lt", "th", "ja"}) {
+  for (const char* locale : {"en", "de", "sv", "fr_CA", "da", "cs", "lt_LT",
+                             "lv_LV", "fy", "th", "ja"}) {
     SCOPED_TRACE(locale);
     const IcuCollator collator(locale);
     for (int k = 0; k < 4000; ++k) {
@@ -106,10 +107,51 @@ TEST(IcuCollator, AsciiShortcutAgreesWithIcu) {
     }
   }
   // Where ASCII is plain, the shortcut is in use; where a tailoring joins
-  // ASCII letters ("aa" in Danish, "ch" in Czech), it must not be.
-  EXPECT_TRUE(IcuCollator("en").FastAscii());
-  EXPECT_FALSE(IcuCollator("da").FastAscii());
-  EXPECT_FALSE(IcuCollator("cs").FastAscii());
+  // ASCII letters ("aa" in Danish, "ch" in Czech) or makes two of them
+  // differ only when nothing else does ("i" and "y" in Lithuanian, Latvian
+  // and Frisian), it must not be.
+  const struct {
+    const char* locale;
+    bool fast;
+  } cases[] = {{"en", true},  {"de", true},     {"da", false}, {"cs", false},
+               {"lt", false}, {"lv_LV", false}, {"fy", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IcuCollator(c.locale).FastAscii(), c.fast) << c.locale;
+  }
+}
+
+TEST(QuickSort, OrderDoesNotDependOnTheOtherNames) {
+  // In Lithuanian, "ya" sorts before "ib": "y" is an "i" that differs only
+  // when nothing else does. Plain ASCII names used to be sorted another way
+  // unless a name with an accent joined them, and folder paths by a mix of
+  // both ways, so their order changed with the order they were made in.
+  setenv("LC_ALL", "lt_LT.UTF-8", 1);
+  const IcuCollator collator(IcuCollator::SystemLocale());
+  unsetenv("LC_ALL");
+  for (const bool accent : {false, true}) {
+    SCOPED_TRACE(accent ? "with é" : "plain");
+    std::vector<std::string> names = {"yc.jpg", "ib.jpg", "ya.jpg"};
+    std::vector<std::string> expected = {"ya.jpg", "ib.jpg", "yc.jpg"};
+    if (accent) {
+      names.push_back("é.jpg");
+      expected.insert(expected.begin(), "é.jpg");
+    }
+    do {
+      std::vector<std::string> sorted = names;
+      engine::QuickSort(sorted, collator);
+      EXPECT_EQ(sorted, expected);
+      std::vector<std::string> folders;
+      for (const std::string& name : names) folders.push_back("/r/" + name + "/d");
+      for (const std::string& name : names) folders.push_back("/r/" + name);
+      engine::SortFolderPaths(folders, collator);
+      std::vector<std::string> expectedFolders;
+      for (const std::string& name : expected) {
+        expectedFolders.push_back("/r/" + name);
+        expectedFolders.push_back("/r/" + name + "/d");
+      }
+      EXPECT_EQ(folders, expectedFolders);
+    } while (std::next_permutation(names.begin(), names.end()));
+  }
 }
 
 TEST(QuickSort, SortsWhateverTheStartingOrder) {

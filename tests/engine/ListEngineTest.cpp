@@ -385,6 +385,131 @@ TEST_F(EngineTest, UnreadableFoldersAreSkippedAndReported) {
   EXPECT_EQ(view.report.unreadable, unreadable);
 }
 
+TEST_F(EngineTest, FolderThatCanBeReadButNotSearchedIsReported) {
+  TreeBuilder t;
+  t.File("ro/real.jpg").File("ro/sub/s.jpg").Link("ro/link.jpg", "real.jpg");
+  chmod(t.Root().c_str(), 0755);
+  chmod(t.Path("ro").c_str(), 0444);
+  struct {
+    const char* levels;
+    std::vector<std::string> unreadable;
+  } cases[] = {
+      // The scan enters "ro": whatever cannot be examined may be a folder.
+      {"all", {"ro/link.jpg", "ro/sub"}},
+      // Only the listing reads "ro": what could be a file to list.
+      {"1", {"ro/link.jpg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    const std::optional<std::string> result = AsUnprivilegedUser([&] {
+      FakeView v;
+      v.folder = t.Root();
+      v.SetLevels(c.levels);
+      host::PosixFileSystem posix;
+      engine::ListEngine e(posix, collator, v);
+      e.BuildList("", "");
+      std::string text = v.list + "--\n";
+      for (const auto& u : v.report.unreadable) {
+        text += u.folder + ": " + u.reason + "\n";
+      }
+      return text;
+    });
+    if (!result) {
+      chmod(t.Path("ro").c_str(), 0755);
+      GTEST_SKIP() << "cannot run as a user without privileges";
+    }
+    // They used to vanish without a word.
+    std::string expected = t.Path("ro/real.jpg") + "\n--\n";
+    for (const std::string& u : c.unreadable) {
+      expected += t.Path(u) + ": permission denied\n";
+    }
+    EXPECT_EQ(*result, expected);
+  }
+  chmod(t.Path("ro").c_str(), 0755);
+}
+
+// A folder reached both through a link and without one is listed under its
+// own path, whichever the scan meets first; links add only folders that are
+// not reached otherwise, once each.
+//
+//   a-link -> real/pics     (met before "real")
+//   out, out2 -> O          (a folder outside the tree)
+//   real/pics/   p.jpg
+//   O/           o.jpg  back -> real (into the tree again)
+TEST_F(EngineTest, LinksOnlyAddFoldersNotReachedOtherwise) {
+  TreeBuilder t, outside;
+  t.File("real/pics/p.jpg").Link("a-link", t.Path("real/pics"));
+  outside.File("o.jpg").Link("back", t.Path("real"));
+  t.Link("out", outside.Root()).Link("out2", outside.Root());
+  struct {
+    const char* levels;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // Used to list a-link/p.jpg and skip real/pics as reached.
+      {"all", {"out/o.jpg", "real/pics/p.jpg"}},
+      // real/pics lies below the levels scanned: the link adds it.
+      {"1", {"a-link/p.jpg", "out/o.jpg"}},
+      {"2", {"real/pics/p.jpg"}},
+  };
+  view.folder = t.Root();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    view.SetLevels(c.levels);
+    engine.BuildList("", "");
+    std::vector<std::string> expected;
+    for (const std::string& line : c.lines) expected.push_back(t.Path(line));
+    EXPECT_THAT(Lines(view.list), ElementsAreArray(expected));
+    EXPECT_EQ(view.report.end, engine::BuildEnd::Finished);
+  }
+}
+
+TEST_F(EngineTest, NothingIsListedThroughTheSystemsViewsUnlessStartedThere) {
+  TreeBuilder t;
+  t.File("real/status").Link("self", "/proc/self").Link("sys", "/sys");
+  view.folder = t.Root();
+  view.SetLevels("all");
+  view.pattern = "status";
+  engine.BuildList("", "");
+  // Used to list self/status, self/task/<id>/status and more.
+  EXPECT_THAT(Lines(view.list), ElementsAreArray({t.Path("real/status")}));
+
+  view.folder = "/proc/self/task";
+  view.SetLevels("1");
+  engine.BuildList("", "");
+  const std::vector<std::string> lines = Lines(view.list);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    EXPECT_THAT(line, ::testing::MatchesRegex("/proc/self/task/[0-9]+/status"));
+  }
+}
+
+TEST_F(EngineTest, OrderIsTheLocalesWhateverTheOtherNames) {
+  // In Lithuanian "y" is an "i" that differs only when nothing else does:
+  // "ya" sorts before "ib". The order of plain ASCII names used to change
+  // when a name with an accent joined them, and folders were ordered by a
+  // mix of both orders.
+  TreeBuilder t;
+  for (const char* folder : {"plain", "accent", "ya", "ib", "yc"}) {
+    for (const char* file : {"yc.jpg", "ib.jpg", "ya.jpg"}) {
+      t.File(std::string(folder) + "/" + file);
+    }
+  }
+  t.File("accent/é.jpg");
+  const host::IcuCollator lithuanian("lt_LT");
+  FakeView v;
+  v.folder = t.Root();
+  engine::ListEngine e(files, lithuanian, v);
+  e.BuildList("", "");
+  std::vector<std::string> expected;
+  for (const char* folder : {"accent", "ya", "ib", "yc", "plain"}) {
+    if (std::string(folder) == "accent") expected.push_back(t.Path("accent/é.jpg"));
+    for (const char* file : {"ya.jpg", "ib.jpg", "yc.jpg"}) {
+      expected.push_back(t.Path(std::string(folder) + "/" + file));
+    }
+  }
+  EXPECT_THAT(Lines(v.list), ElementsAreArray(expected));
+}
+
 TEST_F(EngineTest, StartFolderThatCannotBeListedIsRefusedAndSaysWhy) {
   struct {
     std::string start;

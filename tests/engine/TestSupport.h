@@ -4,8 +4,10 @@
 // real folder trees, for the list engine's tests.
 
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -142,9 +145,10 @@ class MemoryFileSystem : public host::FileSystem {
   static std::string Join(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
   }
-  host::FolderId IdOf(const std::string& path) const {
-    auto it = folders.find(path);
-    return {1, static_cast<std::uint64_t>(std::distance(folders.begin(), it)) + 1};
+  // One identity per path, handed out as paths are first asked about.
+  host::FolderId IdOf(const std::string& path) {
+    const auto [it, added] = ids_.try_emplace(path, ids_.size() + 1);
+    return {1, it->second};
   }
 
   host::IoError Enumerate(const std::string& folder, host::EntryChoice choice,
@@ -179,6 +183,9 @@ class MemoryFileSystem : public host::FileSystem {
   host::IoError ReplaceFile(const std::string&, std::string_view) override {
     return {true, "read-only file system"};
   }
+
+ private:
+  std::map<std::string, std::uint64_t> ids_;
 };
 
 // Makes a small real tree in a fresh temporary folder, removed at the end.
@@ -220,6 +227,44 @@ class TreeBuilder {
  private:
   std::string root_;
 };
+
+// Runs `work` as a user without privileges and returns what it returned.
+// Run as root, the tests do it in a child process that gives root up
+// first: to root every folder is searchable. Nothing when that failed.
+inline std::optional<std::string> AsUnprivilegedUser(
+    const std::function<std::string()>& work) {
+  if (geteuid() != 0) return work();
+  int ends[2];
+  if (pipe(ends) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    close(ends[0]);
+    constexpr uid_t kNobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0) {
+      _exit(2);
+    }
+    const std::string text = work();
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = write(ends[1], text.data() + done, text.size() - done);
+      if (n <= 0) _exit(3);
+      done += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(ends[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
 
 // Splits list text into lines (the last line end does not start a line).
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -473,12 +473,24 @@ TEST_F(WindowsLinkTest, AFolderReachedBeforeIsNotEnteredAgain) {
   engine.SetYieldInterval(std::chrono::milliseconds(0));
   engine.BuildList("", "");
 
-  // "alias" sorts before "photos" and is the way in that is kept; the links
-  // inside lead to folders already reached.
-  EXPECT_THAT(Lines(view.list), ElementsAreArray({root + "\\alias\\a.jpg"}));
-  EXPECT_THAT(engine.FolderList(), ElementsAreArray({root + "\\alias"}));
+  // The folder keeps its own path, though "alias" sorts before it; the
+  // links inside lead to folders already reached.
+  EXPECT_THAT(Lines(view.list), ElementsAreArray({root + "\\photos\\a.jpg"}));
+  EXPECT_THAT(engine.FolderList(), ElementsAreArray({root + "\\photos"}));
   EXPECT_EQ(files.QueryAttributes(root + "\\alias").id,
             files.QueryAttributes(root + "\\photos").id);
+
+  class Links : public host::EntryVisitor {
+   public:
+    std::map<std::string, bool> throughLink;
+    bool Visit(const host::FolderEntry& entry) override {
+      throughLink[std::string(entry.name)] = entry.throughLink;
+      return true;
+    }
+  } links;
+  ASSERT_FALSE(files.Enumerate(root, host::EntryChoice::FilesAndFolders, links));
+  EXPECT_EQ(links.throughLink,
+            (std::map<std::string, bool>{{"alias", true}, {"photos", false}}));
 }
 
 TEST(WindowsCollator, OrdersNamesAsPeopleExpect) {

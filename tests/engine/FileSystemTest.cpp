@@ -1,0 +1,119 @@
+#include <sys/stat.h>
+
+#include "TestSupport.h"
+
+namespace vorandelix::testing {
+namespace {
+
+// What an enumeration handed over, name by name, in words.
+class Recorder : public host::EntryVisitor {
+ public:
+  std::map<std::string, std::string> seen;
+
+  bool Visit(const host::FolderEntry& entry) override {
+    std::string what = entry.kind == host::EntryKind::File ? "file" : "folder";
+    if (entry.throughLink) what += ", through a link";
+    if (entry.systemView) what += ", system view";
+    seen[std::string(entry.name)] = what;
+    return true;
+  }
+  bool VisitUnreadable(std::string_view name,
+                       const std::string& reason) override {
+    seen[std::string(name)] = "unreadable: " + reason;
+    return true;
+  }
+  std::string Text() const {
+    std::string text;
+    for (const auto& [name, what] : seen) text += name + ": " + what + "\n";
+    return text;
+  }
+};
+
+TEST(PosixFileSystem, TellsWhatEachEntryIs) {
+  TreeBuilder t;
+  t.File("plain.jpg").Folder("dir").File(".hidden.jpg");
+  t.Link("dir-link", "dir").Link("file-link.jpg", "plain.jpg");
+  t.Link("dangling.jpg", "nowhere.jpg").Link("through-a-file", "plain.jpg/x");
+  t.Link("loop.jpg", "loop.jpg").Link("proc", "/proc");
+  ASSERT_EQ(mkfifo(t.Path("pipe").c_str(), 0600), 0);
+
+  struct {
+    const char* name;
+    const char* withFolders;  // nullptr: not handed over
+    const char* filesOnly;
+  } cases[] = {
+      {"plain.jpg", "file", "file"},
+      {"file-link.jpg", "file", "file"},
+      {"dir", "folder", nullptr},
+      {"dir-link", "folder, through a link", nullptr},
+      {"proc", "folder, through a link, system view", nullptr},
+      // A link to nothing is no entry. A link that cannot be followed is a
+      // problem: it used to vanish just the same.
+      {"dangling.jpg", nullptr, nullptr},
+      {"through-a-file", nullptr, nullptr},
+      {"loop.jpg", "unreadable: too many levels of symbolic links",
+       "unreadable: too many levels of symbolic links"},
+      {"pipe", nullptr, nullptr},
+      {".hidden.jpg", nullptr, nullptr},
+  };
+  for (const auto choice :
+       {host::EntryChoice::FilesAndFolders, host::EntryChoice::Files}) {
+    const bool withFolders = choice == host::EntryChoice::FilesAndFolders;
+    SCOPED_TRACE(withFolders ? "files and folders" : "files");
+    host::PosixFileSystem files;
+    Recorder recorder;
+    ASSERT_FALSE(files.Enumerate(t.Root(), choice, recorder));
+    std::map<std::string, std::string> expected;
+    for (const auto& c : cases) {
+      const char* what = withFolders ? c.withFolders : c.filesOnly;
+      if (what != nullptr) expected[c.name] = what;
+    }
+    EXPECT_EQ(recorder.seen, expected);
+  }
+}
+
+TEST(PosixFileSystem, FolderThatCanBeReadButNotSearchedReportsItsEntries) {
+  TreeBuilder t;
+  t.File("ro/real.jpg").File("ro/sub/s.jpg");
+  t.Link("ro/link.jpg", "real.jpg").Link("ro/dangling.jpg", "nowhere.jpg");
+  chmod(t.Root().c_str(), 0755);
+  chmod(t.Path("ro").c_str(), 0444);
+  const std::optional<std::string> seen = AsUnprivilegedUser([&] {
+    host::PosixFileSystem files;
+    Recorder recorder;
+    if (files.Enumerate(t.Path("ro"), host::EntryChoice::FilesAndFolders,
+                        recorder)) {
+      return std::string("cannot be read");
+    }
+    return recorder.Text();
+  });
+  chmod(t.Path("ro").c_str(), 0755);
+  if (!seen) GTEST_SKIP() << "cannot run as a user without privileges";
+  // The folder's own list says what is in it; what each entry is cannot be
+  // asked. Such entries used to vanish as if they were not there.
+  EXPECT_EQ(*seen,
+            "dangling.jpg: unreadable: permission denied\n"
+            "link.jpg: unreadable: permission denied\n"
+            "real.jpg: file\n"
+            "sub: unreadable: permission denied\n");
+}
+
+TEST(PosixFileSystem, KnowsTheSystemsViews) {
+  TreeBuilder t;
+  struct {
+    std::string path;
+    bool systemView;
+  } cases[] = {
+      {"/proc", true}, {"/proc/self/task", true}, {"/sys", true},
+      {t.Root(), false}, {"/", false},
+  };
+  host::PosixFileSystem files;
+  for (const auto& c : cases) {
+    const host::Attributes attributes = files.QueryAttributes(c.path);
+    ASSERT_TRUE(attributes.isFolder) << c.path;
+    EXPECT_EQ(attributes.systemView, c.systemView) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace vorandelix::testing
