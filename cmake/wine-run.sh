@@ -33,8 +33,17 @@ if [ ! -e "$prefix/vorandelix-ready" ]; then
   exec 9>&-
 fi
 # A wine server that stays for a while after its last program has ended
-# saves every test the second or more it takes to start one. This fails
-# quietly when one is running already.
-"$wineserver" -p30 >/dev/null 2>&1 || true
+# saves every test the second or more it takes to start one. Starting it
+# fails when one is running already. The first program a new server runs
+# starts wine's own background programs, which hold on to that program's
+# output as long as the server lives: here they get none, or CTest would
+# wait for them after the test.
+exec 9>"$prefix.lock"
+flock 9
+if "$wineserver" -p30 >/dev/null 2>&1; then
+  "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+fi
+flock -u 9
+exec 9>&-
 export VORANDELIX_TEST_DRIVE='T:\'
 exec "$wine" "$@"
