@@ -6,6 +6,12 @@ namespace vorandelix::host::win32 {
 
 std::wstring Widen(std::string_view text) {
   std::wstring out;
+  WidenInto(text, out);
+  return out;
+}
+
+void WidenInto(std::string_view text, std::wstring& out) {
+  out.clear();
   out.reserve(text.size());
   const std::size_t n = text.size();
   std::size_t i = 0;
@@ -50,7 +56,6 @@ std::wstring Widen(std::string_view text) {
     }
     i += extra + 1;
   }
-  return out;
 }
 
 std::string Narrow(std::wstring_view text) {

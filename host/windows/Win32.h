@@ -20,6 +20,8 @@ namespace vorandelix::host::win32 {
 // which the engine recognises as text that cannot be a list line, and which
 // Widen turns back into the same unit.
 std::wstring Widen(std::string_view text);
+// Widen into `out`, reusing its storage.
+void WidenInto(std::string_view text, std::wstring& out);
 std::string Narrow(std::wstring_view text);
 
 // The full path of `path` in the "\\?\" form, which lifts the MAX_PATH limit

@@ -50,7 +50,12 @@ WindowsCollator::WindowsCollator(const std::wstring& locale) : locale_(locale) {
 }
 
 int WindowsCollator::Compare(std::string_view a, std::string_view b) const {
-  return CompareWide(locale_, win32::Widen(a), win32::Widen(b));
+  // Sorting folder paths compares name by name, millions of times on a big
+  // tree: the converted texts reuse their buffers.
+  thread_local std::wstring wideA, wideB;
+  win32::WidenInto(a, wideA);
+  win32::WidenInto(b, wideB);
+  return CompareWide(locale_, wideA, wideB);
 }
 
 bool WindowsCollator::AppendKey(std::string_view text, std::string& key) const {
