@@ -519,6 +519,32 @@ TEST(WindowsCollator, OrdersNamesAsPeopleExpect) {
   }
 }
 
+// The engine's sorts on top of the Windows collator: names equal but for
+// case in one order whatever the input (ties by bytes), folder paths
+// component by component so that the backslash never collates as
+// punctuation.
+TEST(WindowsCollator, SortsNamesAndFolderPaths) {
+  const host::WindowsCollator collator(L"en-US");
+  std::vector<std::string> a = {"b.jpg", "IMG_10.jpg", "B.JPG", "A.jpg", "a.jpg",
+                                "IMG_2.jpg", "B.jpg"};
+  std::vector<std::string> b(a.rbegin(), a.rend());
+  engine::QuickSort(a, collator);
+  engine::QuickSort(b, collator);
+  EXPECT_EQ(a, (std::vector<std::string>{"A.jpg", "a.jpg", "B.JPG", "B.jpg", "b.jpg",
+                                         "IMG_2.jpg", "IMG_10.jpg"}));
+  EXPECT_EQ(a, b);
+
+  std::vector<std::string> folders = {
+      "C:\\r\\b",   "C:\\r\\a b",  "C:\\r\\a-b", "C:\\r\\a\\x", "C:\\r\\A",
+      "C:\\r\\a",   "C:\\r\\a\\X2", "C:\\r\\a\\x10", "C:\\r",
+  };
+  engine::SortFolderPaths(folders, collator);
+  EXPECT_EQ(folders, (std::vector<std::string>{
+                         "C:\\r", "C:\\r\\A", "C:\\r\\a", "C:\\r\\a\\x",
+                         "C:\\r\\a\\X2", "C:\\r\\a\\x10", "C:\\r\\a b",
+                         "C:\\r\\a-b", "C:\\r\\b"}));
+}
+
 TEST(WindowsCollator, SortKeysAgreeWithTheComparison) {
   const host::WindowsCollator collator(L"en-US");
   std::vector<std::string> texts = {"IMG_10.jpg", "img_2.jpg", "IMG_1.jpg", "Zebra",
