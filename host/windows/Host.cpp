@@ -22,13 +22,13 @@ std::unique_ptr<Volumes> MakeVolumes() { return std::make_unique<DriveVolumes>()
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) {
+  const win32::LocalMemory<wchar_t*> wide(
+      CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!wide) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
   }
   std::vector<std::string> arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(win32::Narrow(wide[i]));
-  LocalFree(wide);
+  for (int i = 1; i < count; ++i) arguments.push_back(win32::Narrow(wide.get()[i]));
   return arguments;
 }
 

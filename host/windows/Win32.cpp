@@ -123,14 +123,14 @@ std::wstring ShortForm(std::wstring_view path) {
 }
 
 std::string ErrorText(DWORD error) {
-  wchar_t* buffer = nullptr;
+  wchar_t* allocated = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
           FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
+  const LocalMemory<wchar_t> buffer(allocated);
   std::string text;
-  if (length > 0 && buffer != nullptr) text = Narrow(std::wstring_view(buffer, length));
-  if (buffer != nullptr) LocalFree(buffer);
+  if (length > 0 && buffer) text = Narrow(std::wstring_view(buffer.get(), length));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' ||
                            text.back() == ' ' || text.back() == '.')) {
     text.pop_back();

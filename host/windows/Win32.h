@@ -58,6 +58,14 @@ inline FindHandle OwnFind(HANDLE handle) {
   return FindHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
+// Memory the system allocated for the caller (FormatMessageW,
+// CommandLineToArgvW), freed with LocalFree.
+struct LocalFreer {
+  void operator()(void* memory) const noexcept { LocalFree(memory); }
+};
+template <typename T>
+using LocalMemory = std::unique_ptr<T, LocalFreer>;
+
 // While it lives, a drive without a medium (an empty card reader, a CD
 // drive) makes the calls of this thread fail with an error instead of
 // asking the user to insert a disk.
