@@ -41,6 +41,7 @@ class FakeView : public engine::NullEngineView {
   std::string folder;
   bool parent = false;
   bool allLevels = false;
+  std::vector<engine::LevelBox> levels = {engine::LevelBox::OneLevel};
   std::string pattern = "*.jpg";
   std::string list;
   engine::BuildReport report;
@@ -48,7 +49,7 @@ class FakeView : public engine::NullEngineView {
   std::string StartFolder() override { return folder; }
   bool IncludeParent() override { return parent; }
   bool LevelChecked(engine::LevelBox box) override {
-    return allLevels || box == engine::LevelBox::OneLevel;
+    return allLevels || std::find(levels.begin(), levels.end(), box) != levels.end();
   }
   std::string FilePattern() override { return pattern; }
   std::string_view ListText() override { return list; }
@@ -234,6 +235,30 @@ TEST_F(WindowsTreeTest, AttributesDecideWhatIsListedNotNames) {
   EXPECT_EQ(view.report.end, engine::BuildEnd::Finished);
   EXPECT_EQ(view.report.fileCount, 10);
   EXPECT_THAT(view.report.unreadable, IsEmpty());
+}
+
+// Levels are counted in backslashes below the start folder.
+TEST_F(WindowsTreeTest, ListsTheChosenLevels) {
+  using engine::LevelBox;
+  const struct {
+    std::vector<LevelBox> levels;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{LevelBox::OneLevel},
+       {".dot\\d.jpg", "A\\a1.jpg", "A\\archived.jpg", "A\\IMG_2.jpg", "A\\IMG_10.JPG",
+        "A\\read-only.jpg", "\xC3\x96lbild\\\xC3\xBC" "ber.jpg",
+        "\xC3\x96lbild\\\xE6\x97\xA5\xE6\x9C\xAC.jpg"}},
+      {{LevelBox::TwoLevels}, {"A\\A1\\deep.jpg"}},
+      {{LevelBox::ThreeLevels}, {}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    view.folder = tree.Root() + "\\";  // a final separator changes nothing
+    view.levels = c.levels;
+    engine.BuildList("", "");
+    EXPECT_THAT(Lines(view.list), ElementsAreArray(Under(tree.Root(), c.lines)))
+        << c.levels.size() << " boxes";
+  }
 }
 
 class Collect : public host::EntryVisitor {
