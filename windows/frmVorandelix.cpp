@@ -179,8 +179,6 @@ class frmVorandelix::View final : public engine::EngineView {
   }
 
  private:
-  // One edit block per call, joined to the build's previous edit when the
-  // user has not edited in between, so that Undo takes back a whole build.
   // List lines as the list view holds them: each line a paragraph.
   static QString ViewLines(const std::string& text) {
     QString lines = FromUtf8(text);
@@ -188,6 +186,8 @@ class frmVorandelix::View final : public engine::EngineView {
     return lines;
   }
 
+  // One edit block per call, joined to the build's previous edit when the
+  // user has not edited in between, so that Undo takes back a whole build.
   void EditList(const QString& text, bool replace) {
     // The window is closing: loading the lines of a stopped build would
     // only hold up the end of the program.
@@ -558,7 +558,7 @@ void frmVorandelix::FillDrives(const QString& mustHold) {
   Drive1->clear();
   for (const host::Volume& volume : volumes) {
     const QString root = QtPath(volume.root);
-    Drive1->addItem(root, root);
+    Drive1->addItem(QDir::toNativeSeparators(root), root);
     Drive1->setItemData(Drive1->count() - 1,
                         FromUtf8(volume.type), Qt::ToolTipRole);
   }
