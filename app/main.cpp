@@ -3,30 +3,14 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
 
-#include "host/linux/IcuCollator.h"
-#include "host/linux/MountedVolumes.h"
-#include "host/linux/PosixFileSystem.h"
+#include "host/Host.h"
 #include "windows/frmVorandelix.h"
 
-namespace {
-
-bool Set(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
-// Qt aborts with a long message when it cannot reach a display; a user who
-// started the program from a text console deserves one plain sentence.
-bool DisplayAvailable() {
-  return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
-  if (!DisplayAvailable()) {
+  // Qt aborts with a long message when it cannot reach a display; a user who
+  // started the program from a text console deserves one plain sentence.
+  if (!vorandelix::host::DisplayAvailable()) {
     std::fputs(
         "Vorandelix cannot start because there is no graphical display (neither "
         "DISPLAY nor WAYLAND_DISPLAY is set); to run it without one, start it "
@@ -40,10 +24,10 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QStringLiteral(VORANDELIX_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("vorandelix"));
 
-  vorandelix::host::PosixFileSystem files;
-  vorandelix::host::IcuCollator collator(vorandelix::host::IcuCollator::SystemLocale());
-  vorandelix::host::MountedVolumes volumes;
-  vorandelix::windows::frmVorandelix window(files, collator, volumes);
+  const auto files = vorandelix::host::MakeFileSystem();
+  const auto collator = vorandelix::host::MakeTextCollator();
+  const auto volumes = vorandelix::host::MakeVolumes();
+  vorandelix::windows::frmVorandelix window(*files, *collator, *volumes);
 
   window.show();
   return QApplication::exec();

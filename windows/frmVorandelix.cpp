@@ -40,6 +40,7 @@
 #include "HelpAbout.h"
 #include "WindowIcon.h"
 #include "frmProgress.h"
+#include "host/Platform.h"
 
 namespace vorandelix::windows {
 namespace {
@@ -54,6 +55,21 @@ QString FromUtf8(const std::string& text) {
 std::string ToUtf8(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// Paths reach the host and the engine in the platform's own form (with
+// backslashes on Windows); Qt's widgets hold them with '/'.
+std::string NativePath(const QString& path) {
+  return ToUtf8(QDir::toNativeSeparators(path));
+}
+QString QtPath(const std::string& path) {
+  return QDir::fromNativeSeparators(FromUtf8(path));
+}
+
+// The line end of list files (CR LF on Windows); the list view holds '\n'.
+QString ListLineEnd() {
+  return QString::fromLatin1(host::kLineEnd.data(),
+                             static_cast<qsizetype>(host::kLineEnd.size()));
 }
 
 const char* const kPatterns[] = {
@@ -86,7 +102,7 @@ class frmVorandelix::View final : public engine::EngineView {
  public:
   explicit View(frmVorandelix& window) : w_(window) {}
 
-  std::string StartFolder() override { return ToUtf8(w_.openFolder_); }
+  std::string StartFolder() override { return NativePath(w_.openFolder_); }
   bool IncludeParent() override { return w_.chkIncludeParent->isChecked(); }
   bool LevelChecked(engine::LevelBox box) override {
     switch (box) {
@@ -110,13 +126,13 @@ class frmVorandelix::View final : public engine::EngineView {
     // The raw text keeps characters (such as no-break spaces) that
     // toPlainText() would change, so a file name is saved as it was listed.
     QString text = w_.rtxList->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, ListLineEnd());
     listBytes_ = ToUtf8(text);
     return listBytes_;
   }
-  void SetListText(std::string text) override { EditList(FromUtf8(text), true); }
+  void SetListText(std::string text) override { EditList(ViewLines(text), true); }
   void AppendListText(std::string text) override {
-    EditList(FromUtf8(text), false);
+    EditList(ViewLines(text), false);
   }
 
   void ShowProgress(const engine::BuildProgress& progress) override {
@@ -154,7 +170,7 @@ class frmVorandelix::View final : public engine::EngineView {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
       return {};
     }
-    return ToUtf8(dialog.selectedFiles().constFirst());
+    return NativePath(dialog.selectedFiles().constFirst());
   }
   void SaveFailed(const engine::SaveFailure& failure) override {
     QMessageBox::warning(&w_, frmVorandelix::tr("Vorandelix"), BuildWords::SaveFailed(failure));
@@ -166,6 +182,13 @@ class frmVorandelix::View final : public engine::EngineView {
   }
 
  private:
+  // List lines as the list view holds them: each line a paragraph.
+  static QString ViewLines(const std::string& text) {
+    QString lines = FromUtf8(text);
+    if (ListLineEnd() != QLatin1String("\n")) lines.replace(ListLineEnd(), QLatin1String("\n"));
+    return lines;
+  }
+
   // One edit block per call, joined to the build's previous edit when the
   // user has not edited in between, so that Undo takes back a whole build.
   void EditList(const QString& text, bool replace) {
@@ -220,9 +243,9 @@ frmVorandelix::frmVorandelix(host::FileSystem& files,
   FillPatterns();
   ConnectLevelBoxes();
 
-  const QString current = FromUtf8(files_.CurrentFolder());
+  const QString current = QtPath(files_.CurrentFolder());
   FillDrives(current);
-  ShowFolder(current, FromUtf8(volumes_.VolumeHolding(ToUtf8(current)).root));
+  ShowFolder(current, QtPath(volumes_.VolumeHolding(NativePath(current)).root));
   cmdProcess->setFocus();
 }
 
@@ -553,7 +576,7 @@ void frmVorandelix::ConnectLevelBoxes() {
 
 void frmVorandelix::FillDrives(const QString& mustHold) {
   std::vector<host::Volume> volumes = volumes_.RealVolumes();
-  const host::Volume holding = volumes_.VolumeHolding(ToUtf8(mustHold));
+  const host::Volume holding = volumes_.VolumeHolding(NativePath(mustHold));
   if (std::find_if(volumes.begin(), volumes.end(), [&](const host::Volume& v) {
         return v.root == holding.root;
       }) == volumes.end()) {
@@ -564,12 +587,12 @@ void frmVorandelix::FillDrives(const QString& mustHold) {
   const QSignalBlocker blocker(Drive1);
   Drive1->clear();
   for (const host::Volume& volume : volumes) {
-    const QString root = FromUtf8(volume.root);
-    Drive1->addItem(root, root);
+    const QString root = QtPath(volume.root);
+    Drive1->addItem(QDir::toNativeSeparators(root), root);
     Drive1->setItemData(Drive1->count() - 1,
                         FromUtf8(volume.type), Qt::ToolTipRole);
   }
-  Drive1->setCurrentIndex(Drive1->findData(FromUtf8(holding.root)));
+  Drive1->setCurrentIndex(Drive1->findData(QtPath(holding.root)));
 }
 
 void frmVorandelix::ShowFolder(const QString& folder, const QString& volumeRoot) {
@@ -617,7 +640,7 @@ void frmVorandelix::FolderChosen(const QModelIndex& index) {
 }
 
 QString frmVorandelix::ReadableFolderProblem(const QString& folder) {
-  const host::Attributes attributes = files_.QueryAttributes(ToUtf8(folder));
+  const host::Attributes attributes = files_.QueryAttributes(NativePath(folder));
   if (!attributes.exists) {
     return attributes.reason.empty() ? tr("there is no such folder")
                                      : FromUtf8(attributes.reason);
@@ -625,7 +648,7 @@ QString frmVorandelix::ReadableFolderProblem(const QString& folder) {
   if (!attributes.isFolder) return tr("it is a file, not a folder");
   StopAtFirstEntry visitor;
   const host::IoError error =
-      files_.Enumerate(ToUtf8(folder), host::EntryChoice::FilesAndFolders, visitor);
+      files_.Enumerate(NativePath(folder), host::EntryChoice::FilesAndFolders, visitor);
   if (error) return tr("it cannot be read (%1)").arg(FromUtf8(error.reason));
   return {};
 }
@@ -647,7 +670,7 @@ bool frmVorandelix::OpenFolder(const QString& folder, QString* problem) {
     return false;
   }
   FillDrives(path);
-  ShowFolder(path, FromUtf8(volumes_.VolumeHolding(ToUtf8(path)).root));
+  ShowFolder(path, QtPath(volumes_.VolumeHolding(NativePath(path)).root));
   return true;
 }
 
@@ -659,9 +682,9 @@ void frmVorandelix::DriveChosen(int index) {
   }
   // A volume that has gone or cannot be read: back to where the program
   // started, without a message.
-  const QString current = FromUtf8(files_.CurrentFolder());
+  const QString current = QtPath(files_.CurrentFolder());
   FillDrives(current);
-  ShowFolder(current, FromUtf8(volumes_.VolumeHolding(ToUtf8(current)).root));
+  ShowFolder(current, QtPath(volumes_.VolumeHolding(NativePath(current)).root));
 }
 
 bool frmVorandelix::CommitTypedFolder() {
@@ -778,7 +801,7 @@ QString frmVorandelix::DroppedFolder(const QMimeData* mime) {
   for (const QUrl& url : mime->urls()) {
     if (!url.isLocalFile()) continue;
     const QString path = url.toLocalFile();
-    if (files_.QueryAttributes(ToUtf8(path)).isFolder) return path;
+    if (files_.QueryAttributes(NativePath(path)).isFolder) return path;
   }
   return {};
 }
