@@ -76,8 +76,10 @@ void frmProgress::BuildEnded() {
 
 void frmProgress::ShowProgress() {
   if (!inBuild_ || isVisible()) return;
-  cmdStop->setFocus();
   show();
+  // The button has the focus within the window, so that it shows as the one
+  // Enter presses once the window manager hands the window the keyboard.
+  cmdStop->setFocus();
 }
 
 void frmProgress::SetMessage(const QString& text) {

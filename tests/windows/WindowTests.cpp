@@ -687,6 +687,8 @@ void WindowTests::progressShowsPhaseAndCount() {
   QVERIFY(seen.contains(QStringLiteral("Adding files from directory 2 of 5\n/fake/d002 | 2 of 5")));
   QCOMPARE(shows, 1);
   QVERIFY(!hiddenAfterShow);
+  // At every build the Stop button is the progress window's focus.
+  QCOMPARE(w.Progress().focusWidget(), w.Progress().cmdStop);
   QVERIFY(!w.Progress().isVisible());
   QCOMPARE(w.Progress().windowTitle(), QStringLiteral("Progress"));
   QCOMPARE(w.Progress().cmdStop->text(), QStringLiteral("stop"));
