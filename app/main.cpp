@@ -1,49 +1,16 @@
 // Program start: checks that there is a display, then shows the main window
 // and runs the event loop.
 #include <QApplication>
-#include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
-#include <cstdlib>
-#include <string_view>
 
-#include "host/linux/IcuCollator.h"
-#include "host/linux/MountedVolumes.h"
-#include "host/linux/PosixFileSystem.h"
-#include "windows/ListView.h"
+#include "host/Host.h"
 #include "windows/frmVorandelix.h"
 
-namespace {
-
-bool Set(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
-// Qt aborts with a long message when it cannot reach a display; a user who
-// started the program from a text console deserves one plain sentence.
-bool DisplayAvailable() {
-  return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
-}
-
-// For the program's own tests: when VORANDELIX_TEST_LIST_COPY names a file,
-// the list is written there after every New List or Append List, so a test
-// that drives the real window by keys can read the list back. Nothing is
-// written anywhere else, and nothing at all without the variable.
-void CopyListForTests(const vorandelix::windows::frmVorandelix& window,
-                      const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return;
-  const std::string_view text = window.rtxList->Text();
-  file.write(text.data(), static_cast<qint64>(text.size()));
-  file.commit();
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
-  if (!DisplayAvailable()) {
+  // Qt aborts with a long message when it cannot reach a display; a user who
+  // started the program from a text console deserves one plain sentence.
+  if (!vorandelix::host::DisplayAvailable()) {
     std::fputs(
         "Vorandelix cannot start because there is no graphical display (neither "
         "DISPLAY nor WAYLAND_DISPLAY is set); to run it without one, start it "
@@ -57,16 +24,10 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QStringLiteral(VORANDELIX_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("vorandelix"));
 
-  vorandelix::host::PosixFileSystem files;
-  vorandelix::host::IcuCollator collator(vorandelix::host::IcuCollator::SystemLocale());
-  vorandelix::host::MountedVolumes volumes;
-  vorandelix::windows::frmVorandelix window(files, collator, volumes);
-
-  const QString listCopy = qEnvironmentVariable("VORANDELIX_TEST_LIST_COPY");
-  if (!listCopy.isEmpty()) {
-    QObject::connect(&window, &vorandelix::windows::frmVorandelix::ListBuilt, &window,
-                     [&window, listCopy] { CopyListForTests(window, listCopy); });
-  }
+  const auto files = vorandelix::host::MakeFileSystem();
+  const auto collator = vorandelix::host::MakeTextCollator();
+  const auto volumes = vorandelix::host::MakeVolumes();
+  vorandelix::windows::frmVorandelix window(*files, *collator, *volumes);
 
   window.show();
   return QApplication::exec();

@@ -4,27 +4,27 @@
 //   listbench --folder DIR [--parent] [--levels LIST] [--pattern GLOB]
 //             [--append FILE] [--out FILE]
 //
+// Paths are the system's own: --folder /home/alex/Pictures on Linux,
+// --folder C:\Users\alex\Pictures on Windows.
+//
 // Exits 0 when the list was built (folders that could not be read are
 // reported and skipped, as in the program), 1 when it was not or a file
 // could not be read or written, 2 on a wrong command line. --out is written
 // only when the list was built; otherwise it is left as it was.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/AddFiles.h"
-#include "host/linux/IcuCollator.h"
-#include "host/linux/PosixFileSystem.h"
+#include "host/Host.h"
 
 namespace {
 
@@ -126,35 +126,34 @@ bool ParseLevels(const std::string& text, bool (&levels)[4]) {
 // when it cannot be read (missing, a folder, no permission).
 bool ReadWholeFile(const std::string& path, std::string& text,
                    std::string& why) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    why = vorandelix::host::ErrorText(errno);
+  // The path is UTF-8; on Windows a plain std::string would be taken in the
+  // narrow code page.
+  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (error) {
+    why = error.message();
     return false;
   }
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0;
-  if (ok && !S_ISREG(st.st_mode)) {
-    why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a file";
-    ok = false;
-  } else if (!ok) {
-    why = vorandelix::host::ErrorText(errno);
+  if (std::filesystem::is_directory(status)) {
+    why = "it is a folder";
+    return false;
   }
-  text.clear();
-  char buffer[1 << 16];
-  while (ok) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = vorandelix::host::ErrorText(errno);
-      ok = false;
-    } else if (n == 0) {
-      break;
-    } else {
-      text.append(buffer, static_cast<std::size_t>(n));
-    }
+  if (!std::filesystem::is_regular_file(status)) {
+    why = "it is not a file";
+    return false;
   }
-  close(fd);
-  return ok;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    why = "it cannot be opened";
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) {
+    why = "it cannot be read";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -162,10 +161,13 @@ bool ReadWholeFile(const std::string& path, std::string& text,
 int main(int argc, char** argv) {
   HeadlessView view;
   std::string appendFrom, outFile;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  const std::vector<std::string> args =
+      vorandelix::host::ProgramArguments(argc, argv);
+  const std::size_t count = args.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& arg = args[i];
     auto value = [&]() -> const char* {
-      return i + 1 < argc ? argv[++i] : nullptr;
+      return i + 1 < count ? args[++i].c_str() : nullptr;
     };
     const char* v = nullptr;
     if (arg == "--parent") {
@@ -195,9 +197,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  vorandelix::host::PosixFileSystem files;
-  vorandelix::host::IcuCollator collator;
-  vorandelix::engine::ListEngine engine(files, collator, view);
+  const auto files = vorandelix::host::MakeFileSystem();
+  const auto collator = vorandelix::host::MakeTextCollator();
+  vorandelix::engine::ListEngine engine(*files, *collator, view);
 
   const auto start = std::chrono::steady_clock::now();
   engine.BuildList(std::string(), appendFrom.empty() ? "" : "append");
@@ -213,7 +215,7 @@ int main(int argc, char** argv) {
   }
   if (!outFile.empty()) {
     if (const vorandelix::host::IoError error =
-            files.ReplaceFile(outFile, view.list)) {
+            files->ReplaceFile(outFile, view.list)) {
       std::cerr << "listbench: cannot write " << outFile << ": "
                 << error.reason << "\n";
       return 1;

@@ -44,9 +44,7 @@
 #include <functional>
 #include <string>
 
-#include "host/linux/IcuCollator.h"
-#include "host/linux/MountedVolumes.h"
-#include "host/linux/PosixFileSystem.h"
+#include "host/Host.h"
 #include "windows/ListView.h"
 #include "windows/frmVorandelix.h"
 
@@ -100,10 +98,13 @@ int WindowRun(const QString& mode, const QString& folder) {
     std::fprintf(stderr, "window_bench: cannot open %s\n", qPrintable(folder));
     return 1;
   }
-  vorandelix::host::PosixFileSystem files;
-  vorandelix::host::IcuCollator collator(vorandelix::host::IcuCollator::SystemLocale());
-  vorandelix::host::MountedVolumes volumes;
-  frmVorandelix window(files, collator, volumes);
+  const auto hostFiles = vorandelix::host::MakeFileSystem();
+  const auto hostCollator = vorandelix::host::MakeTextCollator();
+  const auto hostVolumes = vorandelix::host::MakeVolumes();
+  vorandelix::host::FileSystem& files = *hostFiles;
+  const vorandelix::host::TextCollator& collator = *hostCollator;
+  vorandelix::host::Volumes& volumes = *hostVolumes;
+  vorandelix::windows::frmVorandelix window(files, collator, volumes);
   window.chkIncludeSubdirectories->setChecked(true);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;

@@ -17,13 +17,6 @@
 
 namespace vorandelix::engine {
 
-struct FolderIdHash {
-  std::size_t operator()(const host::FolderId& id) const noexcept {
-    return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^
-                                      id.device);
-  }
-};
-
 // Number of path separators in `text` (the backslash on Windows, '/'
 // elsewhere). A folder's level is measured with it.
 std::int64_t CountBackslashes(std::string_view text);
@@ -106,7 +99,7 @@ class ListEngine {
   bool building_ = false;
   bool stopSeen_ = false;
   const std::string* startFolder_ = nullptr;
-  std::unordered_set<host::FolderId, FolderIdHash> reached_;
+  std::unordered_set<host::FolderId, host::FolderIdHash> reached_;
   // Folders reached through links, taken once the tree has been walked
   // without following any.
   std::deque<SubFolder> linkedFolders_;

@@ -1,17 +1,28 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace vorandelix::host {
 
 // Identity of a folder on this machine. Two paths that reach the same folder
-// (through a symbolic link, say) have the same identity.
+// (through a symbolic link or a junction, say) have the same identity: the
+// device and inode numbers on Linux, the volume serial number and file index
+// on Windows.
 struct FolderId {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   friend bool operator==(const FolderId&, const FolderId&) = default;
+};
+
+struct FolderIdHash {
+  std::size_t operator()(const FolderId& id) const noexcept {
+    return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^
+                                      id.device);
+  }
 };
 
 enum class EntryKind { File, Folder };

@@ -4,8 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev libicu-dev libgtest-dev
-  xvfb xauth xdotool x11-utils feh fd-find desktop-file-utils time
-  librsvg2-bin
+  xvfb xauth xdotool x11-utils openbox xclip python3 feh fd-find
+  desktop-file-utils time librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,8 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include "host/Platform.h"
+
 namespace vorandelix::windows {
 
 ListView::ListView(QWidget* parent) : QsciScintilla(parent) {
@@ -20,18 +22,17 @@ ListView::ListView(QWidget* parent) : QsciScintilla(parent) {
   // destructor.
   firstDocument_ = SendScintillaPtrResult(SCI_GETDOCPOINTER);
   SendScintilla(SCI_ADDREFDOCUMENT, 0UL, firstDocument_);
-  const long lineEnd = SendScintilla(SCI_GETEOLMODE);
   auto* document = reinterpret_cast<void*>(
       SendScintilla(SCI_CREATEDOCUMENT, 0UL, long{SC_DOCUMENTOPTION_STYLES_NONE}));
   SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
   SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);  // the editor holds it now
 
-  // The document's own settings: UTF-8 text, and only the platform's line
-  // end ends a line (QsciScintilla chose it: LF, or CR LF on Windows). The
+  // The document's own settings: UTF-8 text, and only the line end of list
+  // files ends a line (LF, or CR LF on Windows); Enter types it. The
   // Unicode line and paragraph separators stay characters of a name; they
   // are shown as marked blocks ("LS", "PS", "NEL") on their line, and a
   // noncharacter as its bytes ("xEF" "xB7" "x90").
-  SendScintilla(SCI_SETEOLMODE, lineEnd);
+  SendScintilla(SCI_SETEOLMODE, host::kLineEnd == "\r\n" ? long{SC_EOL_CRLF} : long{SC_EOL_LF});
   setUtf8(true);
   SendScintilla(SCI_SETLINEENDTYPESALLOWED, long{SC_LINE_END_TYPE_DEFAULT});
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);

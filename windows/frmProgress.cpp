@@ -67,15 +67,20 @@ frmProgress::frmProgress(QWidget* parent) : QDialog(parent) {
   resize(Px(7530), Px(1845));
 }
 
-void frmProgress::ShowProgress() {
-  if (isVisible()) return;
-  show();
-  raise();
-  activateWindow();
-  cmdStop->setFocus();
+void frmProgress::BuildStarted() { inBuild_ = true; }
+
+void frmProgress::BuildEnded() {
+  inBuild_ = false;
+  hide();
 }
 
-void frmProgress::HideProgress() { hide(); }
+void frmProgress::ShowProgress() {
+  if (!inBuild_ || isVisible()) return;
+  show();
+  // The button has the focus within the window, so that it shows as the one
+  // Enter presses once the window manager hands the window the keyboard.
+  cmdStop->setFocus();
+}
 
 void frmProgress::SetMessage(const QString& text) {
   if (lblProgress->text() != text) lblProgress->setText(text);
@@ -92,14 +97,11 @@ void frmProgress::SetCount(std::int64_t done, std::int64_t total) {
   prgProgress->setFormat(tr("%1 of %2").arg(done).arg(total));
 }
 
-void frmProgress::reject() {
-  RequestStop();
-  QDialog::reject();
-}
+void frmProgress::reject() { RequestStop(); }
 
 void frmProgress::closeEvent(QCloseEvent* event) {
   RequestStop();
-  QDialog::closeEvent(event);
+  event->ignore();
 }
 
 }  // namespace vorandelix::windows

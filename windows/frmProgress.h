@@ -10,19 +10,29 @@ class QPushButton;
 
 namespace vorandelix::windows {
 
-// What a build is doing, and the Stop button. Modeless; the engine shows
-// and hides it.
+// What a build is doing, and the Stop button. Modeless. It is shown at most
+// once per build and stays up, in one place, until the build has ended: a
+// window that comes and goes between the phases of a build flickers, moves,
+// and loses the clicks made on it while it comes back.
 class frmProgress : public QDialog {
   Q_OBJECT
 
  public:
   explicit frmProgress(QWidget* parent = nullptr);
 
-  // Makes the window visible; it takes the focus only when it was hidden,
-  // so that a scan showing it at every folder does not keep pulling the
-  // keyboard away from the main window.
+  // A build starts and ends; the window is never visible outside one.
+  void BuildStarted();
+  void BuildEnded();
+
+  // Makes the window visible, during a build only. It does not ask to be
+  // activated: the window manager gives a new window the keyboard anyway.
+  // Qt carries out an activation asked for a window not yet mapped once the
+  // window manager maps it, also when the window has been hidden since, and
+  // takes that request, which the X server reports back to it, for the
+  // keyboard arriving. After a short build the hidden progress window was
+  // then Qt's keyboard window while the X server gave the keys to the main
+  // window, and no focus event ever set that right: every key was lost.
   void ShowProgress();
-  void HideProgress();
   void SetMessage(const QString& text);
   void SetCount(std::int64_t done, std::int64_t total);
 
@@ -35,7 +45,8 @@ class frmProgress : public QDialog {
 
  public slots:
   // Escape and the close control end up here: a user who closes the
-  // progress window wants the run to end.
+  // progress window wants the run to end. The window stays up until the
+  // build has ended, which it does at the engine's next check.
   void reject() override;
 
  protected:
@@ -45,6 +56,7 @@ class frmProgress : public QDialog {
   void RequestStop() { stopRequested_ = true; }
 
   bool stopRequested_ = false;
+  bool inBuild_ = false;
 };
 
 }  // namespace vorandelix::windows

@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -34,10 +36,12 @@
 #include <functional>
 
 #include "BuildWords.h"
+#include "FolderTree.h"
 #include "HelpAbout.h"
 #include "ListView.h"
 #include "WindowIcon.h"
 #include "frmProgress.h"
+#include "host/Platform.h"
 
 namespace vorandelix::windows {
 namespace {
@@ -52,6 +56,15 @@ QString FromUtf8(const std::string& text) {
 std::string ToUtf8(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// Paths reach the host and the engine in the platform's own form (with
+// backslashes on Windows); Qt's widgets hold them with '/'.
+std::string NativePath(const QString& path) {
+  return ToUtf8(QDir::toNativeSeparators(path));
+}
+QString QtPath(const std::string& path) {
+  return QDir::fromNativeSeparators(FromUtf8(path));
 }
 
 const char* const kPatterns[] = {
@@ -84,7 +97,7 @@ class frmVorandelix::View final : public engine::EngineView {
  public:
   explicit View(frmVorandelix& window) : w_(window) {}
 
-  std::string StartFolder() override { return ToUtf8(w_.openFolder_); }
+  std::string StartFolder() override { return NativePath(w_.openFolder_); }
   bool IncludeParent() override { return w_.chkIncludeParent->isChecked(); }
   bool LevelChecked(engine::LevelBox box) override {
     switch (box) {
@@ -145,7 +158,7 @@ class frmVorandelix::View final : public engine::EngineView {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
       return {};
     }
-    return ToUtf8(dialog.selectedFiles().constFirst());
+    return NativePath(dialog.selectedFiles().constFirst());
   }
   void SaveFailed(const engine::SaveFailure& failure) override {
     QMessageBox::warning(&w_, frmVorandelix::tr("Vorandelix"), BuildWords::SaveFailed(failure));
@@ -178,6 +191,7 @@ frmVorandelix::frmVorandelix(host::FileSystem& files,
     : QMainWindow(parent),
       files_(files),
       volumes_(volumes),
+      collator_(collator),
       view_(std::make_unique<View>(*this)),
       engine_(files, collator, *view_) {
   setObjectName(QStringLiteral("frmVorandelix"));
@@ -194,9 +208,9 @@ frmVorandelix::frmVorandelix(host::FileSystem& files,
   FillPatterns();
   ConnectLevelBoxes();
 
-  const QString current = FromUtf8(files_.CurrentFolder());
+  const QString current = QtPath(files_.CurrentFolder());
   FillDrives(current);
-  ShowFolder(current, FromUtf8(volumes_.VolumeHolding(ToUtf8(current)).root));
+  ShowFolder(current, QtPath(volumes_.VolumeHolding(NativePath(current)).root));
   cmdProcess->setFocus();
 }
 
@@ -229,7 +243,7 @@ void frmVorandelix::CreateElements() {
   txtFolder->setToolTip(tr("The folder that is scanned; type or paste a path "
                            "and press Enter to open it"));
   txtFolder->installEventFilter(this);
-  connect(txtFolder, &QLineEdit::editingFinished, this, &frmVorandelix::FolderTyped);
+  connect(txtFolder, &QLineEdit::returnPressed, this, [this] { CommitTypedFolder(); });
 
   folderModel_ = new QFileSystemModel(this);
   folderModel_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -238,21 +252,32 @@ void frmVorandelix::CreateElements() {
   name(Dir1, "Dir1");
   Dir1->setToolTip(tr("Select a folder here and Vorandelix will scan its "
                       "sub-folders for files"));
-  Dir1->setModel(folderModel_);
-  for (int column = 1; column < folderModel_->columnCount(); ++column) {
+  folderOrder_ = new FolderSortModel(collator_, this);
+  folderOrder_->setSourceModel(folderModel_);
+  folderOrder_->sort(0, Qt::AscendingOrder);
+  Dir1->setModel(folderOrder_);
+  for (int column = 1; column < folderOrder_->columnCount(); ++column) {
     Dir1->hideColumn(column);
   }
   Dir1->setHeaderHidden(true);
+  // A long name widens the column and the tree scrolls sideways to it,
+  // instead of cutting the name off.
+  Dir1->header()->setStretchLastSection(false);
+  Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   Dir1->setUniformRowHeights(true);
-  Dir1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   Dir1->setMinimumHeight(Px(900));
   connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &frmVorandelix::FolderChosen);
-  // The model reads folders in the background and sorts them when they
-  // arrive, which moves rows: keep the open folder in sight.
-  connect(folderModel_, &QFileSystemModel::directoryLoaded, this, [this] {
-    if (Dir1->currentIndex().isValid()) Dir1->scrollTo(Dir1->currentIndex());
-  });
+  // The model reads folders in the background and sorts them as they
+  // arrive, which moves rows: the open folder is kept in sight until the
+  // user scrolls the tree.
+  const auto follow = [this] {
+    if (followOpenFolder_) ScrollToOpenFolder();
+  };
+  connect(folderOrder_, &QAbstractItemModel::rowsInserted, this, follow);
+  connect(folderOrder_, &QAbstractItemModel::layoutChanged, this, follow);
+  connect(Dir1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this] { followOpenFolder_ = false; });
 
   cmdProcess = new QPushButton(tr("&New List"));
   name(cmdProcess, "cmdProcess");
@@ -401,6 +426,7 @@ void frmVorandelix::LayOut() {
                          chkInclude3Level, chkIncludeSubdirectories}) {
     includeLayout->addWidget(box);
   }
+  includeLayout->addStretch(1);
 
   // Wide enough for the statistics of a list of a million files.
   lblStats->setMinimumWidth(
@@ -445,16 +471,30 @@ void frmVorandelix::LayOut() {
   top->addLayout(left, 1);
   top->addLayout(right, 0);
 
+  // The settings above, the list below, and between them a bar the user
+  // can drag. Both grow with the window: the folder tree shows more
+  // folders, the list more lines.
+  auto* settingsArea = new QWidget;
+  settingsArea->setObjectName(QStringLiteral("frmSettings"));
+  top->setContentsMargins(0, 0, 0, 0);
+  settingsArea->setLayout(top);
+  splList = new QSplitter(Qt::Vertical);
+  splList->setObjectName(QStringLiteral("splList"));
+  splList->setChildrenCollapsible(false);
+  splList->addWidget(settingsArea);
+  splList->addWidget(rtxList);
+  // In the proportions of the window's first layout: 2160 twips of
+  // settings over 3375 of list.
+  splList->setStretchFactor(0, 2160);
+  splList->setStretchFactor(1, 3375);
+
   auto* central = new QWidget;
   central->setObjectName(QStringLiteral("frmClient"));
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(Px(120), Px(60), Px(120), Px(105));
-  layout->setSpacing(Px(105));
-  layout->addLayout(top, 0);
-  // The list takes every pixel the window gains, so long paths stay
-  // readable.
-  layout->addWidget(rtxList, 1);
+  layout->addWidget(splList);
   setCentralWidget(central);
+  splList->setSizes({settingsArea->sizeHint().height(), Px(3375)});
 
   setTabOrder(cmdProcess, cmdAddFiles);
   setTabOrder(cmdAddFiles, cmdSave);
@@ -498,7 +538,7 @@ void frmVorandelix::ConnectLevelBoxes() {
 
 void frmVorandelix::FillDrives(const QString& mustHold) {
   std::vector<host::Volume> volumes = volumes_.RealVolumes();
-  const host::Volume holding = volumes_.VolumeHolding(ToUtf8(mustHold));
+  const host::Volume holding = volumes_.VolumeHolding(NativePath(mustHold));
   if (std::find_if(volumes.begin(), volumes.end(), [&](const host::Volume& v) {
         return v.root == holding.root;
       }) == volumes.end()) {
@@ -509,12 +549,12 @@ void frmVorandelix::FillDrives(const QString& mustHold) {
   const QSignalBlocker blocker(Drive1);
   Drive1->clear();
   for (const host::Volume& volume : volumes) {
-    const QString root = FromUtf8(volume.root);
-    Drive1->addItem(root, root);
+    const QString root = QtPath(volume.root);
+    Drive1->addItem(QDir::toNativeSeparators(root), root);
     Drive1->setItemData(Drive1->count() - 1,
                         FromUtf8(volume.type), Qt::ToolTipRole);
   }
-  Drive1->setCurrentIndex(Drive1->findData(FromUtf8(holding.root)));
+  Drive1->setCurrentIndex(Drive1->findData(QtPath(holding.root)));
 }
 
 void frmVorandelix::ShowFolder(const QString& folder, const QString& volumeRoot) {
@@ -524,8 +564,9 @@ void frmVorandelix::ShowFolder(const QString& folder, const QString& volumeRoot)
   if (drive >= 0) Drive1->setCurrentIndex(drive);
 
   folderModel_->setRootPath(volumeRoot);
-  Dir1->setRootIndex(folderModel_->index(volumeRoot));
-  const QModelIndex index = folderModel_->index(folder);
+  Dir1->setRootIndex(folderOrder_->mapFromSource(folderModel_->index(volumeRoot)));
+  const QModelIndex index = folderOrder_->mapFromSource(folderModel_->index(folder));
+  followOpenFolder_ = true;
   // A hidden folder has no entry in the tree; the path field still shows it.
   if (folder == volumeRoot || !index.isValid()) {
     const QSignalBlocker blocker(Dir1->selectionModel());
@@ -538,17 +579,30 @@ void frmVorandelix::ShowFolder(const QString& folder, const QString& volumeRoot)
   }
   Dir1->setCurrentIndex(index);
   Dir1->expand(index);
-  Dir1->scrollTo(index);
+  ScrollToOpenFolder();
+}
+
+void frmVorandelix::ScrollToOpenFolder() {
+  const QModelIndex index = Dir1->currentIndex();
+  if (!index.isValid()) return;
+  Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  // Sideways, the tree shows the folders from the left edge as long as the
+  // open folder's name starts well inside it; only a folder nested deeper
+  // than that moves the tree, so that its name is seen.
+  QScrollBar* sideways = Dir1->horizontalScrollBar();
+  const int start = Dir1->visualRect(index).x() + sideways->value();
+  const int room = Dir1->viewport()->width();
+  sideways->setValue(start + room / 3 <= room ? 0 : start - room / 4);
 }
 
 void frmVorandelix::FolderChosen(const QModelIndex& index) {
   if (!index.isValid()) return;
-  openFolder_ = folderModel_->filePath(index);
+  openFolder_ = folderModel_->filePath(folderOrder_->mapToSource(index));
   txtFolder->setText(openFolder_);
 }
 
 QString frmVorandelix::ReadableFolderProblem(const QString& folder) {
-  const host::Attributes attributes = files_.QueryAttributes(ToUtf8(folder));
+  const host::Attributes attributes = files_.QueryAttributes(NativePath(folder));
   if (!attributes.exists) {
     return attributes.reason.empty() ? tr("there is no such folder")
                                      : FromUtf8(attributes.reason);
@@ -556,7 +610,7 @@ QString frmVorandelix::ReadableFolderProblem(const QString& folder) {
   if (!attributes.isFolder) return tr("it is a file, not a folder");
   StopAtFirstEntry visitor;
   const host::IoError error =
-      files_.Enumerate(ToUtf8(folder), host::EntryChoice::FilesAndFolders, visitor);
+      files_.Enumerate(NativePath(folder), host::EntryChoice::FilesAndFolders, visitor);
   if (error) return tr("it cannot be read (%1)").arg(FromUtf8(error.reason));
   return {};
 }
@@ -578,7 +632,7 @@ bool frmVorandelix::OpenFolder(const QString& folder, QString* problem) {
     return false;
   }
   FillDrives(path);
-  ShowFolder(path, FromUtf8(volumes_.VolumeHolding(ToUtf8(path)).root));
+  ShowFolder(path, QtPath(volumes_.VolumeHolding(NativePath(path)).root));
   return true;
 }
 
@@ -590,21 +644,31 @@ void frmVorandelix::DriveChosen(int index) {
   }
   // A volume that has gone or cannot be read: back to where the program
   // started, without a message.
-  const QString current = FromUtf8(files_.CurrentFolder());
+  const QString current = QtPath(files_.CurrentFolder());
   FillDrives(current);
-  ShowFolder(current, FromUtf8(volumes_.VolumeHolding(ToUtf8(current)).root));
+  ShowFolder(current, QtPath(volumes_.VolumeHolding(NativePath(current)).root));
 }
 
-void frmVorandelix::FolderTyped() {
+bool frmVorandelix::CommitTypedFolder() {
   const QString typed = txtFolder->text();
-  if (typed == openFolder_) return;
+  if (typed == openFolder_) return true;
   QString problem;
-  if (OpenFolder(typed, &problem)) return;
+  if (OpenFolder(typed, &problem)) return true;
   txtFolder->setText(openFolder_);
   QMessageBox::warning(this, tr("Vorandelix"),
                        tr("The folder \"%1\" cannot be opened: %2.\n"
                           "The folder list stays on %3.")
                            .arg(typed, problem, openFolder_));
+  return false;
+}
+
+void frmVorandelix::FolderFieldLeft() {
+  // Leaving the field opens a folder typed into it, without a word when it
+  // cannot: a message box popping up in the middle of a click would eat the
+  // click. The text stays for the user to mend; Enter, or a build that
+  // needs the folder, says what is wrong with it.
+  const QString typed = txtFolder->text();
+  if (typed != openFolder_) OpenFolder(typed);
 }
 
 bool frmVorandelix::CommitTypedPattern() {
@@ -645,36 +709,42 @@ void frmVorandelix::RunBuild(std::string_view listMode) {
   // A build command given during a build (from inside one of its event
   // yields) is ignored; the engine would ignore it too.
   if (engine_.Building() || closing_) return;
-  if (!CommitTypedPattern()) return;
+  if (!CommitTypedFolder() || !CommitTypedPattern()) return;
+  Progress().BuildStarted();
   engine_.BuildList(std::string(), listMode);
   rtxList->EndUndoStep();
-  // The progress window stays up, in one place, from its first show in a
-  // build to the build's end.
-  if (progress_ != nullptr && progress_->isVisible()) {
-    // Without a window manager (a bare X server) nobody hands the keyboard
-    // back to the main window. It is handed over before the progress window
-    // goes: the X server refuses a focus change stamped earlier than the one
-    // it makes itself when the window holding the keyboard disappears.
-    if (progress_->isActiveWindow() && !closing_) activateWindow();
-    progress_->HideProgress();
+  EndProgress();
+}
+
+void frmVorandelix::EndProgress() {
+  // Without a window manager (a bare X server) nobody hands the keyboard
+  // back to the main window. It is handed over before the progress window
+  // goes: the X server refuses a focus change stamped earlier than the one
+  // it makes itself when the window holding the keyboard disappears.
+  if (progress_->isVisible() && progress_->isActiveWindow() && !closing_) {
+    activateWindow();
   }
-  if (!closing_) emit ListBuilt();
+  progress_->BuildEnded();
 }
 
 void frmVorandelix::SaveList() {
-  engine_.SaveList();
+  if (engine_.SaveList()) savedListFile_ = engine_.ListFileName();
   ShowListFileName();
 }
 
 void frmVorandelix::SaveListAs() {
-  engine_.SaveListAs();
+  if (engine_.SaveListAs()) savedListFile_ = engine_.ListFileName();
   ShowListFileName();
 }
 
 void frmVorandelix::ShowListFileName() {
-  const QString file = FromUtf8(engine_.ListFileName());
-  setWindowTitle(file.isEmpty() ? tr("Vorandelix")
-                                : tr("Vorandelix - %1").arg(QFileInfo(file).fileName()));
+  // The title names the list file only once the list has been written to
+  // it: after a failed save the name is kept for the next Save List, but no
+  // file of that name holds the list.
+  const std::string& file = engine_.ListFileName();
+  setWindowTitle(file.empty() || file != savedListFile_
+                     ? tr("Vorandelix")
+                     : tr("Vorandelix - %1").arg(QFileInfo(FromUtf8(file)).fileName()));
 }
 
 void frmVorandelix::ShowReport(const engine::BuildReport& report) {
@@ -692,7 +762,7 @@ QString frmVorandelix::DroppedFolder(const QMimeData* mime) {
   for (const QUrl& url : mime->urls()) {
     if (!url.isLocalFile()) continue;
     const QString path = url.toLocalFile();
-    if (files_.QueryAttributes(ToUtf8(path)).isFolder) return path;
+    if (files_.QueryAttributes(NativePath(path)).isFolder) return path;
   }
   return {};
 }
@@ -713,6 +783,12 @@ void frmVorandelix::dropEvent(QDropEvent* event) {
 }
 
 bool frmVorandelix::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == txtFolder && event->type() == QEvent::FocusOut) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+      FolderFieldLeft();
+    }
+  }
   // Hovering over a problem shows it whole, in a window of its own size.
   if (event->type() == QEvent::ToolTip && watched == txtProblems->viewport()) {
     auto* help = static_cast<QHelpEvent*>(event);
@@ -755,7 +831,7 @@ void frmVorandelix::closeEvent(QCloseEvent* event) {
   // the engine sees at its next check) ends the build, and with both windows
   // closed the event loop ends once the build has returned.
   closing_ = true;
-  if (progress_ != nullptr) progress_->close();
+  if (progress_ != nullptr) progress_->hide();
   event->accept();
 }
 

@@ -23,10 +23,12 @@ class QMimeData;
 class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QTreeView;
 
 namespace vorandelix::windows {
 
+class FolderSortModel;
 class ListView;
 class frmProgress;
 
@@ -61,6 +63,10 @@ class frmVorandelix : public QMainWindow {
   // entry. Returns false, after telling the user why, when it cannot be a
   // pattern; the selection then stays as it was.
   bool CommitTypedPattern();
+  // Opens the folder typed into the path field, as Enter does. Returns
+  // false, after telling the user why, when it cannot be opened; the field
+  // then shows the open folder again.
+  bool CommitTypedFolder();
 
   // Elements, named as in the program's documentation.
   QComboBox* Drive1 = nullptr;
@@ -81,6 +87,8 @@ class frmVorandelix : public QMainWindow {
   QLabel* lblStats = nullptr;
   QPlainTextEdit* txtProblems = nullptr;
   ListView* rtxList = nullptr;
+  // Between the settings and the list.
+  QSplitter* splList = nullptr;
 
   QMenu* mnuFile = nullptr;
   QAction* mnuProcess = nullptr;
@@ -91,10 +99,6 @@ class frmVorandelix : public QMainWindow {
   QMenu* mnuHelp = nullptr;
   QAction* mnuHelp2 = nullptr;
   QAction* mnuAbout = nullptr;
-
- signals:
-  // A New List or Append List has ended (also when it was stopped).
-  void ListBuilt();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -113,7 +117,9 @@ class frmVorandelix : public QMainWindow {
   void ConnectLevelBoxes();
   void DriveChosen(int index);
   void FolderChosen(const QModelIndex& index);
-  void FolderTyped();
+  void FolderFieldLeft();
+  void ScrollToOpenFolder();
+  void EndProgress();
   void ShowFolder(const QString& folder, const QString& volumeRoot);
   QString ReadableFolderProblem(const QString& folder);
   QString DroppedFolder(const QMimeData* mime);
@@ -123,12 +129,18 @@ class frmVorandelix : public QMainWindow {
 
   host::FileSystem& files_;
   host::Volumes& volumes_;
+  const host::TextCollator& collator_;
   std::unique_ptr<View> view_;
   engine::ListEngine engine_;
   frmProgress* progress_ = nullptr;
   QFileSystemModel* folderModel_ = nullptr;
+  FolderSortModel* folderOrder_ = nullptr;
+  // Keep the open folder in sight while the tree loads.
+  bool followOpenFolder_ = false;
 
   QString openFolder_;
+  // The list file the list was last written to.
+  std::string savedListFile_;
   bool committingPattern_ = false;
   bool closing_ = false;
 };

@@ -1,99 +1,108 @@
 #!/usr/bin/env bash
-# The built program in a real window: started under Xvfb in a fixture
-# folder and driven by keys alone. F5 makes a new list; "2 levels deep" is
-# ticked from the keyboard; F6 appends; Ctrl+Z (outside the list) leaves.
-# The list is read back through VORANDELIX_TEST_LIST_COPY, which the
-# program honours only to copy its list to that one file after a build.
+# The built program on a desktop (Xvfb with openbox), driven by keys alone,
+# the way a user works through it: F5 and F6, a level ticked from the
+# keyboard, a folder typed and listed with F5 at once, Ctrl+S the moment a
+# build has ended, Save then F6 then Ctrl+S, F6 three times on a tree big
+# enough to bring up the progress window, Help, and Ctrl+Z to leave.
+#
+# Every key must act without any help: no test step gives a window the
+# keyboard. The program used to lose the keyboard after a build that showed
+# the progress window, and no key did anything from then on.
 #   keys_test.sh PATH-TO-vorandelix
 set -euo pipefail
-program=$(realpath "$1")
+source "$(dirname "$0")/desktop.sh"
+on_desktop "$0" "$@"
+e2e_program=$(realpath "$1")
 
-if [ -z "${VORANDELIX_IN_XVFB:-}" ]; then
-  for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null || { echo "keys_test: $tool is not installed" >&2; exit 1; }
-  done
-  export VORANDELIX_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program"
-fi
-
-work=$(mktemp -d)
-app=
-cleanup() {
-  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-tree=$work/tree
+# --- Fixtures -----------------------------------------------------------
+tree=$e2e_work/tree
 for file in own.jpg a/pic1.jpg a/Pic2.JPG a/note.txt a/inner/deep.jpg \
             b/img10.jpg b/img2.jpg .hidden/secret.jpg "c d/x.jpg"; do
   mkdir -p "$(dirname "$tree/$file")"
   : >"$tree/$file"
 done
-copy=$work/list.txt
+# Big enough that every build brings up the progress window.
+many=$e2e_work/many
+python3 - "$many" <<'PY'
+import os, sys
+root = sys.argv[1]
+for d in range(20):
+    folder = os.path.join(root, f"roll {d:02d}")
+    os.makedirs(folder)
+    for f in range(1, 1501):
+        open(os.path.join(folder, f"IMG_{f}.jpg"), "wb").close()
+PY
+for d in $(seq -f '%02g' 0 19); do
+  for f in $(seq 1500); do echo "$many/roll $d/IMG_$f.jpg"; done
+done >"$e2e_work/many.txt"
+mkdir "$e2e_work/out"
 
-fail() { echo "keys_test: $*" >&2; exit 1; }
+expect() { printf '%s\n' "$@" >"$e2e_work/expected.txt"; }
+level1=("$tree/a/pic1.jpg" "$tree/a/Pic2.JPG" "$tree/b/img2.jpg" "$tree/b/img10.jpg"
+        "$tree/c d/x.jpg")
+level2=("$tree/a/pic1.jpg" "$tree/a/Pic2.JPG" "$tree/a/inner/deep.jpg" "$tree/b/img2.jpg"
+        "$tree/b/img10.jpg" "$tree/c d/x.jpg")
 
-# Waits for the program to copy its list after a build, then compares it.
-expect_list() {
-  local what=$1 expected=$2
-  for _ in $(seq 200); do [ -f "$copy" ] && break; sleep 0.1; done
-  [ -f "$copy" ] || fail "$what: the list never appeared"
-  if ! diff -u <(printf '%s' "$expected") "$copy"; then
-    fail "$what: the list differs from the expected lines (above)"
-  fi
-  rm -f "$copy"
-}
+start_program "$tree"
+watch_windows
 
-# Gives the main window the keyboard again after a build. A window manager
-# would do this when the progress window goes away; a bare X server leaves
-# it to whoever wants it, and the program only tries.
-focus_main_window() {
-  xdotool windowfocus --sync "$window"
-  # Let the program see the focus arrive before keys follow.
-  sleep 0.3
-}
-
-cd "$tree"
-VORANDELIX_TEST_LIST_COPY=$copy "$program" &
-app=$!
-window=$(xdotool search --sync --onlyvisible --name '^Vorandelix$' | head -1)
-[ -n "$window" ] || fail "the main window did not appear"
-xdotool windowfocus --sync "$window"
-
+# New List has the keyboard at start; seven steps on is the list, which
+# keeps it from here on: after every build the keyboard is back there.
+xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab
 xdotool key F5
-expect_list "F5" "$tree/a/pic1.jpg
-$tree/a/Pic2.JPG
-$tree/b/img2.jpg
-$tree/b/img10.jpg
-$tree/c d/x.jpg
-"
+expect "${level1[@]}"
+list_becomes "F5" "$e2e_work/expected.txt"
 
-# From "New List", three steps back are "All Sub-Folders", "3 levels deep"
-# and "2 levels deep".
-focus_main_window
-xdotool key shift+Tab shift+Tab shift+Tab space
+# From the list, three steps on is "2 levels deep"; three back is the list.
+xdotool key --delay 30 Tab Tab Tab space shift+Tab shift+Tab shift+Tab
 xdotool key F6
-expect_list "F6 with 2 levels deep" "$tree/a/pic1.jpg
-$tree/a/Pic2.JPG
-$tree/b/img2.jpg
-$tree/b/img10.jpg
-$tree/c d/x.jpg
-$tree/a/pic1.jpg
-$tree/a/Pic2.JPG
-$tree/a/inner/deep.jpg
-$tree/b/img2.jpg
-$tree/b/img10.jpg
-$tree/c d/x.jpg
-"
+expect "${level1[@]}" "${level2[@]}"
+list_becomes "F6 with 2 levels deep" "$e2e_work/expected.txt"
 
-# Ctrl+Z outside the list is Exit; the program ends with status 0.
-focus_main_window
-xdotool key ctrl+z
-status=0
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app" 2>/dev/null && fail "Ctrl+Z did not end the program"
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+# --- A folder typed into the path field, then F5 at once ---------------
+# F5 used to list the folder open before and only then show the typed one.
+xdotool key --delay 30 shift+Tab shift+Tab shift+Tab ctrl+a
+xdotool type --delay 5 "$many"
+gone=$(windows_gone)
+xdotool key F5
+
+# --- Ctrl+S the moment the build has ended -----------------------------
+window_goes "$gone" "the progress window of the typed folder's build"
+save_list_first_time "$e2e_work/out/list.txt"
+cmp -s "$e2e_work/out/list.txt" "$e2e_work/many.txt" ||
+  fail "the saved list is not the typed folder's list"
+
+# --- Save, then F6, then Ctrl+S ----------------------------------------
+gone=$(windows_gone)
+xdotool key F6
+window_goes "$gone" "the progress window of F6 after the save"
+xdotool key ctrl+s
+cat "$e2e_work/many.txt" "$e2e_work/many.txt" >"$e2e_work/twice.txt"
+wait_for "the appended list in the saved file, without a dialog" \
+  file_is "$e2e_work/out/list.txt" "$e2e_work/twice.txt"
+window_named '^Save List$' && fail "Save List asked for a name again"
+
+# --- F6 three times, each one taking effect ----------------------------
+# From the path field, three steps on is the list.
+xdotool key --delay 30 Tab Tab Tab
+xdotool key F5
+list_becomes "F5 on the typed folder" "$e2e_work/many.txt"
+cp "$e2e_work/many.txt" "$e2e_work/growing.txt"
+for round in 1 2 3; do
+  gone=$(windows_gone)
+  xdotool key F6
+  window_goes "$gone" "the progress window of F6 number $round"
+  cat "$e2e_work/many.txt" >>"$e2e_work/growing.txt"
+  list_becomes "F6 number $round" "$e2e_work/growing.txt"
+done
+
+# --- Help answers at once; Ctrl+Z outside the list is Exit -------------
+xdotool key F1
+wait_for "the help message" window_named '^Vorandelix help$'
+xdotool key Return
+wait_for "the help message to close" no_window_named '^Vorandelix help$'
+wait_for "the main window to be active again" main_window_active
+# In the list Ctrl+Z is the editor's Undo; one step on it is Exit.
+xdotool key Tab ctrl+z
+program_ends_well
 echo "keys_test: passed"

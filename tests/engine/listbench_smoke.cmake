@@ -1,22 +1,51 @@
 # Runs listbench on a tiny tree and checks its output line and list file.
+cmake_minimum_required(VERSION 3.22)
+# With -DWINDOWS=1 listbench is a Windows program (run through EMULATOR in a
+# cross build): it is given Windows paths and writes CR LF line ends.
 set(dir "${CMAKE_CURRENT_BINARY_DIR}/listbench-smoke")
 file(REMOVE_RECURSE "${dir}")
 file(WRITE "${dir}/tree/a/IMG_10.JPG" "")
 file(WRITE "${dir}/tree/a/IMG_2.jpg" "")
 file(WRITE "${dir}/tree/a/b/deep.jpg" "")
 file(WRITE "${dir}/tree/a/skip.png" "")
-file(WRITE "${dir}/old.txt" "/old/x.jpg\n")
+if(WINDOWS)
+  # wine shows the Linux file system as drive Z:.
+  set(native "${dir}")
+  if(native MATCHES "^/")
+    set(native "Z:${native}")
+  endif()
+  string(REPLACE "/" "\\" native "${native}")
+  set(sep "\\")
+  set(eol "\r\n")
+  set(old "C:\\old\\x.jpg\r\n")
+else()
+  set(native "${dir}")
+  set(sep "/")
+  set(eol "\n")
+  set(old "/old/x.jpg\n")
+endif()
+file(WRITE "${dir}/old.txt" "${old}")
 execute_process(
-  COMMAND "${LISTBENCH}" --folder "${dir}/tree" --levels all --pattern "*.jpg"
-          --append "${dir}/old.txt" --out "${dir}/list.txt"
+  COMMAND ${EMULATOR} "${LISTBENCH}" --folder "${native}${sep}tree" --levels all --pattern "*.jpg"
+          --append "${native}${sep}old.txt" --out "${native}${sep}list.txt"
   OUTPUT_VARIABLE out RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "^files=3 folders=2 seconds=[0-9.]+\n$")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^files=3 folders=2 seconds=[0-9.]+\r?\n$")
   message(FATAL_ERROR "listbench failed (${rc}): ${out}")
 endif()
-file(READ "${dir}/list.txt" list)
-set(expected "/old/x.jpg\n${dir}/tree/a/IMG_2.jpg\n${dir}/tree/a/IMG_10.JPG\n${dir}/tree/a/b/deep.jpg\n")
-if(NOT list STREQUAL expected)
-  message(FATAL_ERROR "listbench wrote:\n${list}\nexpected:\n${expected}")
+# Compared as bytes: file(READ) as text would drop the CRs.
+file(READ "${dir}/list.txt" listHex HEX)
+set(t "${native}${sep}tree${sep}a${sep}")
+set(expected "${old}${t}IMG_2.jpg${eol}${t}IMG_10.JPG${eol}${t}b${sep}deep.jpg${eol}")
+string(HEX "${expected}" expectedHex)
+if(NOT listHex STREQUAL expectedHex)
+  file(READ "${dir}/list.txt" list)
+  message(FATAL_ERROR "listbench wrote:\n${list}\nexpected:\n${expected}\n(as bytes: ${listHex}\nexpected: ${expectedHex})")
+endif()
+
+# What follows uses Linux's own means (a FIFO, ICU locales named in the
+# environment) and '/' paths.
+if(WINDOWS)
+  return()
 endif()
 
 # A build that fails, or an --append file that cannot be read, exits 1 with

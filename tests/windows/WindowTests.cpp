@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -33,6 +34,7 @@
 #include "host/linux/IcuCollator.h"
 #include "host/linux/MountedVolumes.h"
 #include "host/linux/PosixFileSystem.h"
+#include "host/Platform.h"
 #include "windows/HelpAbout.h"
 #include "windows/BuildWords.h"
 #include "windows/ListView.h"
@@ -248,7 +250,7 @@ class WindowTests : public QObject {
   void menus_data();
   void menus();
   void keyboardOrder();
-  void listTakesTheExtraRoom();
+  void treeAndListGrowWithTheWindow();
   void levelBoxes_data();
   void levelBoxes();
   void newAndAppend_data();
@@ -272,6 +274,7 @@ class WindowTests : public QObject {
   void problemsShownBelowStatistics();
   void reportsInWords();
   void saveAndSaveAs();
+  void failedSaveAndSaveDuringBuild();
   void driveChange_data();
   void driveChange();
   void folderTreeShowsFoldersOnly();
@@ -322,7 +325,8 @@ void WindowTests::initialState() {
   QVERIFY(w.rtxList->SendScintilla(QsciScintilla::SCI_GETUNDOCOLLECTION));
   QCOMPARE(w.rtxList->SendScintilla(QsciScintilla::SCI_GETLINEENDTYPESACTIVE),
            long{QsciScintilla::SC_LINE_END_TYPE_DEFAULT});
-  QCOMPARE(w.rtxList->eolMode(), QsciScintilla::EolUnix);
+  QCOMPARE(w.rtxList->eolMode(), vorandelix::host::kLineEnd == "\r\n" ? QsciScintilla::EolWindows
+                                                                 : QsciScintilla::EolUnix);
   QCOMPARE(w.rtxList->font(), QApplication::font());
   // Assistive technology sees an editable text, described by its tooltip.
   QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.rtxList);
@@ -429,7 +433,7 @@ void WindowTests::keyboardOrder() {
   QVERIFY(w.rtxList->IsEmpty());
 }
 
-void WindowTests::listTakesTheExtraRoom() {
+void WindowTests::treeAndListGrowWithTheWindow() {
   FakeSetup setup(1, 1);
   frmVorandelix& w = setup.window;
   // 8070 by 5640 twips of client area, a pixel being 15 twips.
@@ -438,12 +442,29 @@ void WindowTests::listTakesTheExtraRoom() {
   const QRect list = w.rtxList->geometry();
   const QRect tree = w.Dir1->geometry();
   QVERIFY2(list.height() >= 150, qPrintable(QString::number(list.height())));
-  QVERIFY(tree.bottom() < list.top());
+  QVERIFY(w.Dir1->mapTo(&w, QPoint(0, tree.height())).y() < w.rtxList->mapTo(&w, QPoint()).y());
 
+  // A larger window shows more folders and more lines; the tree used to
+  // stay at its first height.
   w.resize(w.width() + 300, w.height() + 200);
-  QVERIFY(QTest::qWaitFor([&] { return w.rtxList->height() == list.height() + 200; }));
+  QVERIFY(QTest::qWaitFor([&] { return w.rtxList->height() > list.height(); }));
+  QVERIFY2(w.Dir1->height() > tree.height() + 40, qPrintable(QString::number(w.Dir1->height())));
+  QVERIFY(w.rtxList->height() > list.height() + 80);
   QCOMPARE(w.rtxList->width(), list.width() + 300);
-  QCOMPARE(w.Dir1->height(), tree.height());
+
+  // The bar between them can be dragged.
+  QSplitterHandle* handle = w.splList->handle(1);
+  const int treeBefore = w.Dir1->height();
+  const int listBefore = w.rtxList->height();
+  const QPoint grip = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+  QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(0, 50)),
+                   QPointF(handle->mapToGlobal(grip + QPoint(0, 50))), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(handle, &move);
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 50));
+  QTRY_COMPARE(w.rtxList->height(), listBefore - 50);
+  QCOMPARE(w.Dir1->height(), treeBefore + 50);
 }
 
 void WindowTests::levelBoxes_data() {
@@ -605,7 +626,7 @@ void WindowTests::stopDuringBuild_data() {
   // Enumerations begun before the press: a stop in the scan comes while the
   // start folder's entries are handed over.
   QTest::addColumn<int>("begun");
-  const char* hows[] = {"button", "Enter", "button twice", "closing the window"};
+  const char* hows[] = {"button", "Enter", "Escape", "button twice", "closing the window"};
   for (const char* how : hows) {
     QTest::addRow("scan, %s", how) << "Scanning directory:" << how << 1;
     QTest::addRow("listing, %s", how) << "Adding files from directory 3 of 40" << how << 0;
@@ -619,15 +640,17 @@ void WindowTests::stopDuringBuild() {
   FakeSetup setup(40, 30);
   frmVorandelix& w = setup.window;
   bool pressed = false;
+  bool stayedUp = false;
   AtEveryYield stopper([&] {
     if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(phase) ||
         setup.tree.enumerations < begun) {
       return false;
     }
     frmProgress& progress = w.Progress();
-    if (how == QLatin1String("Enter")) {
+    if (how == QLatin1String("Enter") || how == QLatin1String("Escape")) {
       QApplication::setActiveWindow(&progress);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QTest::keyClick(QApplication::focusWidget(),
+                      how == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
     } else if (how == QLatin1String("closing the window")) {
       progress.close();
     } else {
@@ -636,11 +659,15 @@ void WindowTests::stopDuringBuild() {
         QTest::mouseClick(progress.cmdStop, Qt::LeftButton);
       }
     }
+    // The window stays up until the build has ended: a window that went
+    // and came back would lose the next click.
+    stayedUp = progress.isVisible();
     pressed = true;
     return true;
   });
   Press(&w, Qt::Key_F5);
   QVERIFY(pressed);
+  QVERIFY(stayedUp);
   QVERIFY(!w.Engine().Building());
   QVERIFY(!w.Progress().isVisible());
   QVERIFY(w.isVisible());
@@ -672,8 +699,18 @@ void WindowTests::progressShowsPhaseAndCount() {
   FakeSetup setup(5, 3);
   frmVorandelix& w = setup.window;
   QStringList seen;
+  // Shown once and up from then on until the build ends, through the scan,
+  // the sort and the listing; a window that goes and comes back between the
+  // phases flickers and loses clicks.
+  int shows = 0;
+  bool hiddenAfterShow = false;
+  bool wasVisible = false;
   AtEveryYield recorder([&] {
-    if (w.HasProgress() && w.Progress().isVisible()) {
+    const bool visible = w.HasProgress() && w.Progress().isVisible();
+    if (visible && !wasVisible) ++shows;
+    if (!visible && wasVisible && w.Engine().Building()) hiddenAfterShow = true;
+    wasVisible = visible;
+    if (visible) {
       const frmProgress& p = w.Progress();
       seen << p.lblProgress->text() + QStringLiteral(" | ") +
                   (p.prgProgress->maximum() == 0 ? QStringLiteral("busy")
@@ -687,6 +724,10 @@ void WindowTests::progressShowsPhaseAndCount() {
            qPrintable(seen.join(QLatin1Char(';'))));
   QVERIFY(seen.contains(QStringLiteral("Sorting... | busy")));
   QVERIFY(seen.contains(QStringLiteral("Adding files from directory 2 of 5\n/fake/d002 | 2 of 5")));
+  QCOMPARE(shows, 1);
+  QVERIFY(!hiddenAfterShow);
+  // At every build the Stop button is the progress window's focus.
+  QCOMPARE(w.Progress().focusWidget(), w.Progress().cmdStop);
   QVERIFY(!w.Progress().isVisible());
   QCOMPARE(w.Progress().windowTitle(), QStringLiteral("Progress"));
   QCOMPARE(w.Progress().cmdStop->text(), QStringLiteral("stop"));
@@ -985,6 +1026,42 @@ void WindowTests::separatorNames() {
   QCOMPARE(saved.readAll(), expected);
 }
 
+void WindowTests::failedSaveAndSaveDuringBuild() {
+  // The made-up tree cannot hold files: every save fails.
+  FakeSetup setup(10, 20);
+  frmVorandelix& w = setup.window;
+  Press(&w, Qt::Key_F5);
+  ModalAnswerer answerer;
+  const QString listFile = QDir::tempPath() + QStringLiteral("/never-written.txt");
+  answerer.fileToChoose = listFile;
+  Focus(w.cmdSave);
+  Press(&w, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(answerer.shown.size(), std::size_t{2});
+  QCOMPARE(answerer.shown[1].kind, QStringLiteral("message"));
+  // The name is kept for the next Save List, but the title names no file
+  // that was never written (it used to read "Vorandelix - list.txt").
+  QCOMPARE(QString::fromStdString(w.Engine().ListFileName()), listFile);
+  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix"));
+
+  // Save List As during a build is refused like Save List, and the name
+  // stays: it used to be forgotten before the refusal.
+  bool asked = false;
+  AtEveryYield saver([&] {
+    if (!w.Engine().Building()) return false;
+    w.mnuSaveAs->trigger();
+    asked = true;
+    return true;
+  });
+  Press(&w, Qt::Key_F6);
+  QVERIFY(asked);
+  QCOMPARE(answerer.shown.size(), std::size_t{3});
+  QCOMPARE(answerer.shown[2].kind, QStringLiteral("message"));
+  QVERIFY2(answerer.shown[2].text.contains(QStringLiteral("still being built")),
+           qPrintable(answerer.shown[2].text));
+  QCOMPARE(QString::fromStdString(w.Engine().ListFileName()), listFile);
+  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix"));
+}
+
 void WindowTests::driveChange_data() {
   QTest::addColumn<QString>("picked");
   QTest::addColumn<QString>("folder");
@@ -1017,43 +1094,61 @@ void WindowTests::driveChange() {
 
 void WindowTests::folderTreeShowsFoldersOnly() {
   FixtureTree tree;
+  // In the list's order: natural, letter case ignored. A plain sort put
+  // "set 10" before "set 2".
+  for (const char* folder : {"set 10", "set 2", "Set 1", "zebra", "Äpfel"}) {
+    QVERIFY(QDir(tree.Root()).mkdir(QString::fromUtf8(folder)));
+  }
   RealSetup setup(tree);
   frmVorandelix& w = *setup.window;
-  // Opened on the current folder, with it selected and expanded.
+  // Opened on the current folder, with it selected, expanded and in sight
+  // at once.
   const QModelIndex open = w.Dir1->currentIndex();
   QCOMPARE(open.data(QFileSystemModel::FilePathRole).toString(), tree.Root());
   QVERIFY(w.Dir1->isExpanded(open));
   QVERIFY(w.Dir1->isExpanded(open.parent()));
-  const auto* model = static_cast<const QFileSystemModel*>(w.Dir1->model());
+  QVERIFY(w.Dir1->viewport()->rect().intersects(w.Dir1->visualRect(open)));
+  const QAbstractItemModel* model = w.Dir1->model();
+  const QStringList expected = {"a", "Äpfel", "b", "Set 1", "set 2", "set 10", "ünï", "zebra"};
   QStringList shown;
   QTRY_VERIFY([&] {
+    // Rows move as the folders around are read and sorted.
+    const QModelIndex current = w.Dir1->currentIndex();
     shown.clear();
-    for (int row = 0; row < model->rowCount(open); ++row) {
-      shown << model->index(row, 0, open).data().toString();
+    for (int row = 0; row < model->rowCount(current); ++row) {
+      shown << model->index(row, 0, current).data().toString();
     }
-    shown.sort();
-    return shown.size() >= 3;
+    return shown.size() >= expected.size();
   }());
-  QCOMPARE(shown, QStringList({"a", "b", "ünï"}));
+  QVERIFY(SameLines(shown, expected));
+  // Still in sight once the folders around it have been read.
+  QVERIFY(w.Dir1->viewport()->rect().intersects(w.Dir1->visualRect(w.Dir1->currentIndex())));
 }
-
 void WindowTests::typedFolder_data() {
   QTest::addColumn<QString>("typed");  // relative to the fixture
+  QTest::addColumn<QString>("then");   // what the user does after typing
   QTest::addColumn<bool>("opens");
   QTest::addColumn<QString>("problem");
-  QTest::newRow("a folder") << "b" << true << "";
-  QTest::newRow("a folder below") << "a/inner/" << true << "";
-  QTest::newRow("no such folder") << "missing" << false << "no such file or directory";
-  QTest::newRow("a file") << "own.jpg" << false << "it is a file, not a folder";
+  // F5, F6, the buttons and the menu items commit a typed folder as Enter
+  // does; F5 used to list the folder open before.
+  for (const char* then : {"Enter", "F5", "F6", "New List button", "Append List menu"}) {
+    QTest::addRow("a folder, %s", then) << "b" << then << true << "";
+    QTest::addRow("no such folder, %s", then)
+        << "missing" << then << false << "no such file or directory";
+  }
+  QTest::newRow("a folder below") << "a/inner/" << "Enter" << true << "";
+  QTest::newRow("a file") << "own.jpg" << "F5" << false << "it is a file, not a folder";
 }
 
 void WindowTests::typedFolder() {
   QFETCH(QString, typed);
+  QFETCH(QString, then);
   QFETCH(bool, opens);
   QFETCH(QString, problem);
   FixtureTree tree;
   RealSetup setup(tree);
   frmVorandelix& w = *setup.window;
+  w.chkIncludeParent->click();
   QCOMPARE(w.OpenFolder(), tree.Root());
   QCOMPARE(QFileInfo(w.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString())
                .canonicalFilePath(),
@@ -1063,23 +1158,38 @@ void WindowTests::typedFolder() {
   Focus(w.txtFolder);
   w.txtFolder->selectAll();
   QTest::keyClicks(w.txtFolder, tree.Root() + QLatin1Char('/') + typed);
-  QTest::keyClick(w.txtFolder, Qt::Key_Return);
+  if (then == QLatin1String("Enter")) {
+    QTest::keyClick(w.txtFolder, Qt::Key_Return);
+  } else if (then == QLatin1String("F5") || then == QLatin1String("F6")) {
+    Press(&w, then == QLatin1String("F5") ? Qt::Key_F5 : Qt::Key_F6);
+  } else if (then == QLatin1String("New List button")) {
+    QTest::mouseClick(w.cmdProcess, Qt::LeftButton);
+  } else {
+    w.mnuAppend->trigger();
+  }
   if (opens) {
     const QString expected = QDir::cleanPath(tree.Root() + QLatin1Char('/') + typed);
     QVERIFY(answerer.shown.empty());
     QCOMPARE(w.OpenFolder(), expected);
     QCOMPARE(w.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString(), expected);
+    // Shown in the tree at once.
+    QVERIFY(w.Dir1->viewport()->rect().intersects(w.Dir1->visualRect(w.Dir1->currentIndex())));
     // The build reads the folder opened.
-    w.chkIncludeParent->click();
-    Press(&w, Qt::Key_F5);
+    if (then == QLatin1String("Enter")) Press(&w, Qt::Key_F5);
     const QStringList lines = Lines(w.rtxList);
     QVERIFY(!lines.isEmpty());
-    for (const QString& line : lines) QVERIFY(line.startsWith(expected + QLatin1Char('/')));
+    for (const QString& line : lines) {
+      QVERIFY2(line.startsWith(expected + QLatin1Char('/')), qPrintable(line));
+    }
   } else {
     QCOMPARE(answerer.shown.size(), std::size_t{1});
     QVERIFY2(answerer.shown[0].text.contains(problem), qPrintable(answerer.shown[0].text));
     QCOMPARE(w.OpenFolder(), tree.Root());
     QCOMPARE(w.txtFolder->text(), tree.Root());
+    // No build started.
+    QVERIFY(!w.HasProgress());
+    QVERIFY(w.rtxList->IsEmpty());
+    QVERIFY(w.lblStats->text().isEmpty());
   }
 }
 
@@ -1098,6 +1208,8 @@ void WindowTests::droppedFolder() {
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     QCOMPARE(w.OpenFolder(), folder);
+    QCOMPARE(w.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString(), folder);
+    QVERIFY(w.Dir1->viewport()->rect().intersects(w.Dir1->visualRect(w.Dir1->currentIndex())));
   }
   QVERIFY(Text(w.rtxList).isEmpty());
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/FileSystem.h"
+#include "host/TextCollator.h"
+#include "host/Volumes.h"
+
+namespace vorandelix::host {
+
+// The services of the system the program was built for. The program, the
+// benchmarks and the tests that want the real thing take them from here, so
+// nothing above host/ names a platform.
+
+// The file system.
+std::unique_ptr<FileSystem> MakeFileSystem();
+
+// Comparison of names under the collation of the user's locale.
+std::unique_ptr<TextCollator> MakeTextCollator();
+
+// The volumes the drive list offers: mount points on Linux, drive letters
+// on Windows.
+std::unique_ptr<Volumes> MakeVolumes();
+
+// The program's command-line arguments after its name, as UTF-8 (on Windows
+// `argv` holds them in the narrow code page, which cannot hold every name).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Whether there is a graphical display to show windows on. Where windows
+// always have one (Windows), this is always true.
+bool DisplayAvailable();
+
+}  // namespace vorandelix::host

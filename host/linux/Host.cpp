@@ -1,0 +1,41 @@
+#include "host/Host.h"
+
+#include <cstdlib>
+
+#include "host/linux/IcuCollator.h"
+#include "host/linux/MountedVolumes.h"
+#include "host/linux/PosixFileSystem.h"
+
+namespace vorandelix::host {
+namespace {
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeFileSystem() {
+  return std::make_unique<PosixFileSystem>();
+}
+
+std::unique_ptr<TextCollator> MakeTextCollator() {
+  return std::make_unique<IcuCollator>(IcuCollator::SystemLocale());
+}
+
+std::unique_ptr<Volumes> MakeVolumes() {
+  return std::make_unique<MountedVolumes>();
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+bool DisplayAvailable() {
+  // QT_QPA_PLATFORM names a platform that needs no X server or Wayland
+  // compositor (offscreen, say).
+  return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+}
+
+}  // namespace vorandelix::host

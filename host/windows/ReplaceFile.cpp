@@ -1,0 +1,169 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/windows/Win32.h"
+#include "host/windows/WindowsFileSystem.h"
+
+namespace vorandelix::host {
+namespace {
+
+using win32::ErrorText;
+using win32::Narrow;
+
+IoError Failure(std::string reason) { return {true, std::move(reason)}; }
+IoError LastFailure() { return Failure(ErrorText(GetLastError())); }
+
+// The folder part of a "\\?\" path, with its final backslash.
+std::wstring FolderOf(const std::wstring& path) {
+  return path.substr(0, path.rfind(L'\\') + 1);
+}
+
+// The new contents go to a temporary file beside the target, which replaces
+// the target in one move only when everything was written and flushed. A
+// failure at any point before that (full disk, removed stick) deletes the
+// temporary file and leaves the old file as it was.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::wstring& folder) {
+    // Hidden, so that a list built while a save is under way never shows it.
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      wchar_t suffix[32];
+      swprintf(suffix, 32, L"%08lx%02x.tmp",
+               static_cast<unsigned long>(GetTickCount() ^ GetCurrentProcessId()),
+               attempt);
+      std::wstring path = folder + L".vorandelix-save-" + suffix;
+      handle_ = win32::OwnFile(CreateFileW(
+          path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+          FILE_ATTRIBUTE_HIDDEN, nullptr));
+      if (handle_) {
+        path_ = std::move(path);
+        return;
+      }
+      if (GetLastError() != ERROR_FILE_EXISTS) return;
+    }
+  }
+  ~TemporaryFile() {
+    handle_.reset();
+    if (!path_.empty()) DeleteFileW(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  HANDLE handle() const { return handle_.get(); }
+  const std::wstring& path() const { return path_; }
+
+  // Closes the file; a file system may report a failed write only here.
+  bool Close() { return CloseHandle(handle_.release()) != 0; }
+  // The file now has the target's name: nothing to clean up.
+  void Keep() { path_.clear(); }
+
+ private:
+  win32::FileHandle handle_;
+  std::wstring path_;
+};
+
+bool WriteAll(HANDLE file, std::string_view data) {
+  while (!data.empty()) {
+    const DWORD chunk =
+        static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, data.data(), chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    data.remove_prefix(written);
+  }
+  return true;
+}
+
+// The file a link or junction at `path` finally names; `path` itself when it
+// is no link or cannot be resolved.
+std::wstring FinalPath(const std::wstring& path) {
+  const win32::FileHandle handle = win32::OwnFile(CreateFileW(
+      path.c_str(), FILE_READ_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle) return path;
+  std::vector<wchar_t> buffer(path.size() + MAX_PATH);
+  for (;;) {
+    const DWORD length = GetFinalPathNameByHandleW(
+        handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return path;
+    if (length < buffer.size()) return std::wstring(buffer.data(), length);
+    buffer.resize(length + 1);
+  }
+}
+
+// Attributes a saved file carries over from the file it replaces.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+}  // namespace
+
+IoError WindowsFileSystem::ReplaceFile(const std::string& path,
+                                       std::string_view contents) {
+  if (path.empty()) return Failure("no file name was given");
+  const win32::QuietDriveErrors quiet;
+  std::wstring target = win32::LongPath(path);
+  if (target.empty()) return LastFailure();
+
+  DWORD old = GetFileAttributesW(target.c_str());
+  const bool hadOld = old != INVALID_FILE_ATTRIBUTES;
+  if (hadOld) {
+    // A link to a list file stays a link; the file it points to is replaced.
+    if ((old & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      target = FinalPath(target);
+      old = GetFileAttributesW(target.c_str());
+      if (old == INVALID_FILE_ATTRIBUTES) return LastFailure();
+    }
+    if ((old & FILE_ATTRIBUTE_DIRECTORY) != 0) return Failure("it is a folder");
+    // A write-protected file is not replaced behind its owner's back.
+    if ((old & FILE_ATTRIBUTE_READONLY) != 0) {
+      return Failure("the file is read-only");
+    }
+  } else {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+      return Failure(ErrorText(error));
+    }
+    // The folder without its final backslash, but for a drive root ("C:\"):
+    // a file with a backslash after its name is not found at all.
+    std::wstring folder = FolderOf(target);
+    if (folder.size() > 1 && folder[folder.size() - 2] != L':') folder.pop_back();
+    const DWORD folderAttributes = GetFileAttributesW(folder.c_str());
+    const std::string shown = Narrow(win32::ShortForm(folder));
+    if (folderAttributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD folderError = GetLastError();
+      if (folderError == ERROR_FILE_NOT_FOUND ||
+          folderError == ERROR_PATH_NOT_FOUND) {
+        return Failure("the folder " + shown + " does not exist");
+      }
+      return Failure(ErrorText(folderError));
+    }
+    if ((folderAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return Failure(shown + " is not a folder");
+    }
+  }
+
+  TemporaryFile temp(FolderOf(target));
+  if (temp.handle() == nullptr) return LastFailure();
+  if (!WriteAll(temp.handle(), contents)) return LastFailure();
+  if (!FlushFileBuffers(temp.handle())) return LastFailure();
+  if (!temp.Close()) return LastFailure();
+  // The saved file is as visible as the file it replaces, or as any new one.
+  const DWORD attributes =
+      hadOld ? (old & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE
+             : FILE_ATTRIBUTE_ARCHIVE;
+  if (!SetFileAttributesW(temp.path().c_str(), attributes)) return LastFailure();
+  if (!MoveFileExW(temp.path().c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return LastFailure();
+  }
+  temp.Keep();
+  return {};
+}
+
+}  // namespace vorandelix::host

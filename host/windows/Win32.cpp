@@ -1,0 +1,146 @@
+#include "host/windows/Win32.h"
+
+#include <vector>
+
+namespace vorandelix::host::win32 {
+
+std::wstring Widen(std::string_view text) {
+  std::wstring out;
+  WidenInto(text, out);
+  return out;
+}
+
+void WidenInto(std::string_view text, std::wstring& out) {
+  out.clear();
+  out.reserve(text.size());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<wchar_t>(c));
+      ++i;
+      continue;
+    }
+    std::size_t extra = 0;
+    char32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1, cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2, cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3, cp = c & 0x07;
+    }
+    bool valid = extra > 0 && n - i > extra;
+    for (std::size_t k = 1; valid && k <= extra; ++k) {
+      const auto cc = static_cast<unsigned char>(text[i + k]);
+      if ((cc & 0xC0) != 0x80) valid = false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (valid && ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
+                  cp > 0x10FFFF)) {
+      valid = false;
+    }
+    if (!valid) {
+      // Not UTF-8: no file name of this system is written so.
+      out.push_back(static_cast<wchar_t>(0xFFFD));
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<wchar_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<wchar_t>(cp));  // lone surrogates included
+    }
+    i += extra + 1;
+  }
+}
+
+std::string Narrow(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    char32_t cp = static_cast<char16_t>(text[i]);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n) {
+      const char32_t low = static_cast<char16_t>(text[i + 1]);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::wstring LongPath(std::string_view path) {
+  std::wstring wide = Widen(path);
+  if (wide.empty()) return {};
+  if (wide.rfind(L"\\\\?\\", 0) == 0) return wide;
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  // GetFullPathNameW resolves "." and ".." and makes the path full; the
+  // "\\?\" form must not hold either.
+  std::vector<wchar_t> full(wide.size() + MAX_PATH);
+  for (;;) {
+    const DWORD length = GetFullPathNameW(
+        wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return {};
+    if (length < full.size()) {
+      std::wstring result(full.data(), length);
+      if (result.rfind(L"\\\\.\\", 0) == 0) return result;  // a device
+      if (result.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + result.substr(2);
+      return L"\\\\?\\" + result;
+    }
+    full.resize(length + 1);
+  }
+}
+
+std::wstring ShortForm(std::wstring_view path) {
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    return L"\\\\" + std::wstring(path.substr(8));
+  }
+  if (path.rfind(L"\\\\?\\", 0) == 0) return std::wstring(path.substr(4));
+  return std::wstring(path);
+}
+
+std::string ErrorText(DWORD error) {
+  wchar_t* allocated = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
+  const LocalMemory<wchar_t> buffer(allocated);
+  std::string text;
+  if (length > 0 && buffer) text = Narrow(std::wstring_view(buffer.get(), length));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' ||
+                           text.back() == ' ' || text.back() == '.')) {
+    text.pop_back();
+  }
+  if (text.empty()) return "system error " + std::to_string(error);
+  if (text[0] >= 'A' && text[0] <= 'Z' &&
+      !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z')) {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace vorandelix::host::win32

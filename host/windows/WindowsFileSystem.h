@@ -1,0 +1,23 @@
+#pragma once
+
+#include "host/FileSystem.h"
+
+namespace vorandelix::host {
+
+// The file system through the Win32 calls. Paths are UTF-8 with backslash
+// separators; the host turns them into full UTF-16 paths of the "\\?\" form,
+// so paths longer than MAX_PATH work. Entries are classified by the
+// attributes the directory enumeration returns with them; a folder is
+// opened only to learn its identity, and a link or junction to learn what
+// it points to.
+class WindowsFileSystem : public FileSystem {
+ public:
+  IoError Enumerate(const std::string& folder, EntryChoice choice,
+                    EntryVisitor& visitor) override;
+  Attributes QueryAttributes(const std::string& path) override;
+  std::string CurrentFolder() override;
+  IoError ReplaceFile(const std::string& path,
+                      std::string_view contents) override;
+};
+
+}  // namespace vorandelix::host

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Cross-builds for 64-bit Windows with mingw-w64 into build-windows/ (or $1)
+# and runs the tests under wine: the list engine, the Windows host on real
+# folders, and listbench.exe. The Qt windows are not built (Debian has no Qt
+# for mingw-w64); README.md says how to build the whole program on Windows.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-windows}
+
+# mingw-w64 with POSIX threads (std::thread needs them), wine for 64-bit
+# programs, and GoogleTest's sources, which the cross build compiles.
+packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DVORANDELIX_BUILD_WINDOWS=OFF -DVORANDELIX_WERROR=ON >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+
+# The tests start through cmake/wine-run.sh, which keeps wine's files in
+# $build/wine and a wine server running between them; it is ended here.
+status=0
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" || status=$?
+wineserver=$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)
+WINEPREFIX=$build/wine "$wineserver" -k 2>/dev/null || true
+exit "$status"

@@ -1,0 +1,174 @@
+# The desktop the real-window tests run on, sourced by them: a virtual X
+# display (Xvfb) with a window manager (openbox) on it, as every desktop has
+# one. The tests drive the program by keys and mouse only; nothing here gives
+# a window the keyboard, raises or activates it: that is the window
+# manager's part, as it is for users.
+#
+#   source desktop.sh; on_desktop "$0" "$@"   (at the top of a test)
+
+# Re-runs the calling script under its own Xvfb display, then starts the
+# window manager there. xvfb-run -a picks the first free display from its
+# start number; two tests starting at the same moment from the same number
+# can pick the same one, so each begins its search somewhere else.
+on_desktop() {
+  local script=$1
+  shift
+  if [[ -z ${VORANDELIX_E2E_DISPLAY:-} ]]; then
+    local tool
+    for tool in xvfb-run xdotool xclip xprop openbox; do
+      command -v "$tool" >/dev/null || { echo "$(basename "$script"): $tool is not installed" >&2; exit 1; }
+    done
+    export VORANDELIX_E2E_DISPLAY=1
+    exec xvfb-run -a -n $((100 + $$ % 400)) -s "-screen 0 1280x1024x24" bash "$script" "$@"
+  fi
+  # The program's collation follows the locale; a fixed UTF-8 one keeps the
+  # expected orders true on every machine.
+  export LC_ALL=C.UTF-8
+  unset LANGUAGE
+  export QT_QPA_PLATFORM=xcb
+  e2e_work=$(mktemp -d "${TMPDIR:-/tmp}/vorandelix-e2e-XXXXXX")
+  e2e_app=
+  e2e_wm=
+  trap e2e_cleanup EXIT
+  openbox --sm-disable >"$e2e_work/openbox.log" 2>&1 &
+  e2e_wm=$!
+  wait_for "the window manager" window_manager_running
+}
+
+e2e_cleanup() {
+  if [[ -n $e2e_app ]] && kill -0 "$e2e_app" 2>/dev/null; then
+    kill "$e2e_app" 2>/dev/null || true
+    wait "$e2e_app" 2>/dev/null || true
+  fi
+  if [[ -n $e2e_wm ]]; then kill "$e2e_wm" 2>/dev/null || true; fi
+  rm -rf "$e2e_work"
+}
+
+window_manager_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+fail() {
+  echo "FAILED: $*" >&2
+  echo "--- windows on the screen:" >&2
+  local w
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    echo "  $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+  done
+  echo "--- active window: $(xdotool getactivewindow getwindowname 2>/dev/null)" >&2
+  if [[ -s $e2e_work/program.log ]]; then
+    echo "--- the program said:" >&2
+    cat "$e2e_work/program.log" >&2
+  fi
+  exit 1
+}
+
+# Waits up to 60 s for a condition (a command that succeeds), polling often:
+# never longer than it has to.
+wait_for() {
+  local what=$1
+  shift
+  local i
+  for ((i = 0; i < 1200; i++)); do
+    if "$@"; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for $what"
+}
+
+window_named() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+no_window_named() { ! window_named "$1"; }
+window_id() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+file_is() { [[ -f $1 ]] && cmp -s "$1" "$2"; }
+
+# Starts the program in folder $1 and waits for its window; the window
+# manager gives it the keyboard.
+start_program() {
+  (cd "$1" && exec "$e2e_program") >"$e2e_work/program.log" 2>&1 &
+  e2e_app=$!
+  wait_for "the main window" window_named '^Vorandelix$'
+  main_window=$(window_id '^Vorandelix$')
+  wait_for "the main window to be active" main_window_active
+}
+
+main_window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$main_window" ]]; }
+
+# The list as a user copies it: Ctrl+A and Ctrl+C with the keyboard in the
+# list, then the clipboard. The list must have the keyboard.
+copy_list() {
+  xdotool key ctrl+a ctrl+c
+  xclip -o -selection clipboard 2>/dev/null
+}
+
+# Copies the list into the file $1 now, waiting for the copy to arrive (the
+# list must not be empty: copying an empty list changes nothing).
+copy_list_now() {
+  local marker="nothing copied yet"
+  printf '%s' "$marker" | xclip -selection clipboard -i
+  xdotool key ctrl+a ctrl+c
+  local i
+  for ((i = 0; i < 600; i++)); do
+    xclip -o -selection clipboard >"$1" 2>/dev/null || true
+    [[ $(head -c ${#marker} "$1") != "$marker" ]] && return 0
+    sleep 0.05
+  done
+  fail "nothing was copied from the list (keys lost, or an empty list)"
+}
+
+# Saves the list through Save List's dialog as the file $1 (a first save:
+# the dialog asks for the name) and waits for the file and the title.
+save_list_first_time() {
+  xdotool key ctrl+s
+  wait_for "the save dialog" window_named '^Save List$'
+  wait_for "the save dialog to have the keyboard" eval \
+    '[[ $(xdotool getactivewindow getwindowname 2>/dev/null) == "Save List" ]]'
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  wait_for "the file's name in the title bar" window_named "^Vorandelix - $(basename "$1")\$"
+  wait_for "the main window to be active again" main_window_active
+}
+
+# Waits until the list, copied as a user would, is exactly the file $2.
+# Copying again and again also proves that the keys keep working.
+list_becomes() {
+  local what=$1 expected=$2
+  local copied=$e2e_work/copied.txt
+  list_matches() {
+    copy_list >"$copied" || true
+    cmp -s "$copied" "$expected"
+  }
+  local i
+  for ((i = 0; i < 300; i++)); do
+    if list_matches; then return 0; fi
+    sleep 0.2
+  done
+  diff -u "$expected" "$copied" | head -n 40 >&2 || true
+  fail "$what: the list is not the expected one (keys lost, or a wrong list)"
+}
+
+# Waits for the program to end and checks that it ended well, so that a
+# sanitizer's report at its end fails the test too.
+program_ends_well() {
+  wait_for "the program to end" bash -c "! kill -0 $e2e_app 2>/dev/null"
+  local status=0
+  wait "$e2e_app" || status=$?
+  e2e_app=
+  ((status == 0)) || fail "the program ended with status $status"
+}
+
+# The window manager lists the windows it manages on the root window. A
+# second window of the program (the progress window, a dialog) that goes
+# away takes its entry with it; counting those goings tells when a build
+# with its progress window has ended, however short it was.
+watch_windows() {
+  xprop -root -spy _NET_CLIENT_LIST >"$e2e_work/clients.log" 2>/dev/null &
+}
+windows_gone() {
+  awk '{ n = gsub(/0x[0-9a-f]+/, "&") } NR > 1 && n < last { gone++ } { last = n } END { print gone + 0 }' \
+    "$e2e_work/clients.log"
+}
+# Waits until one more window than $1 has gone.
+window_goes() {
+  local before=$1 what=$2
+  wait_for "$what" eval '(( $(windows_gone) > before ))'
+}
