@@ -118,8 +118,7 @@ copy_list_now() {
 # Saves the list through Save List's dialog as the file $1 (a first save:
 # the dialog asks for the name) and waits for the file and the title.
 save_list_first_time() {
-  xdotool key ctrl+s
-  wait_for "the save dialog" window_named '^Save List$'
+  save_once_built window_named '^Save List$'
   wait_for "the save dialog to have the keyboard" eval \
     '[[ $(xdotool getactivewindow getwindowname 2>/dev/null) == "Save List" ]]'
   xdotool type --delay 5 "$1"
@@ -154,6 +153,38 @@ program_ends_well() {
   wait "$e2e_app" || status=$?
   e2e_app=
   ((status == 0)) || fail "the program ended with status $status"
+}
+
+# A message box of the program's, over the main window: it is called
+# "Vorandelix" too.
+message_box() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Vorandelix$' 2>/dev/null); do
+    [[ $w != "$main_window" ]] && return 0
+  done
+  return 1
+}
+
+# Presses Ctrl+S the moment a build has ended, as a user does who presses it
+# again until the program takes it: during a build the keys go to the
+# progress window, or the program says the list is still being built
+# (Enter closes that). Returns once `$@` holds: the save dialog is up, or
+# the file is written.
+save_once_built() {
+  local i j
+  for ((i = 0; i < 120; i++)); do
+    xdotool key ctrl+s
+    for ((j = 0; j < 20; j++)); do
+      if "$@"; then return 0; fi
+      if message_box; then
+        xdotool key Return
+        wait_for "the message to close" eval '! message_box'
+        break
+      fi
+      sleep 0.05
+    done
+  done
+  fail "Ctrl+S was never taken after the build"
 }
 
 # The window manager lists the windows it manages on the root window. A

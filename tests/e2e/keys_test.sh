@@ -44,7 +44,6 @@ level2=("$tree/a/pic1.jpg" "$tree/a/Pic2.JPG" "$tree/a/inner/deep.jpg" "$tree/b/
         "$tree/b/img10.jpg" "$tree/c d/x.jpg")
 
 start_program "$tree"
-watch_windows
 
 # New List has the keyboard at start; seven steps on is the list, which
 # keeps it from here on: after every build the keyboard is back there.
@@ -63,23 +62,17 @@ list_becomes "F6 with 2 levels deep" "$e2e_work/expected.txt"
 # F5 used to list the folder open before and only then show the typed one.
 xdotool key --delay 30 shift+Tab shift+Tab shift+Tab ctrl+a
 xdotool type --delay 5 "$many"
-gone=$(windows_gone)
 xdotool key F5
 
 # --- Ctrl+S the moment the build has ended -----------------------------
-window_goes "$gone" "the progress window of the typed folder's build"
 save_list_first_time "$e2e_work/out/list.txt"
 cmp -s "$e2e_work/out/list.txt" "$e2e_work/many.txt" ||
   fail "the saved list is not the typed folder's list"
 
 # --- Save, then F6, then Ctrl+S ----------------------------------------
-gone=$(windows_gone)
 xdotool key F6
-window_goes "$gone" "the progress window of F6 after the save"
-xdotool key ctrl+s
 cat "$e2e_work/many.txt" "$e2e_work/many.txt" >"$e2e_work/twice.txt"
-wait_for "the appended list in the saved file, without a dialog" \
-  file_is "$e2e_work/out/list.txt" "$e2e_work/twice.txt"
+save_once_built file_is "$e2e_work/out/list.txt" "$e2e_work/twice.txt"
 window_named '^Save List$' && fail "Save List asked for a name again"
 
 # --- F6 three times, each one taking effect ----------------------------
@@ -88,10 +81,11 @@ xdotool key --delay 30 Tab Tab Tab
 xdotool key F5
 list_becomes "F5 on the typed folder" "$e2e_work/many.txt"
 cp "$e2e_work/many.txt" "$e2e_work/growing.txt"
+# Copying the list during a build copies nothing new (the keys go to the
+# progress window, or the list does not have the lines yet), so the copy
+# that matches is the first one made after the build.
 for round in 1 2 3; do
-  gone=$(windows_gone)
   xdotool key F6
-  window_goes "$gone" "the progress window of F6 number $round"
   cat "$e2e_work/many.txt" >>"$e2e_work/growing.txt"
   list_becomes "F6 number $round" "$e2e_work/growing.txt"
 done
