@@ -559,7 +559,7 @@ void frmVorandelix::FillDrives(const QString& mustHold) {
 
 void frmVorandelix::ShowFolder(const QString& folder, const QString& volumeRoot) {
   openFolder_ = folder;
-  txtFolder->setText(folder);
+  txtFolder->setText(QDir::toNativeSeparators(folder));
   const int drive = Drive1->findData(volumeRoot);
   if (drive >= 0) Drive1->setCurrentIndex(drive);
 
@@ -598,7 +598,7 @@ void frmVorandelix::ScrollToOpenFolder() {
 void frmVorandelix::FolderChosen(const QModelIndex& index) {
   if (!index.isValid()) return;
   openFolder_ = folderModel_->filePath(folderOrder_->mapToSource(index));
-  txtFolder->setText(openFolder_);
+  txtFolder->setText(QDir::toNativeSeparators(openFolder_));
 }
 
 QString frmVorandelix::ReadableFolderProblem(const QString& folder) {
@@ -650,15 +650,18 @@ void frmVorandelix::DriveChosen(int index) {
 }
 
 bool frmVorandelix::CommitTypedFolder() {
-  const QString typed = txtFolder->text();
+  // The field shows the platform's form of the path (backslashes on
+  // Windows); Qt works with slashes.
+  const QString typed = QDir::fromNativeSeparators(txtFolder->text());
   if (typed == openFolder_) return true;
   QString problem;
   if (OpenFolder(typed, &problem)) return true;
-  txtFolder->setText(openFolder_);
+  txtFolder->setText(QDir::toNativeSeparators(openFolder_));
   QMessageBox::warning(this, tr("Vorandelix"),
                        tr("The folder \"%1\" cannot be opened: %2.\n"
                           "The folder list stays on %3.")
-                           .arg(typed, problem, openFolder_));
+                           .arg(QDir::toNativeSeparators(typed), problem,
+                                QDir::toNativeSeparators(openFolder_)));
   return false;
 }
 
@@ -667,7 +670,7 @@ void frmVorandelix::FolderFieldLeft() {
   // cannot: a message box popping up in the middle of a click would eat the
   // click. The text stays for the user to mend; Enter, or a build that
   // needs the folder, says what is wrong with it.
-  const QString typed = txtFolder->text();
+  const QString typed = QDir::fromNativeSeparators(txtFolder->text());
   if (typed != openFolder_) OpenFolder(typed);
 }
 
