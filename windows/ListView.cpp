@@ -54,6 +54,20 @@ ListView::ListView(QWidget* parent) : QsciScintilla(parent) {
     redo->setAlternateKey((Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toCombined());
   }
 
+  // The editor's one-stroke line and case commands (Ctrl+D duplicates a
+  // line, Ctrl+U lower-cases, ...) would change a file name with a slip of
+  // the finger, and a text field has none of them: they are taken off.
+  for (const QsciCommand::Command command :
+       {QsciCommand::SelectionDuplicate, QsciCommand::LineDuplicate,
+        QsciCommand::LineCut, QsciCommand::LineDelete, QsciCommand::LineCopy,
+        QsciCommand::LineTranspose, QsciCommand::SelectionLowerCase,
+        QsciCommand::SelectionUpperCase}) {
+    if (QsciCommand* unwanted = standardCommands()->find(command)) {
+      unwanted->setKey(0);
+      unwanted->setAlternateKey(0);
+    }
+  }
+
   UseModificationEvents();
 }
 

@@ -817,6 +817,14 @@ void WindowTests::ctrlKeysInsideAndOutsideTheList() {
   QTest::keyClicks(w.rtxList, QStringLiteral("my list"));
   Press(&w, Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(w.rtxList->selectedText(), QStringLiteral("my list"));
+  // The editor component's line and case keys used to change the list.
+  for (const QKeyCombination key :
+       {Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_L, Qt::CTRL | Qt::SHIFT | Qt::Key_L,
+        Qt::CTRL | Qt::Key_T, Qt::CTRL | Qt::SHIFT | Qt::Key_T, Qt::CTRL | Qt::Key_U,
+        Qt::CTRL | Qt::SHIFT | Qt::Key_U}) {
+    Press(&w, key.key(), key.keyboardModifiers());
+  }
+  QCOMPARE(Text(w.rtxList), QStringLiteral("my list"));
   for (int i = 0; i < 10; ++i) Press(&w, Qt::Key_Z, Qt::ControlModifier);
   QVERIFY(Text(w.rtxList).isEmpty());
   QVERIFY(w.isVisible());
