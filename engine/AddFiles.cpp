@@ -8,6 +8,7 @@
 
 #include "basSortSearch.h"
 #include "host/Platform.h"
+#include "host/Utf8.h"
 
 namespace vorandelix::engine {
 namespace {
@@ -45,38 +46,13 @@ std::string WithSeparator(std::string folder) {
 // True when `text` is well-formed UTF-8 without a line break: only such a
 // name can be written as (part of) one list line.
 bool CanBeListLine(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (c == '\n' || c == '\r') return false;
-      ++i;
-      continue;
-    }
-    std::size_t extra;
-    char32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1, cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2, cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3, cp = c & 0x07;
-    } else {
+  for (std::size_t i = 0; i < text.size();) {
+    const host::CodePoint c = host::DecodeUtf8(text, i);
+    if (c.length == 0 || c.value == '\n' || c.value == '\r' ||
+        (c.value >= 0xD800 && c.value <= 0xDFFF)) {
       return false;
     }
-    if (n - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF.
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
-        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-      return false;
-    }
-    i += extra + 1;
+    i += c.length;
   }
   return true;
 }

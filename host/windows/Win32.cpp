@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "host/Utf8.h"
+
 namespace vorandelix::host::win32 {
 
 std::wstring Widen(std::string_view text) {
@@ -13,40 +15,15 @@ std::wstring Widen(std::string_view text) {
 void WidenInto(std::string_view text, std::wstring& out) {
   out.clear();
   out.reserve(text.size());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<wchar_t>(c));
-      ++i;
-      continue;
-    }
-    std::size_t extra = 0;
-    char32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1, cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2, cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3, cp = c & 0x07;
-    }
-    bool valid = extra > 0 && n - i > extra;
-    for (std::size_t k = 1; valid && k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (valid && ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
-                  cp > 0x10FFFF)) {
-      valid = false;
-    }
-    if (!valid) {
+  for (std::size_t i = 0; i < text.size();) {
+    const CodePoint c = DecodeUtf8(text, i);
+    if (c.length == 0) {
       // Not UTF-8: no file name of this system is written so.
       out.push_back(static_cast<wchar_t>(0xFFFD));
       ++i;
       continue;
     }
+    char32_t cp = c.value;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
@@ -54,7 +31,7 @@ void WidenInto(std::string_view text, std::wstring& out) {
     } else {
       out.push_back(static_cast<wchar_t>(cp));  // lone surrogates included
     }
-    i += extra + 1;
+    i += c.length;
   }
 }
 
