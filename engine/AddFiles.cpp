@@ -83,7 +83,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   unreadable_.clear();
   namesLeftOut_ = 0;
   listedFiles_ = 0;
-  scannedFiles_.clear();
+  scanned_.clear();
   progress_ = {};
   lastYield_ = std::chrono::steady_clock::now();
   yieldCountdown_ = 0;
@@ -145,7 +145,22 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
     } else {
       progress_ = {BuildPhase::Sorting, {}, 0, 0};
       YieldNow();
-      SortFolderPaths(folderList_, collator_);
+      // The kept names go with their folders into list order.
+      std::vector<ScannedFiles> scanned(folderList_.size());
+      {
+        const std::vector<std::size_t> order =
+            FolderPathOrder(folderList_, collator_);
+        std::vector<std::string> sorted;
+        sorted.reserve(order.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+          sorted.push_back(std::move(folderList_[order[k]]));
+          if (order[k] < scanned_.size()) {
+            scanned[k] = std::move(scanned_[order[k]]);
+          }
+        }
+        folderList_ = std::move(sorted);
+        scanned_.clear();
+      }
       PatternProblem refused = PatternProblem::None;
       const std::string patternText = view_.FilePattern();
       const std::optional<FilePattern> pattern =
@@ -155,7 +170,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
         report.patternProblem = refused;
         throw Failure{BuildFailure::PatternRefused, {}};
       }
-      AddFilesFromFolders(folderList_, *pattern, report);
+      AddFilesFromFolders(folderList_, std::move(scanned), *pattern, report);
     }
   } catch (const Refusal& refusal) {
     report.end = BuildEnd::Refused;
@@ -173,7 +188,8 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
     report.reason = e.what();
   }
   startFolder_ = nullptr;
-  scannedFiles_.clear();
+  scanned_.clear();
+  std::string().swap(listedNames_);
 
   report.fileCount = fileCount_;
   report.namesLeftOut = namesLeftOut_;
@@ -198,7 +214,7 @@ void ListEngine::ScanTree(const std::string& start,
   // "/", /proc/<pid>/cwd is one) would list a folder under a path that
   // stops working, and the folder's real path would then be skipped as a
   // folder already reached.
-  ScanFolder(start, listed);
+  ScanFolder(start, listed ? 0 : kNotListed);
   while (!linkedFolders_.empty() && !StopRequested()) {
     SubFolder linked = std::move(linkedFolders_.front());
     linkedFolders_.pop_front();
@@ -212,7 +228,7 @@ void ListEngine::ScanTree(const std::string& start,
   linkedFolders_.clear();
 }
 
-void ListEngine::ScanFolder(const std::string& folder, bool listed) {
+void ListEngine::ScanFolder(const std::string& folder, std::size_t listIndex) {
   progress_.phase = BuildPhase::Scanning;
   progress_.folder = folder;
   MaybeYield();
@@ -220,7 +236,7 @@ void ListEngine::ScanFolder(const std::string& folder, bool listed) {
 
   std::vector<SubFolder> subs;
   try {
-    subs = GetSubFolders(folder, listed);
+    subs = GetSubFolders(folder, listIndex);
   } catch (const FolderUnreadable& unreadable) {
     // Without the start folder there is nothing to build; any other folder
     // is skipped, and the rest of the tree is still worth listing.
@@ -252,6 +268,7 @@ void ListEngine::TakeSubFolders(std::vector<SubFolder> subs) {
     case 3: add = view_.LevelChecked(LevelBox::ThreeLevels); break;
     default: add = view_.LevelChecked(LevelBox::AllSubFolders); break;
   }
+  const std::size_t firstIndex = folderList_.size();
   if (add) {
     for (const SubFolder& sub : subs) folderList_.push_back(sub.path);
   }
@@ -264,15 +281,15 @@ void ListEngine::TakeSubFolders(std::vector<SubFolder> subs) {
   if (view_.LevelChecked(LevelBox::ThreeLevels)) limit = 3;
   if (view_.LevelChecked(LevelBox::AllSubFolders)) limit = kDeepestLevel;
   if (limit > level) {
-    for (const SubFolder& sub : subs) {
-      ScanFolder(sub.path, add);
+    for (std::size_t k = 0; k < subs.size(); ++k) {
+      ScanFolder(subs[k].path, add ? firstIndex + k : kNotListed);
       if (StopRequested()) return;
     }
   }
 }
 
 std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
-    const std::string& folder, bool listed) {
+    const std::string& folder, std::size_t listIndex) {
   const std::string prefix = WithSeparator(folder);
 
   struct Collector : host::EntryVisitor {
@@ -307,6 +324,7 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
       return !engine.stopSeen_;
     }
   };
+  const bool listed = listIndex != kNotListed;
   std::string files;
   Collector collector(*this, prefix, listed ? &files : nullptr);
 
@@ -314,7 +332,10 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
       prefix, host::EntryChoice::FilesAndFolders, collector);
   if (error) throw FolderUnreadable{error.reason};
   // A scan cut short by Stop has not seen every file.
-  if (listed && !stopSeen_) scannedFiles_[folder] = std::move(files);
+  if (listed && !stopSeen_) {
+    if (scanned_.size() <= listIndex) scanned_.resize(listIndex + 1);
+    scanned_[listIndex] = {true, std::move(files)};
+  }
 
   // Which of two paths to the same folder (a folder and a bind mount of it,
   // two links to it) is kept must not depend on the order the file system
@@ -337,18 +358,26 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
 }
 
 void ListEngine::AddFilesFromFolders(std::vector<std::string> folders,
+                                     std::vector<ScannedFiles> scanned,
                                      const FilePattern& pattern,
                                      BuildReport& report) {
-  // Lines are gathered in pieces and joined once at the end, so the list is
-  // never held twice over while a growing buffer is copied.
-  constexpr std::size_t kPieceSize = std::size_t{4} << 20;
-  std::vector<std::string> pieces(1);
-  std::size_t total = 0;
   const std::int64_t countBefore = fileCount_;
-
   const auto n = static_cast<std::int64_t>(folders.size());
   report.foldersToList = n;
   progress_ = {BuildPhase::Listing, {}, 0, n};
+
+  // The matching names of each folder, sorted, and the size of the lines
+  // they make.
+  struct ListedFolder {
+    std::size_t folder;
+    std::size_t namesEnd;  // in listedNames_
+  };
+  std::vector<ListedFolder> listed;
+  std::size_t kept = 0;
+  for (const ScannedFiles& files : scanned) kept += files.names.size();
+  listedNames_.clear();
+  listedNames_.reserve(kept);
+  std::size_t total = 0;
   std::int64_t processed = 0;
   for (std::int64_t i = 0; i < n; ++i) {
     // A Stop seen while a folder was listed ends the listing after that
@@ -357,23 +386,42 @@ void ListEngine::AddFilesFromFolders(std::vector<std::string> folders,
       report.end = BuildEnd::StoppedInListing;
       break;
     }
-    const std::string& folder = folders[static_cast<std::size_t>(i)];
-    progress_.folder = folder;
+    const auto k = static_cast<std::size_t>(i);
+    progress_.folder = folders[k];
     progress_.folderNumber = i + 1;
-    std::string& piece = pieces.back();
-    const std::size_t before = piece.size();
-    if (GetFolderFiles(folder, pattern, piece)) ++processed;
-    total += piece.size() - before;
-    if (piece.size() >= kPieceSize) pieces.emplace_back();
+    const std::int64_t filesBefore = listedFiles_;
+    const std::size_t namesBefore = listedNames_.size();
+    if (GetFolderFiles(folders[k], scanned[k], pattern)) {
+      ++processed;
+      const auto files = static_cast<std::size_t>(listedFiles_ - filesBefore);
+      if (files > 0) {
+        listed.push_back({k, listedNames_.size()});
+        // Each name's NUL makes room for the separator the folder may lack.
+        total += files * (folders[k].size() + kLineEnd.size()) +
+                 (listedNames_.size() - namesBefore);
+      }
+    }
+    std::string().swap(scanned[k].names);
     MaybeYield();
   }
 
   std::string lines;
   lines.reserve(total);
-  for (std::string& piece : pieces) {
-    lines += piece;
-    std::string().swap(piece);
+  std::size_t start = 0;
+  for (const ListedFolder& entry : listed) {
+    const std::string prefix = WithSeparator(folders[entry.folder]);
+    const std::string_view names =
+        std::string_view(listedNames_).substr(start, entry.namesEnd - start);
+    for (std::size_t from = 0; from < names.size();) {
+      const std::size_t end = names.find('\0', from);
+      lines += prefix;
+      lines += names.substr(from, end - from);
+      lines += kLineEnd;
+      from = end + 1;
+    }
+    start = entry.namesEnd;
   }
+  std::string().swap(listedNames_);
   if (!lines.empty()) view_.AppendListText(std::move(lines));
   // Counted only once the lines are in the list: a build that fails before
   // that leaves the count of the list as it is.
@@ -382,10 +430,10 @@ void ListEngine::AddFilesFromFolders(std::vector<std::string> folders,
   report.foldersProcessed = processed;
 }
 
-bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
-                                std::string& lines) {
-  const std::string original = folder;
-  folder = WithSeparator(std::move(folder));
+bool ListEngine::GetFolderFiles(const std::string& original,
+                                ScannedFiles& scanned,
+                                const FilePattern& pattern) {
+  const std::string folder = WithSeparator(original);
 
   struct Collector : host::EntryVisitor {
     ListEngine& engine;
@@ -420,17 +468,15 @@ bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
   nameBuffer_.clear();
   nameSpans_.clear();
   host::IoError error;
-  if (auto scanned = scannedFiles_.find(original);
-      scanned != scannedFiles_.end()) {
-    const std::string& names = scanned->second;
+  if (scanned.complete) {
+    const std::string_view names = scanned.names;
     host::FolderEntry entry;
     for (std::size_t start = 0; start < names.size();) {
       const std::size_t end = names.find('\0', start);
-      entry.name = std::string_view(names).substr(start, end - start);
+      entry.name = names.substr(start, end - start);
       if (!collector.Visit(entry)) break;
       start = end + 1;
     }
-    scannedFiles_.erase(scanned);
   } else {
     error = files_.Enumerate(folder, host::EntryChoice::Files, collector);
   }
@@ -449,9 +495,8 @@ bool ListEngine::GetFolderFiles(std::string folder, const FilePattern& pattern,
   }
   SortNames(names);
   for (std::string_view name : names) {
-    lines += folder;
-    lines += name;
-    lines += kLineEnd;
+    listedNames_ += name;
+    listedNames_.push_back('\0');
   }
   return true;
 }

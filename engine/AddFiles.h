@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <unordered_map>
 #include <unordered_set>
 #include <string>
 #include <string_view>
@@ -63,20 +62,31 @@ class ListEngine {
 
  private:
   // The phases of a build.
-  // `listed`: the folder is in the folder list, so the names of its files
-  // are kept for the listing.
+  // A folder's place in the folder list, when it is in it: the names of its
+  // files are then kept for the listing.
+  static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+
+  // The names of one listed folder's files, as the scan read them, one
+  // after another, each ended by a NUL (which no file name holds).
+  struct ScannedFiles {
+    bool complete = false;  // the scan read the whole folder
+    std::string names;
+  };
+
   void ScanTree(const std::string& start, const host::Attributes& attributes,
                 bool listed);
-  void ScanFolder(const std::string& folder, bool listed);
+  void ScanFolder(const std::string& folder, std::size_t listIndex);
   // Adds and enters sub-folders of one level as the level boxes say.
   void TakeSubFolders(std::vector<SubFolder> subs);
-  std::vector<SubFolder> GetSubFolders(const std::string& folder, bool listed);
+  std::vector<SubFolder> GetSubFolders(const std::string& folder,
+                                       std::size_t listIndex);
   void AddFilesFromFolders(std::vector<std::string> folders,
+                           std::vector<ScannedFiles> scanned,
                            const FilePattern& pattern, BuildReport& report);
-  // Appends the list lines of `folder`'s files that match `pattern` to
-  // `lines`; false when the folder could not be read.
-  bool GetFolderFiles(std::string folder, const FilePattern& pattern,
-                      std::string& lines);
+  // Appends the names of `folder`'s files that match `pattern`, sorted, to
+  // listedNames_; false when the folder could not be read.
+  bool GetFolderFiles(const std::string& folder, ScannedFiles& scanned,
+                      const FilePattern& pattern);
 
   void SortNames(std::vector<std::string_view>& names);
   bool MarkReached(const host::FolderId& id);
@@ -114,11 +124,16 @@ class ListEngine {
   BuildProgress progress_;
 
   // The scan reads every entry of the folders it enters. For those that are
-  // also listed it keeps the file names, so the listing need not read the
-  // folder a second time: on a large tree that second pass would cost as
-  // much as the whole scan. Names are kept one after another, each ended by
-  // a NUL (which no file name holds).
-  std::unordered_map<std::string, std::string> scannedFiles_;
+  // also listed it keeps the file names, by place in the folder list, so the
+  // listing need not read the folder a second time: on a large tree that
+  // second pass would cost as much as the whole scan.
+  std::vector<ScannedFiles> scanned_;
+
+  // The listing's matching names, folder after folder, each sorted and each
+  // name ended by a NUL. The list text is made from them in one piece once
+  // its size is known: growing it as it goes would copy it over and over,
+  // and touch several times its size in fresh memory.
+  std::string listedNames_;
 
   // Names of one folder's matching files, reused from folder to folder.
   std::string nameBuffer_;

@@ -75,8 +75,8 @@ std::string_view NextComponent(std::string_view path, std::size_t& pos) {
 
 }  // namespace
 
-void SortFolderPaths(std::vector<std::string>& folders,
-                     const host::TextCollator& collator) {
+std::vector<std::size_t> FolderPathOrder(std::span<const std::string> folders,
+                                         const host::TextCollator& collator) {
   // Every path becomes the list of its components' places among all the
   // components, sorted once as one batch; paths then compare as those
   // lists. Folders share most of their components, so each is sorted once.
@@ -119,6 +119,12 @@ void SortFolderPaths(std::vector<std::string>& folders,
     // Same folder written differently ("/a/" and "/a"): keep it stable.
     return folders[a] < folders[b];
   });
+  return order;
+}
+
+void SortFolderPaths(std::vector<std::string>& folders,
+                     const host::TextCollator& collator) {
+  const std::vector<std::size_t> order = FolderPathOrder(folders, collator);
   std::vector<std::string> sorted;
   sorted.reserve(folders.size());
   for (std::size_t k : order) sorted.push_back(std::move(folders[k]));

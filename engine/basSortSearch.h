@@ -35,9 +35,13 @@ void QuickSort(std::vector<std::string>& items,
 void QuickSort(std::span<std::string_view> items,
                const host::TextCollator& collator);
 
-// Sorts folder paths in list order: component by component in SortsBefore
-// order, so that the separator never collates as punctuation ("a/b" before
-// "a b" and "a-b"), and a folder before the folders inside it.
+// The positions of `folders` in list order: component by component in
+// SortsBefore order, so that the separator never collates as punctuation
+// ("a/b" before "a b" and "a-b"), and a folder before the folders inside it.
+std::vector<std::size_t> FolderPathOrder(std::span<const std::string> folders,
+                                         const host::TextCollator& collator);
+
+// Sorts folder paths in list order (FolderPathOrder).
 void SortFolderPaths(std::vector<std::string>& folders,
                      const host::TextCollator& collator);
 
