@@ -1,62 +1,177 @@
 #!/usr/bin/env bash
-# Times listbench against find | sort -f, fdfind and a bare readdir walk on
-# a generated tree of a million files (1,000 folders of 10 sub-folders of 100
-# files, half of them *.jpg or *.JPG), warm cache, and measures listbench's
-# peak memory against the size of the list it writes.
+# Times the whole listbench process against find | sort -f, fdfind and a bare
+# readdir walk (readdir_floor) on three generated trees, warm cache:
 #
-#   bench/engine_bench.sh [BUILD_DIR] [TREE_DIR]
+#   tree-1m         1,000 folders of 10 sub-folders of 100 files (a million),
+#                   ASCII names; listbench --levels all
+#   tree-100k-intl  100 folders of 10 sub-folders of 100 files, folder and file
+#                   names in many scripts and languages, some differing only in
+#                   case or accents; listbench --levels all
+#   tree-flat-300k  one folder of 300,000 files; listbench --parent --levels none
+#
+# Half of every tree's files are *.jpg or *.JPG, and every command lists them.
+# The commands run round-robin, RUNS rounds (each round runs each command once,
+# in turn, so a noisy moment hits them all alike), after one untimed round that
+# warms the cache. For each tree it prints the median wall time of each
+# command, listbench's median user and system CPU time and the median of the
+# seconds= it prints (building the list alone), and listbench's time as a
+# ratio of each of the others, beside the target; then listbench's peak
+# memory (the largest max RSS of the rounds) as a ratio of the size of the list
+# it wrote. A line that misses its target says MISSED. It also checks that
+# listbench and find list the same number of files.
+#
+#   bench/engine_bench.sh [BUILD_DIR] [TREE_ROOT]
+#
+# BUILD_DIR defaults to build/ (it needs the listbench and readdir_floor
+# targets); TREE_ROOT to /tmp/vorandelix-bench, where the trees are made on
+# the first run and kept. Environment: RUNS=5 rounds; TREES="tree-1m
+# tree-100k-intl tree-flat-300k" (any of them, by space or comma).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-tree=${2:-/tmp/vorandelix-bench/tree-1m}
+tree_root=${2:-/tmp/vorandelix-bench}
 runs=${RUNS:-5}
+all_trees="tree-1m tree-100k-intl tree-flat-300k"
+trees=${TREES:-$all_trees}
+trees=${trees//,/ }
 listbench=$build/bench/listbench
 floor=$build/bench/readdir_floor
-for tool in "$listbench" "$floor" /usr/bin/time fdfind; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (build first, or scripts/install-deps.sh)"; exit 1; }
-done
 
-if [ ! -f "$tree/.complete" ]; then
-  echo "making the tree in $tree (once)..."
-  rm -rf "$tree"; mkdir -p "$tree"
-  python3 "$root/bench/make_tree.py" "$tree" 1000 10 100
-  touch "$tree/.complete"
-fi
+die() { echo "engine_bench: $*" >&2; exit 1; }
+[[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a whole number of rounds, 1 or more (got '$runs')"
+for t in $trees; do
+  [[ " $all_trees " == *" $t "* ]] || die "unknown tree '$t' in TREES (the trees: $all_trees)"
+done
+for tool in "$listbench" "$floor"; do
+  [ -x "$tool" ] || die "missing $tool: build it with
+  cmake --build $build --target listbench readdir_floor"
+done
+command -v fdfind >/dev/null || die "missing fdfind (Debian package fd-find): run scripts/install-deps.sh"
+[ -x /usr/bin/time ] || die "missing /usr/bin/time (Debian package time): run scripts/install-deps.sh"
+command -v python3 >/dev/null || die "missing python3, which makes the trees: run scripts/install-deps.sh"
+
+# make_tree NAME: makes TREE_ROOT/NAME unless a finished one is there.
+make_tree() {
+  local dir=$tree_root/$1
+  [ -f "$dir/.complete" ] && return
+  echo "making $dir (once)..."
+  rm -rf "$dir"; mkdir -p "$dir"
+  case $1 in
+    tree-1m) python3 "$root/bench/make_tree.py" "$dir" 1000 10 100 ;;
+    tree-100k-intl) python3 "$root/bench/make_tree.py" --intl "$dir" 100 10 100 ;;
+    tree-flat-300k) python3 "$root/bench/make_tree.py" --flat "$dir" 300000 ;;
+  esac
+  touch "$dir/.complete"
+}
+
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# Best of $runs wall-clock seconds of a shell command.
-best() {
-  local cmd=$1 best="" t
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -o "$out/time" -f %e bash -c "$cmd" >/dev/null 2>&1
-    t=$(tail -n1 "$out/time")
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN{exit !(a<b)}'; then best=$t; fi
-  done
-  echo "$best"
+# run KEY CMD...: runs CMD once under /usr/bin/time, its output to
+# $out/KEY.out, and adds a line "wall user sys maxrss_kb" to $out/KEY.times.
+# Wall time is taken here, to the microsecond; time's own %e has only
+# hundredths.
+run() {
+  local key=$1; shift
+  local start=$EPOCHREALTIME end
+  if ! /usr/bin/time -o "$out/time" -f '%U %S %M' "$@" >"$out/$key.out" 2>"$out/$key.err"; then
+    end=$EPOCHREALTIME
+    echo "engine_bench: $key failed on $tree:" >&2
+    cat "$out/$key.err" >&2
+    exit 1
+  fi
+  end=$EPOCHREALTIME
+  echo "$(awk -v a="$start" -v b="$end" 'BEGIN{printf "%.4f", b - a}') $(tail -n1 "$out/time")" >>"$out/$key.times"
 }
 
-# Warm the cache.
-"$floor" "$tree" >/dev/null; "$floor" "$tree" >/dev/null
+# median FILE COLUMN
+median() {
+  awk -v c="$2" '{print $c}' "$1" | sort -g |
+    awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+largest() { awk -v c="$2" '$c > m {m = $c} END {print m}' "$1"; }
+# ratio A B, to two places
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{ if (b > 0) printf "%.2f", a / b; else print "inf" }'; }
+# verdict RATIO OP LIMIT [AIM]: ok, MISSED, or over the aim (the ratio as printed is judged)
+verdict() {
+  awk -v r="$1" -v op="$2" -v lim="$3" -v aim="${4:-}" 'BEGIN{
+    if (r == "inf") { print "MISSED"; exit }
+    met = (op == "<") ? (r + 0 < lim + 0) : (r + 0 <= lim + 0)
+    if (!met) print "MISSED"
+    else if (aim != "" && r + 0 > aim + 0) print "ok, over the aim of " aim
+    else print "ok" }'
+}
 
-t_list=$(best "'$listbench' --folder '$tree' --levels all --pattern '*.jpg' --out '$out/list.txt'")
-t_find=$(best "find '$tree' -mindepth 2 -type f -iname '*.jpg' | sort -f > '$out/find.txt'")
-t_fd=$(best "fdfind -u -t f -e jpg . '$tree' > '$out/fd.txt'")
-t_floor=$(best "'$floor' '$tree'")
+row() { printf '  %-28s %9s %8s %8s  %6s  %-8s %s\n' "$@"; }
 
-/usr/bin/time -o "$out/mem" -f %M "$listbench" --folder "$tree" --levels all --pattern '*.jpg' --out "$out/list.txt" >/dev/null
-mem_kb=$(tail -n1 "$out/mem")
-list_bytes=$(stat -c %s "$out/list.txt")
-lines=$(wc -l < "$out/list.txt")
-find_lines=$(wc -l < "$out/find.txt")
+bench_tree() {
+  local name=$1 tree=$tree_root/$1
+  local list_args find_depth fd_depth=()
+  if [ "$name" = tree-flat-300k ]; then
+    list_args=(--parent --levels none); find_depth=(-maxdepth 1); fd_depth=(--max-depth 1)
+  else
+    list_args=(--levels all); find_depth=(-mindepth 2)
+  fi
+  rm -f "$out"/*.times
+  local find_cmd
+  find_cmd=$(printf 'find %q %s -type f -iname %q | sort -f' "$tree" "${find_depth[*]}" '*.jpg')
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN{ if (b > 0) printf "%.2f", a/b; else print "inf" }'; }
-echo "tree: $tree ($lines listed; find lists $find_lines)"
-printf '%-34s %8s s\n' "listbench (levels all, *.jpg)" "$t_list"
-printf '%-34s %8s s   listbench/find = %s (target <= 0.80)\n' "find -iname | sort -f" "$t_find" "$(ratio "$t_list" "$t_find")"
-printf '%-34s %8s s   listbench/fdfind = %s (aim <= 1.00)\n' "fdfind -u -t f -e jpg" "$t_fd" "$(ratio "$t_list" "$t_fd")"
-printf '%-34s %8s s   listbench/floor = %s (target <= 2.50)\n' "bare readdir walk" "$t_floor" "$(ratio "$t_list" "$t_floor")"
-printf '%-34s %8s MB  list file %s MB, ratio %s (target <= 4.00)\n' "listbench peak memory" \
-  "$(awk -v k="$mem_kb" 'BEGIN{printf "%.1f", k/1024}')" \
-  "$(awk -v b="$list_bytes" 'BEGIN{printf "%.1f", b/1048576}')" \
-  "$(ratio "$((mem_kb * 1024))" "$list_bytes")"
+  local round
+  for round in $(seq 0 "$runs"); do
+    run listbench "$listbench" --folder "$tree" "${list_args[@]}" --pattern '*.jpg' --out "$out/list.txt"
+    sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' "$out/listbench.out" >>"$out/build.times"
+    run find bash -c "$find_cmd"
+    run fdfind fdfind -u -t f -e jpg "${fd_depth[@]}" . "$tree"
+    run floor "$floor" "$tree"
+    if [ "$round" = 0 ]; then rm -f "$out"/*.times; fi  # the warm-up round
+  done
+
+  local t_list t_build t_find t_fd t_floor user sys mem_kb list_bytes lines find_lines fd_lines
+  t_list=$(median "$out/listbench.times" 1)
+  user=$(median "$out/listbench.times" 2)
+  sys=$(median "$out/listbench.times" 3)
+  mem_kb=$(largest "$out/listbench.times" 4)
+  t_build=$(median "$out/build.times" 1)
+  t_find=$(median "$out/find.times" 1)
+  t_fd=$(median "$out/fdfind.times" 1)
+  t_floor=$(median "$out/floor.times" 1)
+  list_bytes=$(stat -c %s "$out/list.txt")
+  lines=$(wc -l <"$out/list.txt")
+  find_lines=$(wc -l <"$out/find.out")
+  fd_lines=$(wc -l <"$out/fdfind.out")
+
+  echo
+  echo "$name: $tree"
+  if [ "$lines" = "$find_lines" ]; then
+    echo "  listbench and find both list $lines files (fdfind $fd_lines)"
+  else
+    echo "  !!! COUNT MISMATCH: listbench lists $lines files, find lists $find_lines (fdfind $fd_lines) !!!"
+  fi
+  row "command" "median s" "user s" "sys s" "ratio" "target" ""
+  row "listbench" "$(printf %.3f "$t_list")" "$user" "$sys" "" "" ""
+  row "  building the list alone" "$(printf %.3f "$t_build")" "" "" "" "" ""
+  local r
+  r=$(ratio "$t_list" "$t_floor")
+  row "readdir_floor" "$(printf %.3f "$t_floor")" "" "" "$r" "<= 1.80" "$(verdict "$r" "<=" 1.80 1.50)"
+  r=$(ratio "$t_list" "$t_fd")
+  row "fdfind -u -t f -e jpg" "$(printf %.3f "$t_fd")" "" "" "$r" "< 1.00" "$(verdict "$r" "<" 1.00)"
+  r=$(ratio "$t_list" "$t_find")
+  row "find -iname | sort -f" "$(printf %.3f "$t_find")" "" "" "$r" "<= 0.60" "$(verdict "$r" "<=" 0.60)"
+  r=$(ratio "$((mem_kb * 1024))" "$list_bytes")
+  printf '  %-28s %9s %17s  %6s  %-8s %s\n' "listbench peak memory" "$(mb $((mem_kb * 1024)))" \
+    "list $(mb "$list_bytes")" "$r" "<= 2.50" "$(verdict "$r" "<=" 2.50)"
+  echo "  (listbench on an empty folder: $(mb $((empty_kb * 1024))))"
+}
+mb() { awk -v b="$1" 'BEGIN{printf "%.1f MB", b / 1048576}'; }
+
+# What listbench holds before it lists anything: its code, its libraries and
+# their data, counted in every peak below.
+mkdir "$out/empty"
+/usr/bin/time -o "$out/time" -f %M "$listbench" --folder "$out/empty" --levels all --out "$out/empty.txt" >/dev/null
+empty_kb=$(tail -n1 "$out/time")
+
+echo "engine_bench: $runs rounds after a warm-up round; ratio = listbench's median ÷ the command's"
+for t in $trees; do
+  make_tree "$t"
+  bench_tree "$t"
+done
