@@ -20,10 +20,20 @@ FolderId IdOf(const struct stat& st) {
           static_cast<std::uint64_t>(st.st_ino)};
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
+// An open file descriptor, closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
 };
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 // The kernel's own file systems: they show processes, devices and settings
 // of the running system as folders, with links that lead back into the
@@ -84,64 +94,70 @@ bool PosixFileSystem::OnSystemView(std::uint64_t device,
 
 IoError PosixFileSystem::Enumerate(const std::string& folder,
                                    EntryChoice choice, EntryVisitor& visitor) {
-  const DirHandle dir(opendir(folder.c_str()));
-  if (dir == nullptr) return {true, ErrorText(errno)};
-  const int fd = dirfd(dir.get());
+  // The entries are read with getdents64 into a buffer on the stack: what
+  // opendir adds (an fstat of the folder and a buffer from the heap, for
+  // every folder of the tree) is of no use here.
+  const Descriptor dir(
+      open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (dir.get() < 0) return {true, ErrorText(errno)};
+  alignas(dirent64) char buffer[32 * 1024];
 
   const bool withFolders = choice == EntryChoice::FilesAndFolders;
   for (;;) {
-    errno = 0;
-    const dirent* d = readdir(dir.get());
-    if (d == nullptr) {
-      if (errno != 0) return {true, ErrorText(errno)};
-      return {};
-    }
-    // Hidden names, "." and "..".
-    if (d->d_name[0] == '.') continue;
+    const ssize_t filled = getdents64(dir.get(), buffer, sizeof buffer);
+    if (filled < 0) return {true, ErrorText(errno)};
+    if (filled == 0) return {};
+    for (ssize_t at = 0; at < filled;) {
+      const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
+      at += d->d_reclen;
+      // Hidden names, "." and "..".
+      if (d->d_name[0] == '.') continue;
 
-    FolderEntry entry;
-    entry.name = std::string_view(d->d_name);
-    if (d->d_type == DT_REG) {
-      entry.kind = EntryKind::File;
+      FolderEntry entry;
+      entry.name = std::string_view(d->d_name);
+      if (d->d_type == DT_REG) {
+        entry.kind = EntryKind::File;
+        if (!visitor.Visit(entry)) return {};
+        continue;
+      }
+      if (d->d_type == DT_DIR && !withFolders) continue;
+      if (d->d_type != DT_DIR && d->d_type != DT_LNK &&
+          d->d_type != DT_UNKNOWN) {
+        continue;  // devices, pipes, sockets
+      }
+
+      // Folders need their identity (it keeps a folder from being listed
+      // twice), links their target, and entries of file systems that report
+      // no type their type.
+      struct stat st;
+      bool link = d->d_type == DT_LNK;
+      int examined = 0;
+      if (!link) {
+        examined = fstatat(dir.get(), d->d_name, &st, AT_SYMLINK_NOFOLLOW);
+        link = examined == 0 && S_ISLNK(st.st_mode);
+      }
+      if (link) examined = fstatat(dir.get(), d->d_name, &st, 0);
+      if (examined != 0) {
+        const int error = errno;
+        // Only an entry that is not there is no problem: one that cannot be
+        // examined (permission denied in a folder that can be read but not
+        // searched) may well hold what the user wants listed.
+        if (IsMissing(error)) continue;
+        if (!visitor.VisitUnreadable(entry.name, ErrorText(error))) return {};
+        continue;
+      }
+      if (S_ISREG(st.st_mode)) {
+        entry.kind = EntryKind::File;
+      } else if (S_ISDIR(st.st_mode) && withFolders) {
+        entry.kind = EntryKind::Folder;
+        entry.id = IdOf(st);
+        entry.throughLink = link;
+        entry.systemView = OnSystemView(entry.id.device, folder, entry.name);
+      } else {
+        continue;
+      }
       if (!visitor.Visit(entry)) return {};
-      continue;
     }
-    if (d->d_type == DT_DIR && !withFolders) continue;
-    if (d->d_type != DT_DIR && d->d_type != DT_LNK && d->d_type != DT_UNKNOWN) {
-      continue;  // devices, pipes, sockets
-    }
-
-    // Folders need their identity (it keeps a folder from being listed
-    // twice), links their target, and entries of file systems that report
-    // no type their type.
-    struct stat st;
-    bool link = d->d_type == DT_LNK;
-    int examined = 0;
-    if (!link) {
-      examined = fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW);
-      link = examined == 0 && S_ISLNK(st.st_mode);
-    }
-    if (link) examined = fstatat(fd, d->d_name, &st, 0);
-    if (examined != 0) {
-      const int error = errno;
-      // Only an entry that is not there is no problem: one that cannot be
-      // examined (permission denied in a folder that can be read but not
-      // searched) may well hold what the user wants listed.
-      if (IsMissing(error)) continue;
-      if (!visitor.VisitUnreadable(entry.name, ErrorText(error))) return {};
-      continue;
-    }
-    if (S_ISREG(st.st_mode)) {
-      entry.kind = EntryKind::File;
-    } else if (S_ISDIR(st.st_mode) && withFolders) {
-      entry.kind = EntryKind::Folder;
-      entry.id = IdOf(st);
-      entry.throughLink = link;
-      entry.systemView = OnSystemView(entry.id.device, folder, entry.name);
-    } else {
-      continue;
-    }
-    if (!visitor.Visit(entry)) return {};
   }
 }
 
