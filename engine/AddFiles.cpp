@@ -84,6 +84,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   namesLeftOut_ = 0;
   listedFiles_ = 0;
   scanned_.clear();
+  scannedNames_.Clear();
   progress_ = {};
   lastYield_ = std::chrono::steady_clock::now();
   yieldCountdown_ = 0;
@@ -189,6 +190,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   }
   startFolder_ = nullptr;
   scanned_.clear();
+  scannedNames_.Clear();
   std::string().swap(listedNames_);
 
   report.fileCount = fileCount_;
@@ -295,16 +297,13 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
   struct Collector : host::EntryVisitor {
     ListEngine& engine;
     const std::string& prefix;
-    std::string* files;
+    const bool keepFiles;
     std::vector<SubFolder> subs;
-    Collector(ListEngine& e, const std::string& p, std::string* f)
-        : engine(e), prefix(p), files(f) {}
+    Collector(ListEngine& e, const std::string& p, bool k)
+        : engine(e), prefix(p), keepFiles(k) {}
     bool Visit(const host::FolderEntry& entry) override {
       if (entry.kind == host::EntryKind::File) {
-        if (files != nullptr) {
-          files->append(entry.name);
-          files->push_back('\0');
-        }
+        if (keepFiles) engine.scannedNames_.Add(entry.name);
       } else if (entry.systemView && !engine.systemViewsListed_) {
         // /proc and /sys hold no files of the user's, and their links lead
         // back into the whole tree.
@@ -325,8 +324,8 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
     }
   };
   const bool listed = listIndex != kNotListed;
-  std::string files;
-  Collector collector(*this, prefix, listed ? &files : nullptr);
+  if (listed) scannedNames_.BeginFolder();
+  Collector collector(*this, prefix, listed);
 
   const host::IoError error = files_.Enumerate(
       prefix, host::EntryChoice::FilesAndFolders, collector);
@@ -334,7 +333,7 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
   // A scan cut short by Stop has not seen every file.
   if (listed && !stopSeen_) {
     if (scanned_.size() <= listIndex) scanned_.resize(listIndex + 1);
-    scanned_[listIndex] = {true, std::move(files)};
+    scanned_[listIndex] = {true, scannedNames_.EndFolder()};
   }
 
   // Which of two paths to the same folder (a folder and a bind mount of it,
@@ -374,9 +373,12 @@ void ListEngine::AddFilesFromFolders(std::vector<std::string> folders,
   };
   std::vector<ListedFolder> listed;
   std::size_t kept = 0;
-  for (const ScannedFiles& files : scanned) kept += files.names.size();
+  for (const ScannedFiles& files : scanned) {
+    if (files.complete) kept += scannedNames_.Size(files.names);
+  }
   listedNames_.clear();
   listedNames_.reserve(kept);
+  host::ExpectFill(listedNames_.data(), listedNames_.capacity());
   std::size_t total = 0;
   std::int64_t processed = 0;
   for (std::int64_t i = 0; i < n; ++i) {
@@ -401,12 +403,13 @@ void ListEngine::AddFilesFromFolders(std::vector<std::string> folders,
                  (listedNames_.size() - namesBefore);
       }
     }
-    std::string().swap(scanned[k].names);
     MaybeYield();
   }
+  scannedNames_.Clear();
 
   std::string lines;
   lines.reserve(total);
+  host::ExpectFill(lines.data(), lines.capacity());
   std::size_t start = 0;
   for (const ListedFolder& entry : listed) {
     const std::string prefix = WithSeparator(folders[entry.folder]);
@@ -465,36 +468,40 @@ bool ListEngine::GetFolderFiles(const std::string& original,
     }
   } collector(*this, pattern, folder);
 
-  nameBuffer_.clear();
-  nameSpans_.clear();
-  host::IoError error;
+  folderNames_.clear();
   if (scanned.complete) {
-    const std::string_view names = scanned.names;
-    host::FolderEntry entry;
-    for (std::size_t start = 0; start < names.size();) {
-      const std::size_t end = names.find('\0', start);
-      entry.name = names.substr(start, end - start);
-      if (!collector.Visit(entry)) break;
-      start = end + 1;
-    }
+    // The kept names stay where they are; the list sorts views of them.
+    scannedNames_.ForEach(scanned.names, [&](std::string_view name) {
+      if (pattern.Matches(name)) {
+        if (!CanBeListLine(name)) {
+          ++namesLeftOut_;
+        } else {
+          folderNames_.push_back(name);
+        }
+      }
+      // Stop ends the listing after this folder, not inside it.
+      MaybeYield();
+      return true;
+    });
   } else {
-    error = files_.Enumerate(folder, host::EntryChoice::Files, collector);
+    nameBuffer_.clear();
+    nameSpans_.clear();
+    const host::IoError error =
+        files_.Enumerate(folder, host::EntryChoice::Files, collector);
+    if (error) {
+      // Files listed before the failure are dropped with the folder: half a
+      // folder in the list would look complete.
+      NoteUnreadable(folder, error.reason);
+      return false;
+    }
+    for (const auto& [offset, length] : nameSpans_) {
+      folderNames_.emplace_back(nameBuffer_.data() + offset, length);
+    }
   }
-  if (error) {
-    // Files listed before the failure are dropped with the folder: half a
-    // folder in the list would look complete.
-    NoteUnreadable(folder, error.reason);
-    return false;
-  }
-  listedFiles_ += static_cast<std::int64_t>(nameSpans_.size());
+  listedFiles_ += static_cast<std::int64_t>(folderNames_.size());
 
-  std::vector<std::string_view> names;
-  names.reserve(nameSpans_.size());
-  for (const auto& [offset, length] : nameSpans_) {
-    names.emplace_back(nameBuffer_.data() + offset, length);
-  }
-  SortNames(names);
-  for (std::string_view name : names) {
+  SortNames(folderNames_);
+  for (std::string_view name : folderNames_) {
     listedNames_ += name;
     listedNames_.push_back('\0');
   }
@@ -507,6 +514,7 @@ void ListEngine::SortNames(std::vector<std::string_view>& names) {
     return;
   }
   keyedNames_.clear();
+  keyedNames_.reserve(names.size());
   std::size_t start = 0;
   for (std::size_t k = 0; k < names.size(); ++k) {
     keyedNames_.push_back({start, keyEnds_[k] - start, names[k]});

@@ -11,6 +11,7 @@
 
 #include "EngineView.h"
 #include "FilePattern.h"
+#include "NameStore.h"
 #include "host/FileSystem.h"
 #include "host/TextCollator.h"
 
@@ -66,11 +67,10 @@ class ListEngine {
   // files are then kept for the listing.
   static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
 
-  // The names of one listed folder's files, as the scan read them, one
-  // after another, each ended by a NUL (which no file name holds).
+  // The names of one listed folder's files, as the scan read them.
   struct ScannedFiles {
     bool complete = false;  // the scan read the whole folder
-    std::string names;
+    NameStore::Span names;
   };
 
   void ScanTree(const std::string& start, const host::Attributes& attributes,
@@ -128,6 +128,7 @@ class ListEngine {
   // listing need not read the folder a second time: on a large tree that
   // second pass would cost as much as the whole scan.
   std::vector<ScannedFiles> scanned_;
+  NameStore scannedNames_;
 
   // The listing's matching names, folder after folder, each sorted and each
   // name ended by a NUL. The list text is made from them in one piece once
@@ -135,7 +136,10 @@ class ListEngine {
   // and touch several times its size in fresh memory.
   std::string listedNames_;
 
-  // Names of one folder's matching files, reused from folder to folder.
+  // Names of one folder's matching files, reused from folder to folder:
+  // views of scannedNames_, or of nameBuffer_ for a folder the scan did not
+  // keep.
+  std::vector<std::string_view> folderNames_;
   std::string nameBuffer_;
   std::vector<std::pair<std::size_t, std::size_t>> nameSpans_;
   std::string sortKeys_;
