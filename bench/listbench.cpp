@@ -2,7 +2,7 @@
 // with the same settings, and reports how long it took.
 //
 //   listbench --folder DIR [--parent] [--levels LIST] [--pattern GLOB]
-//             [--append FILE] [--out FILE]
+//             [--append FILE] [--out FILE] [--no-read-ahead]
 //
 // Paths are the system's own: --folder /home/alex/Pictures on Linux,
 // --folder C:\Users\alex\Pictures on Windows.
@@ -94,6 +94,7 @@ void PrintProblems(const vorandelix::engine::BuildReport& report) {
 int Usage() {
   std::cerr << "usage: listbench --folder DIR [--parent] [--levels LIST] "
                "[--pattern GLOB] [--append FILE] [--out FILE]\n"
+               "       [--no-read-ahead]\n"
                "  LIST: comma list of 1, 2, 3, all; or none (default 1)\n";
   return 2;
 }
@@ -161,6 +162,7 @@ bool ReadWholeFile(const std::string& path, std::string& text,
 int main(int argc, char** argv) {
   HeadlessView view;
   std::string appendFrom, outFile;
+  bool readAhead = true;
   const std::vector<std::string> args =
       vorandelix::host::ProgramArguments(argc, argv);
   const std::size_t count = args.size();
@@ -182,6 +184,8 @@ int main(int argc, char** argv) {
       appendFrom = v;
     } else if (arg == "--out" && (v = value())) {
       outFile = v;
+    } else if (arg == "--no-read-ahead") {
+      readAhead = false;
     } else {
       return Usage();
     }
@@ -197,7 +201,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  const auto files = vorandelix::host::MakeFileSystem();
+  const auto files = vorandelix::host::MakeFileSystem(readAhead);
   const auto collator = vorandelix::host::MakeTextCollator();
   vorandelix::engine::ListEngine engine(*files, *collator, view);
 

@@ -31,6 +31,19 @@ struct Failure {
   std::string reason;
 };
 
+// However a walk of folders ends, the file system hears that it is over
+// and stops reading ahead for it.
+class EndOfWalk {
+ public:
+  explicit EndOfWalk(host::FileSystem& files) : files_(files) {}
+  ~EndOfWalk() { files_.EndWalk(); }
+  EndOfWalk(const EndOfWalk&) = delete;
+  EndOfWalk& operator=(const EndOfWalk&) = delete;
+
+ private:
+  host::FileSystem& files_;
+};
+
 // A folder that could not be enumerated.
 struct FolderUnreadable {
   std::string reason;
@@ -207,6 +220,7 @@ void ListEngine::ScanTree(const std::string& start,
                           const host::Attributes& attributes, bool listed) {
   linkedFolders_.clear();
   systemViewsListed_ = attributes.systemView;
+  const EndOfWalk endOfWalk(files_);
   MarkReached(attributes.id);
 
   // A folder is listed under a path without links whenever it has one, so
@@ -283,6 +297,10 @@ void ListEngine::TakeSubFolders(std::vector<SubFolder> subs) {
   if (view_.LevelChecked(LevelBox::ThreeLevels)) limit = 3;
   if (view_.LevelChecked(LevelBox::AllSubFolders)) limit = kDeepestLevel;
   if (limit > level) {
+    std::vector<std::string> paths;
+    paths.reserve(subs.size());
+    for (const SubFolder& sub : subs) paths.push_back(WithSeparator(sub.path));
+    files_.ExpectFolders(std::move(paths), host::EntryChoice::FilesAndFolders);
     for (std::size_t k = 0; k < subs.size(); ++k) {
       ScanFolder(subs[k].path, add ? firstIndex + k : kNotListed);
       if (StopRequested()) return;
@@ -320,6 +338,10 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
                          const std::string& reason) override {
       engine.NoteUnreadable(prefix + std::string(name), reason);
       engine.MaybeYield();
+      return !engine.stopSeen_;
+    }
+    bool Waiting() override {
+      engine.YieldNow();
       return !engine.stopSeen_;
     }
   };
@@ -381,6 +403,18 @@ void ListEngine::AddFilesFromFolders(std::vector<std::string> folders,
   host::ExpectFill(listedNames_.data(), listedNames_.capacity());
   std::size_t total = 0;
   std::int64_t processed = 0;
+
+  // The folders the scan did not keep are read here, in this order.
+  const EndOfWalk endOfWalk(files_);
+  {
+    std::vector<std::string> unread;
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+      if (!scanned[k].complete) unread.push_back(WithSeparator(folders[k]));
+    }
+    if (!unread.empty()) {
+      files_.ExpectFolders(std::move(unread), host::EntryChoice::Files);
+    }
+  }
   for (std::int64_t i = 0; i < n; ++i) {
     // A Stop seen while a folder was listed ends the listing after that
     // folder, so that no folder is in the list in part.
@@ -464,6 +498,10 @@ bool ListEngine::GetFolderFiles(const std::string& original,
       if (pattern.Matches(name)) {
         engine.NoteUnreadable(folder + std::string(name), reason);
       }
+      return true;
+    }
+    bool Waiting() override {
+      engine.YieldNow();
       return true;
     }
   } collector(*this, pattern, folder);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorandelix::host {
 
@@ -61,6 +62,10 @@ class EntryVisitor {
     (void)reason;
     return true;
   }
+  // Called about every 20 ms while the enumeration waits for entries that
+  // are being read on another thread, so that the caller can keep its
+  // windows alive. Returns false to end the enumeration early.
+  virtual bool Waiting() { return true; }
 };
 
 // Why a folder could not be read or a file written, in plain words
@@ -108,6 +113,21 @@ class FileSystem {
   // file stays as it was unless the new contents were written completely.
   virtual IoError ReplaceFile(const std::string& path,
                               std::string_view contents) = 0;
+
+  // A walk of a tree tells the file system which folders it is about to
+  // enumerate, with `choice`, in the order it will ask for them and under
+  // exactly the paths it will pass; the folders it announces last are the
+  // ones it asks for first (the sub-folders of the folder it has just
+  // entered come before the rest of the folder above). A file system may
+  // read them ahead. EndWalk says that the walk is over, finished or
+  // stopped: folders announced and not asked for are forgotten. Both are
+  // hints; doing nothing is right.
+  virtual void ExpectFolders(std::vector<std::string> folders,
+                             EntryChoice choice) {
+    (void)folders;
+    (void)choice;
+  }
+  virtual void EndWalk() {}
 };
 
 }  // namespace vorandelix::host

@@ -14,8 +14,9 @@ namespace vorandelix::host {
 // benchmarks and the tests that want the real thing take them from here, so
 // nothing above host/ names a platform.
 
-// The file system.
-std::unique_ptr<FileSystem> MakeFileSystem();
+// The file system; unless `readAhead` is false, it reads the folders a walk
+// announces ahead of it on a second thread (ReadAheadFileSystem).
+std::unique_ptr<FileSystem> MakeFileSystem(bool readAhead = true);
 
 // Comparison of names under the collation of the user's locale.
 std::unique_ptr<TextCollator> MakeTextCollator();

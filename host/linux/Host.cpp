@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "host/ReadAheadFileSystem.h"
 #include "host/linux/IcuCollator.h"
 #include "host/linux/MountedVolumes.h"
 #include "host/linux/PosixFileSystem.h"
@@ -16,8 +17,10 @@ bool Set(const char* variable) {
 
 }  // namespace
 
-std::unique_ptr<FileSystem> MakeFileSystem() {
-  return std::make_unique<PosixFileSystem>();
+std::unique_ptr<FileSystem> MakeFileSystem(bool readAhead) {
+  auto files = std::make_unique<PosixFileSystem>();
+  if (!readAhead) return files;
+  return std::make_unique<ReadAheadFileSystem>(std::move(files));
 }
 
 std::unique_ptr<TextCollator> MakeTextCollator() {

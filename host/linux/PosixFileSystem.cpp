@@ -78,6 +78,7 @@ bool PosixFileSystem::OnSystemView(std::uint64_t device,
                                    const std::string& folder,
                                    std::string_view name) {
   // A tree has few devices; asking once for each is enough.
+  const std::lock_guard lock(systemViewMutex_);
   const auto known = systemViewDevices_.find(device);
   if (known != systemViewDevices_.end()) return known->second;
   std::string path = folder;

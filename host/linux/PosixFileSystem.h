@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 
 #include "host/FileSystem.h"
@@ -27,6 +28,8 @@ class PosixFileSystem : public FileSystem {
   bool OnSystemView(std::uint64_t device, const std::string& folder,
                     std::string_view name);
 
+  // Enumerate may run on two threads at once (read-ahead).
+  std::mutex systemViewMutex_;
   std::unordered_map<std::uint64_t, bool> systemViewDevices_;
 };
 

@@ -4,14 +4,17 @@
 // After windows.h, which it builds on.
 #include <shellapi.h>
 
+#include "host/ReadAheadFileSystem.h"
 #include "host/windows/DriveVolumes.h"
 #include "host/windows/WindowsCollator.h"
 #include "host/windows/WindowsFileSystem.h"
 
 namespace vorandelix::host {
 
-std::unique_ptr<FileSystem> MakeFileSystem() {
-  return std::make_unique<WindowsFileSystem>();
+std::unique_ptr<FileSystem> MakeFileSystem(bool readAhead) {
+  auto files = std::make_unique<WindowsFileSystem>();
+  if (!readAhead) return files;
+  return std::make_unique<ReadAheadFileSystem>(std::move(files));
 }
 
 std::unique_ptr<TextCollator> MakeTextCollator() {

@@ -1,0 +1,304 @@
+#include "host/ReadAheadFileSystem.h"
+
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+namespace vorandelix::host {
+
+namespace {
+
+// What an enumeration handed over, entry after entry, in one buffer: a tag,
+// the name's length and the name; a folder adds its identity and what
+// kind of folder it is, an unreadable entry the reason. Most entries are
+// files, and a file takes five bytes besides its name.
+enum Tag : char { kFile, kFolder, kUnreadable };
+enum Flag : char { kThroughLink = 1, kSystemView = 2 };
+
+template <typename T>
+void Put(std::string& record, const T& value) {
+  record.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void PutText(std::string& record, std::string_view text) {
+  Put(record, static_cast<std::uint32_t>(text.size()));
+  record += text;
+}
+
+template <typename T>
+T Take(const std::string& record, std::size_t& at) {
+  T value;
+  std::memcpy(&value, record.data() + at, sizeof value);
+  at += sizeof value;
+  return value;
+}
+
+std::string_view TakeText(const std::string& record, std::size_t& at) {
+  const auto size = Take<std::uint32_t>(record, at);
+  const std::string_view text(record.data() + at, size);
+  at += size;
+  return text;
+}
+
+}  // namespace
+
+struct ReadAheadFileSystem::Folder {
+  enum class State {
+    Announced,  // nobody has started it
+    Reading,    // the thread is reading it
+    Read,       // the thread has read it: `record` and `error` are set
+    Taken,      // the walk has it, or reads it itself
+  };
+
+  Folder(std::string p, EntryChoice c) : path(std::move(p)), choice(c) {}
+
+  const std::string path;
+  const EntryChoice choice;
+  State state = State::Announced;
+  std::string record;
+  IoError error;
+};
+
+// Keeps what an enumeration hands over, until the walk it is for ends.
+class ReadAheadFileSystem::Recorder : public EntryVisitor {
+ public:
+  Recorder(std::string& record, const std::atomic<std::uint64_t>& walk,
+           std::uint64_t forWalk)
+      : record_(record), walk_(walk), forWalk_(forWalk) {}
+
+  bool Visit(const FolderEntry& entry) override {
+    if (entry.kind == EntryKind::File) {
+      record_.push_back(kFile);
+      PutText(record_, entry.name);
+    } else {
+      record_.push_back(kFolder);
+      PutText(record_, entry.name);
+      Put(record_, entry.id.device);
+      Put(record_, entry.id.inode);
+      record_.push_back(static_cast<char>((entry.throughLink ? kThroughLink : 0) |
+                                          (entry.systemView ? kSystemView : 0)));
+    }
+    return Wanted();
+  }
+  bool VisitUnreadable(std::string_view name,
+                       const std::string& reason) override {
+    record_.push_back(kUnreadable);
+    PutText(record_, name);
+    PutText(record_, reason);
+    return Wanted();
+  }
+
+ private:
+  bool Wanted() const {
+    return walk_.load(std::memory_order_relaxed) == forWalk_;
+  }
+
+  std::string& record_;
+  const std::atomic<std::uint64_t>& walk_;
+  const std::uint64_t forWalk_;
+};
+
+ReadAheadFileSystem::ReadAheadFileSystem(FileSystem& files) : files_(files) {}
+
+ReadAheadFileSystem::ReadAheadFileSystem(std::unique_ptr<FileSystem> files)
+    : owned_(std::move(files)), files_(*owned_) {}
+
+ReadAheadFileSystem::~ReadAheadFileSystem() {
+  {
+    const std::lock_guard lock(mutex_);
+    quit_ = true;
+    ++walk_;
+  }
+  workToDo_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+IoError ReadAheadFileSystem::Enumerate(const std::string& folder,
+                                       EntryChoice choice,
+                                       EntryVisitor& visitor) {
+  std::shared_ptr<Folder> read;
+  {
+    std::unique_lock lock(mutex_);
+    const auto found = byPath_.find(folder);
+    if (found == byPath_.end() || found->second->choice != choice) {
+      lock.unlock();
+      return files_.Enumerate(folder, choice, visitor);
+    }
+    std::shared_ptr<Folder> wanted = found->second;
+    if (wanted->state != Folder::State::Reading &&
+        wanted->state != Folder::State::Read) {
+      // Not started: the walk reads it, as it would without read-ahead, and
+      // the thread passes it by.
+      wanted->state = Folder::State::Taken;
+      byPath_.erase(found);
+      lock.unlock();
+      return files_.Enumerate(folder, choice, visitor);
+    }
+    while (wanted->state == Folder::State::Reading) {
+      walkWaits_ = true;
+      const std::cv_status status =
+          folderRead_.wait_for(lock, std::chrono::milliseconds(20));
+      walkWaits_ = false;
+      if (status == std::cv_status::timeout &&
+          wanted->state == Folder::State::Reading) {
+        lock.unlock();
+        const bool goOn = visitor.Waiting();
+        lock.lock();
+        if (!goOn) return {};
+      }
+    }
+    if (wanted->state != Folder::State::Read) {
+      // The thread gave it up.
+      lock.unlock();
+      return files_.Enumerate(folder, choice, visitor);
+    }
+    wanted->state = Folder::State::Taken;
+    byPath_.erase(folder);
+    --foldersAhead_;
+    bytesAhead_ -= wanted->record.size();
+    read = std::move(wanted);
+    // The thread, stopped at its limit, goes on once the walk has taken half
+    // of what it read: waking it for every folder would cost more than it
+    // saves.
+    if (threadWaits_ && foldersAhead_ <= kMaxFoldersAhead / 2 &&
+        bytesAhead_ <= kMaxBytesAhead / 2) {
+      workToDo_.notify_one();
+    }
+  }
+
+  const std::string& record = read->record;
+  for (std::size_t at = 0; at < record.size();) {
+    const char tag = record[at++];
+    FolderEntry entry;
+    entry.name = TakeText(record, at);
+    if (tag == kUnreadable) {
+      const std::string reason(TakeText(record, at));
+      if (!visitor.VisitUnreadable(entry.name, reason)) return {};
+      continue;
+    }
+    if (tag == kFolder) {
+      entry.kind = EntryKind::Folder;
+      entry.id.device = Take<std::uint64_t>(record, at);
+      entry.id.inode = Take<std::uint64_t>(record, at);
+      const char flags = record[at++];
+      entry.throughLink = (flags & kThroughLink) != 0;
+      entry.systemView = (flags & kSystemView) != 0;
+    }
+    if (!visitor.Visit(entry)) return {};
+  }
+  return read->error;
+}
+
+Attributes ReadAheadFileSystem::QueryAttributes(const std::string& path) {
+  return files_.QueryAttributes(path);
+}
+
+std::string ReadAheadFileSystem::CurrentFolder() {
+  return files_.CurrentFolder();
+}
+
+IoError ReadAheadFileSystem::ReplaceFile(const std::string& path,
+                                         std::string_view contents) {
+  return files_.ReplaceFile(path, contents);
+}
+
+void ReadAheadFileSystem::ExpectFolders(std::vector<std::string> folders,
+                                        EntryChoice choice) {
+  {
+    const std::lock_guard lock(mutex_);
+    Announced list;
+    list.folders.reserve(folders.size());
+    for (std::string& path : folders) {
+      if (byPath_.count(path) != 0) continue;  // announced before
+      auto folder = std::make_shared<Folder>(std::move(path), choice);
+      byPath_.emplace(folder->path, folder);
+      list.folders.push_back(std::move(folder));
+    }
+    if (list.folders.empty()) return;
+    announced_.push_back(std::move(list));
+    if (!thread_.joinable()) thread_ = std::thread([this] { ReadAhead(); });
+    if (threadWaits_) workToDo_.notify_one();
+  }
+}
+
+void ReadAheadFileSystem::EndWalk() {
+  const std::lock_guard lock(mutex_);
+  ++walk_;
+  announced_.clear();
+  byPath_.clear();
+  foldersAhead_ = 0;
+  bytesAhead_ = 0;
+}
+
+bool ReadAheadFileSystem::Full() const {
+  return foldersAhead_ >= kMaxFoldersAhead || bytesAhead_ >= kMaxBytesAhead;
+}
+
+std::shared_ptr<ReadAheadFileSystem::Folder> ReadAheadFileSystem::NextToRead() {
+  if (Full()) return nullptr;
+  // Lists whose folders have all been started are done with for good.
+  auto started = [](Announced& list) {
+    while (list.next < list.folders.size() &&
+           list.folders[list.next]->state != Folder::State::Announced) {
+      ++list.next;
+    }
+    return list.next == list.folders.size();
+  };
+  while (!announced_.empty() && started(announced_.back())) announced_.pop_back();
+  if (announced_.empty()) return nullptr;
+  // The folder the walk asks for next is the first of the last list: it is
+  // left to the walk, which would otherwise only wait for the thread.
+  Announced& soonest = announced_.back();
+  for (std::size_t k = soonest.next + 1; k < soonest.folders.size(); ++k) {
+    if (soonest.folders[k]->state == Folder::State::Announced) {
+      return soonest.folders[k];
+    }
+  }
+  for (auto list = announced_.rbegin() + 1; list != announced_.rend(); ++list) {
+    if (!started(*list)) return list->folders[list->next];
+  }
+  return nullptr;
+}
+
+void ReadAheadFileSystem::ReadAhead() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    std::shared_ptr<Folder> folder;
+    while (!quit_ && !(folder = NextToRead())) {
+      threadWaits_ = true;
+      workToDo_.wait(lock);
+      threadWaits_ = false;
+    }
+    if (quit_) return;
+    folder->state = Folder::State::Reading;
+    const std::uint64_t walk = walk_.load();
+    lock.unlock();
+
+    IoError error;
+    bool recorded = true;
+    try {
+      Recorder recorder(folder->record, walk_, walk);
+      error = files_.Enumerate(folder->path, folder->choice, recorder);
+    } catch (...) {
+      // Out of memory, say: the walk reads the folder itself, and meets the
+      // trouble where it can report it.
+      recorded = false;
+    }
+
+    lock.lock();
+    if (walk_.load() != walk) continue;  // the walk has ended
+    if (!recorded) {
+      folder->record.clear();
+      folder->state = Folder::State::Taken;
+      byPath_.erase(folder->path);
+    } else {
+      folder->error = std::move(error);
+      folder->state = Folder::State::Read;
+      ++foldersAhead_;
+      bytesAhead_ += folder->record.size();
+    }
+    if (walkWaits_) folderRead_.notify_all();
+  }
+}
+
+}  // namespace vorandelix::host
