@@ -1,0 +1,568 @@
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <random>
+#include <thread>
+
+#include "TestSupport.h"
+#include "host/ReadAheadFileSystem.h"
+
+namespace vorandelix::testing {
+namespace {
+
+using host::EntryChoice;
+using host::ReadAheadFileSystem;
+
+constexpr auto kBoth = EntryChoice::FilesAndFolders;
+
+// One entry of a folder held in memory.
+struct FakeEntry {
+  enum Kind { File, Folder, Unreadable };
+  Kind kind = File;
+  std::string name;
+  host::FolderId id;  // folders
+  bool throughLink = false;
+  bool systemView = false;
+  std::string reason;  // unreadable entries
+};
+
+FakeEntry FileEntry(std::string name) {
+  FakeEntry e;
+  e.name = std::move(name);
+  return e;
+}
+FakeEntry FolderEntry(std::string name, host::FolderId id, bool throughLink = false,
+                      bool systemView = false) {
+  FakeEntry e;
+  e.kind = FakeEntry::Folder;
+  e.name = std::move(name);
+  e.id = id;
+  e.throughLink = throughLink;
+  e.systemView = systemView;
+  return e;
+}
+FakeEntry UnreadableEntry(std::string name, std::string reason) {
+  FakeEntry e;
+  e.kind = FakeEntry::Unreadable;
+  e.name = std::move(name);
+  e.reason = std::move(reason);
+  return e;
+}
+
+struct FakeFolder {
+  std::vector<FakeEntry> entries;
+  host::IoError error;  // returned after the entries
+};
+
+// A file system in memory that records every enumeration (which folder, on
+// which thread, how far it got) and can hold one before a chosen entry until
+// the test opens the gate, or throw there. The test waits for what the
+// read-ahead thread does through it, never for a time.
+class GatedFileSystem : public host::FileSystem {
+ public:
+  struct Read {
+    std::string folder;
+    EntryChoice choice;
+    bool byWalk;              // on the test's own thread
+    std::size_t handed = 0;   // entries handed to the visitor
+    bool endedEarly = false;  // the visitor returned false
+    bool threw = false;
+    bool done = false;
+  };
+
+  explicit GatedFileSystem(std::map<std::string, FakeFolder> folders)
+      : folders_(std::move(folders)) {}
+
+  // The next enumeration of `folder` stops before entry `at` until Open.
+  void Hold(const std::string& folder, std::size_t at = 0) {
+    const std::lock_guard lock(mutex_);
+    gates_[folder] = {at};
+  }
+  void Open(const std::string& folder) {
+    const std::lock_guard lock(mutex_);
+    gates_[folder].open = true;
+    changed_.notify_all();
+  }
+  // The next enumeration of `folder` throws std::bad_alloc before entry `at`.
+  void ThrowIn(const std::string& folder, std::size_t at) {
+    const std::lock_guard lock(mutex_);
+    throws_[folder] = at;
+  }
+
+  // Waits until `ready` holds; false when it never does, so that a fault
+  // fails the test instead of hanging it.
+  bool WaitFor(const std::function<bool()>& ready) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), ready);
+  }
+  bool WaitUntilHeld(const std::string& folder) {
+    return WaitFor([&] {
+      const auto gate = gates_.find(folder);
+      return gate != gates_.end() && gate->second.held;
+    });
+  }
+  // Waits until the read-ahead thread has finished a read of each folder.
+  bool WaitUntilReadAhead(const std::vector<std::string>& wanted) {
+    return WaitFor([&] {
+      for (const std::string& folder : wanted) {
+        if (std::none_of(reads_.begin(), reads_.end(), [&](const Read& r) {
+              return r.folder == folder && !r.byWalk && r.done;
+            })) {
+          return false;
+        }
+      }
+      return true;
+    });
+  }
+  // A locked accessor for use inside a WaitFor condition.
+  const std::vector<Read>& ReadsLocked() const { return reads_; }
+
+  std::vector<Read> Reads() {
+    const std::lock_guard lock(mutex_);
+    return reads_;
+  }
+  std::vector<Read> ReadsOf(const std::string& folder) {
+    std::vector<Read> reads = Reads();
+    std::erase_if(reads, [&](const Read& r) { return r.folder != folder; });
+    return reads;
+  }
+  // The folders the read-ahead thread read, in order.
+  std::vector<std::string> ReadAhead() {
+    std::vector<std::string> folders;
+    for (const Read& r : Reads()) {
+      if (!r.byWalk) folders.push_back(r.folder);
+    }
+    return folders;
+  }
+
+  host::IoError Enumerate(const std::string& folder, EntryChoice choice,
+                          host::EntryVisitor& visitor) override {
+    std::unique_lock lock(mutex_);
+    const std::size_t read = reads_.size();
+    reads_.push_back({folder, choice, std::this_thread::get_id() == walk_});
+    changed_.notify_all();
+    const auto found = folders_.find(folder);
+    if (found == folders_.end()) {
+      reads_[read].done = true;
+      return {true, "no such file or directory"};
+    }
+    const std::vector<FakeEntry>& entries = found->second.entries;
+    for (std::size_t k = 0;; ++k) {
+      if (const auto gate = gates_.find(folder);
+          gate != gates_.end() && gate->second.at == k) {
+        gate->second.held = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return gate->second.open; });
+        gates_.erase(gate);
+      }
+      if (const auto fault = throws_.find(folder);
+          fault != throws_.end() && fault->second == k) {
+        throws_.erase(fault);
+        reads_[read].threw = reads_[read].done = true;
+        changed_.notify_all();
+        throw std::bad_alloc();
+      }
+      if (k == entries.size()) break;
+      const FakeEntry& e = entries[k];
+      if (e.kind == FakeEntry::Folder && choice == EntryChoice::Files) continue;
+      lock.unlock();
+      bool goOn = true;
+      if (e.kind == FakeEntry::Unreadable) {
+        goOn = visitor.VisitUnreadable(e.name, e.reason);
+      } else {
+        host::FolderEntry entry;
+        entry.name = e.name;
+        entry.kind = e.kind == FakeEntry::File ? host::EntryKind::File
+                                               : host::EntryKind::Folder;
+        entry.id = e.id;
+        entry.throughLink = e.throughLink;
+        entry.systemView = e.systemView;
+        goOn = visitor.Visit(entry);
+      }
+      lock.lock();
+      ++reads_[read].handed;
+      if (!goOn) {
+        reads_[read].endedEarly = reads_[read].done = true;
+        changed_.notify_all();
+        return {};
+      }
+    }
+    reads_[read].done = true;
+    changed_.notify_all();
+    return found->second.error;
+  }
+  host::Attributes QueryAttributes(const std::string&) override { return {}; }
+  std::string CurrentFolder() override { return "/"; }
+  host::IoError ReplaceFile(const std::string&, std::string_view) override {
+    return {true, "read-only file system"};
+  }
+
+ private:
+  struct Gate {
+    std::size_t at = 0;
+    bool held = false;
+    bool open = false;
+  };
+  const std::map<std::string, FakeFolder> folders_;
+  const std::thread::id walk_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::string, Gate> gates_;
+  std::map<std::string, std::size_t> throws_;
+  std::vector<Read> reads_;
+};
+
+// Writes down what an enumeration hands over, in words, and the error it
+// ends with.
+class Collect : public host::EntryVisitor {
+ public:
+  std::string text;
+  int handed = 0;
+  int stopAfter = -1;  // entries handed over before it returns false
+  int waits = 0;
+  std::function<bool(Collect&)> onWaiting;
+
+  bool Visit(const host::FolderEntry& e) override {
+    text += e.kind == host::EntryKind::File ? "file " : "folder ";
+    text += e.name;
+    if (e.kind == host::EntryKind::Folder) {
+      text += " " + std::to_string(e.id.device) + ":" + std::to_string(e.id.inode);
+      if (e.throughLink) text += " link";
+      if (e.systemView) text += " system";
+    }
+    text += "\n";
+    return ++handed != stopAfter;
+  }
+  bool VisitUnreadable(std::string_view name, const std::string& reason) override {
+    text += "unreadable " + std::string(name) + ": " + reason + "\n";
+    return ++handed != stopAfter;
+  }
+  bool Waiting() override {
+    ++waits;
+    return onWaiting ? onWaiting(*this) : true;
+  }
+  void End(const host::IoError& error) {
+    if (error) text += "error: " + error.reason + "\n";
+  }
+};
+
+std::string EnumerateText(host::FileSystem& files, const std::string& folder,
+                          EntryChoice choice = kBoth, int stopAfter = -1) {
+  Collect collect;
+  collect.stopAfter = stopAfter;
+  collect.End(files.Enumerate(folder, choice, collect));
+  return collect.text;
+}
+
+FakeFolder Files(std::initializer_list<const char*> names) {
+  FakeFolder folder;
+  for (const char* name : names) folder.entries.push_back(FileEntry(name));
+  return folder;
+}
+
+// Each folder of `names` with three plain files.
+std::map<std::string, FakeFolder> Plain(std::initializer_list<const char*> names) {
+  std::map<std::string, FakeFolder> folders;
+  for (const char* name : names) folders[name] = Files({"1.jpg", "2.jpg", "3.jpg"});
+  return folders;
+}
+
+TEST(ReadAhead, HandsOverWhatTheFileSystemHandsOverInItsOrder) {
+  FakeFolder mixed;
+  mixed.entries = {
+      FileEntry("z.jpg"),
+      FolderEntry("sub", {7, 42}),
+      UnreadableEntry("loop.jpg", "too many levels of symbolic links"),
+      FolderEntry("proc", {3, 1}, true, true),
+      FileEntry("Ölbild über.JPG"),
+      FolderEntry("link", {7, 9}, true),
+      FileEntry(std::string(300, 'n') + ".jpg"),
+      FileEntry("a.jpg"),
+  };
+  FakeFolder failing = mixed;
+  failing.entries.resize(3);
+  failing.error = {true, "input/output error"};
+  struct {
+    const char* what;
+    FakeFolder folder;
+  } cases[] = {
+      {"files, folders and unreadable entries", mixed},
+      {"entries, then an error", failing},
+      {"empty", {}},
+      {"cannot be read at all", {{}, {true, "permission denied"}}},
+  };
+  for (const auto& c : cases) {
+    // Handed over whole, and cut short by the visitor at the first entry and
+    // at an unreadable one.
+    for (const int stopAfter : {-1, 1, 3}) {
+      SCOPED_TRACE(std::string(c.what) + ", stop after " + std::to_string(stopAfter));
+      const std::map<std::string, FakeFolder> folders = {{"A/", {}}, {"B/", c.folder}};
+      GatedFileSystem direct(folders);
+      GatedFileSystem gated(folders);
+      ReadAheadFileSystem files(gated);
+      files.ExpectFolders({"A/", "B/"}, kBoth);
+      ASSERT_TRUE(gated.WaitUntilReadAhead({"B/"}));
+      EXPECT_EQ(EnumerateText(files, "A/"), "");
+      EXPECT_EQ(EnumerateText(files, "B/", kBoth, stopAfter),
+                EnumerateText(direct, "B/", kBoth, stopAfter));
+      // Read once, by the thread, and whole whatever the walk then took.
+      const auto reads = gated.ReadsOf("B/");
+      ASSERT_EQ(reads.size(), 1u);
+      EXPECT_FALSE(reads[0].byWalk);
+      EXPECT_FALSE(reads[0].endedEarly);
+    }
+  }
+}
+
+TEST(ReadAhead, WaitsForAFolderTheThreadIsReadingAndHandsItOverWhole) {
+  GatedFileSystem gated({{"A/", {}}, {"B/", Files({"1", "2", "3", "4", "5", "6"})}});
+  ReadAheadFileSystem files(gated);
+  gated.Hold("B/", 3);  // half-way through
+  files.ExpectFolders({"A/", "B/"}, kBoth);
+  ASSERT_TRUE(gated.WaitUntilHeld("B/"));
+
+  Collect collect;
+  int handedWhileHeld = -1;
+  collect.onWaiting = [&](Collect& c) {
+    if (c.waits == 1) {
+      handedWhileHeld = c.handed;
+      gated.Open("B/");
+    }
+    return true;
+  };
+  collect.End(files.Enumerate("B/", kBoth, collect));
+  EXPECT_EQ(handedWhileHeld, 0);  // nothing before the folder is read whole
+  EXPECT_GE(collect.waits, 1);
+  EXPECT_EQ(collect.text, "file 1\nfile 2\nfile 3\nfile 4\nfile 5\nfile 6\n");
+  const auto reads = gated.ReadsOf("B/");
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_FALSE(reads[0].byWalk);
+}
+
+TEST(ReadAhead, WaitingThatReturnsFalseEndsTheEnumeration) {
+  GatedFileSystem gated({{"A/", {}}, {"B/", Files({"1", "2"})}});
+  ReadAheadFileSystem files(gated);
+  gated.Hold("B/");
+  files.ExpectFolders({"A/", "B/"}, kBoth);
+  ASSERT_TRUE(gated.WaitUntilHeld("B/"));
+
+  Collect stopped;
+  stopped.onWaiting = [](Collect&) { return false; };
+  const host::IoError error = files.Enumerate("B/", kBoth, stopped);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(stopped.waits, 1);
+  EXPECT_EQ(stopped.text, "");
+
+  // The folder read ahead is still there for the walk.
+  gated.Open("B/");
+  EXPECT_EQ(EnumerateText(files, "B/"), "file 1\nfile 2\n");
+  EXPECT_EQ(gated.ReadsOf("B/").size(), 1u);
+}
+
+TEST(ReadAhead, NoFolderIsReadTwice) {
+  GatedFileSystem gated(Plain({"A/", "B/", "C/"}));
+  {
+    ReadAheadFileSystem files(gated);
+    gated.Hold("B/");
+    files.ExpectFolders({"A/", "B/", "C/"}, kBoth);
+    ASSERT_TRUE(gated.WaitUntilHeld("B/"));
+    // C has not been started: the walk reads it, and the thread passes it by.
+    EXPECT_EQ(EnumerateText(files, "C/"), "file 1.jpg\nfile 2.jpg\nfile 3.jpg\n");
+    gated.Open("B/");
+    EnumerateText(files, "A/");
+    EXPECT_EQ(EnumerateText(files, "B/"), "file 1.jpg\nfile 2.jpg\nfile 3.jpg\n");
+  }  // the thread has ended: every read it made is counted
+  for (const auto& [folder, byWalk] :
+       {std::pair{"A/", true}, std::pair{"B/", false}, std::pair{"C/", true}}) {
+    SCOPED_TRACE(folder);
+    const auto reads = gated.ReadsOf(folder);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].byWalk, byWalk);
+  }
+}
+
+TEST(ReadAhead, LeavesTheNextFolderToTheWalkAndReadsTheNewestListFirst) {
+  GatedFileSystem gated(Plain({"A/", "B/", "C/", "A/1/", "A/2/", "A/3/"}));
+  {
+    ReadAheadFileSystem files(gated);
+    gated.Hold("B/");
+    files.ExpectFolders({"A/", "B/", "C/"}, kBoth);
+    ASSERT_TRUE(gated.WaitUntilHeld("B/"));
+    // The walk enters A and announces its sub-folders while B is read.
+    EnumerateText(files, "A/");
+    files.ExpectFolders({"A/1/", "A/2/", "A/3/"}, kBoth);
+    gated.Open("B/");
+    ASSERT_TRUE(gated.WaitUntilReadAhead({"C/"}));
+    for (const char* folder : {"A/1/", "A/2/", "A/3/", "B/", "C/"}) {
+      EnumerateText(files, folder);
+    }
+  }
+  EXPECT_THAT(gated.ReadAhead(), ::testing::ElementsAreArray({"B/", "A/2/", "A/3/", "C/"}));
+  // The folders the walk asked for next were read by the walk, once.
+  for (const char* folder : {"A/", "A/1/"}) {
+    SCOPED_TRACE(folder);
+    const auto reads = gated.ReadsOf(folder);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_TRUE(reads[0].byWalk);
+  }
+}
+
+TEST(ReadAhead, EndWalkStopsTheThreadAtOnceAndDropsWhatItRead) {
+  std::map<std::string, FakeFolder> folders = Plain({"A/", "B/", "X/", "Y/"});
+  folders["C/"] = Files({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+  GatedFileSystem gated(folders);
+  ReadAheadFileSystem files(gated);
+  gated.Hold("C/", 3);
+  files.ExpectFolders({"A/", "B/", "C/"}, kBoth);
+  ASSERT_TRUE(gated.WaitUntilHeld("C/"));  // B is read, C in part
+  files.EndWalk();
+  gated.Open("C/");
+  ASSERT_TRUE(gated.WaitUntilReadAhead({"C/"}));
+  const auto stopped = gated.ReadsOf("C/");
+  ASSERT_EQ(stopped.size(), 1u);
+  EXPECT_TRUE(stopped[0].endedEarly);
+  EXPECT_EQ(stopped[0].handed, 4u);  // the first entry after EndWalk ends it
+
+  // What was read for the ended walk is read afresh, by the walk.
+  EXPECT_EQ(EnumerateText(files, "B/"), "file 1.jpg\nfile 2.jpg\nfile 3.jpg\n");
+  EXPECT_EQ(EnumerateText(files, "C/"),
+            "file 0\nfile 1\nfile 2\nfile 3\nfile 4\nfile 5\nfile 6\nfile 7\n"
+            "file 8\nfile 9\n");
+  for (const char* folder : {"B/", "C/"}) {
+    const auto reads = gated.ReadsOf(folder);
+    ASSERT_EQ(reads.size(), 2u) << folder;
+    EXPECT_TRUE(reads[1].byWalk) << folder;
+  }
+
+  // The next walk is read ahead as the first was.
+  files.ExpectFolders({"X/", "Y/"}, kBoth);
+  ASSERT_TRUE(gated.WaitUntilReadAhead({"Y/"}));
+  EXPECT_EQ(EnumerateText(files, "Y/"), "file 1.jpg\nfile 2.jpg\nfile 3.jpg\n");
+  EXPECT_EQ(gated.ReadsOf("Y/").size(), 1u);
+}
+
+TEST(ReadAhead, EndWalkWhileTheWalkWaitsForAFolder) {
+  GatedFileSystem gated({{"A/", {}}, {"B/", Files({"1", "2"})}});
+  ReadAheadFileSystem files(gated);
+  gated.Hold("B/", 1);
+  files.ExpectFolders({"A/", "B/"}, kBoth);
+  ASSERT_TRUE(gated.WaitUntilHeld("B/"));
+  Collect collect;
+  int waitsAfterDropped = 0;
+  collect.onWaiting = [&](Collect& c) {
+    if (c.waits == 1) {
+      files.EndWalk();
+      gated.Open("B/");
+      return true;
+    }
+    // Once the thread has left the folder, a few seconds more mean it will
+    // never be handed over.
+    if (gated.ReadsOf("B/")[0].done) ++waitsAfterDropped;
+    return waitsAfterDropped < 250;
+  };
+  collect.End(files.Enumerate("B/", kBoth, collect));
+  // Used to wait for ever for a folder the thread had dropped.
+  EXPECT_LT(waitsAfterDropped, 250);
+  EXPECT_EQ(collect.text, "file 1\nfile 2\n");
+  const auto reads = gated.ReadsOf("B/");
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_TRUE(reads[0].endedEarly);
+  EXPECT_TRUE(reads[1].byWalk);
+}
+
+TEST(ReadAhead, StaysWithinItsLimitsWhileTheWalkTakesNothing) {
+  {
+    // Many small folders: the count of folders decides.
+    constexpr std::size_t kLimit = ReadAheadFileSystem::kMaxFoldersAhead;
+    std::map<std::string, FakeFolder> folders;
+    std::vector<std::string> announced;
+    for (std::size_t k = 0; k < 2 * kLimit + 1; ++k) {
+      announced.push_back(std::to_string(k) + "/");
+      folders[announced.back()] = Files({"a.jpg"});
+    }
+    GatedFileSystem gated(folders);
+    {
+      ReadAheadFileSystem files(gated);
+      files.ExpectFolders(announced, kBoth);
+      ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked().size() >= kLimit; }));
+      files.EndWalk();
+    }
+    EXPECT_EQ(gated.ReadAhead().size(), kLimit);
+  }
+  {
+    // A few large folders: their size decides.
+    constexpr std::size_t kNames = 100, kNameSize = 10000;
+    constexpr std::size_t kFolderSize = kNames * kNameSize;  // names alone
+    constexpr std::size_t kUpTo =
+        (ReadAheadFileSystem::kMaxBytesAhead + kFolderSize - 1) / kFolderSize;
+    FakeFolder big;
+    for (std::size_t k = 0; k < kNames; ++k) {
+      big.entries.push_back(
+          FileEntry(std::to_string(k) + std::string(kNameSize - 8, 'x') + ".jpg"));
+    }
+    std::map<std::string, FakeFolder> folders;
+    std::vector<std::string> announced;
+    for (std::size_t k = 0; k < kUpTo + 4; ++k) {
+      announced.push_back(std::to_string(k) + "/");
+      folders[announced.back()] = big;
+    }
+    GatedFileSystem gated(folders);
+    {
+      ReadAheadFileSystem files(gated);
+      files.ExpectFolders(announced, kBoth);
+      // However the entries are kept, they take at least their names and
+      // less than twice as much.
+      ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked().size() >= kUpTo / 2; }));
+      files.EndWalk();
+    }
+    EXPECT_LE(gated.ReadAhead().size(), kUpTo);
+  }
+}
+
+TEST(ReadAhead, AnotherChoiceThanAnnouncedIsReadDirectly) {
+  FakeFolder mixed = Files({"a.jpg", "b.jpg"});
+  mixed.entries.insert(mixed.entries.begin() + 1, FolderEntry("sub", {1, 2}));
+  GatedFileSystem gated({{"A/", {}}, {"B/", mixed}});
+  ReadAheadFileSystem files(gated);
+  files.ExpectFolders({"A/", "B/"}, kBoth);
+  ASSERT_TRUE(gated.WaitUntilReadAhead({"B/"}));
+  EXPECT_EQ(EnumerateText(files, "B/", EntryChoice::Files), "file a.jpg\nfile b.jpg\n");
+  const auto reads = gated.ReadsOf("B/");
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_TRUE(reads[1].byWalk);
+  EXPECT_EQ(reads[1].choice, EntryChoice::Files);
+}
+
+TEST(ReadAhead, FolderTheThreadFailsOnIsReadByTheWalk) {
+  for (const bool walkWaits : {false, true}) {
+    SCOPED_TRACE(walkWaits ? "while the walk waits for it" : "before the walk asks");
+    std::map<std::string, FakeFolder> folders = Plain({"A/", "C/"});
+    folders["B/"] = Files({"1", "2", "3", "4"});
+    GatedFileSystem gated(folders);
+    ReadAheadFileSystem files(gated);
+    gated.ThrowIn("B/", 2);  // after two entries
+    if (walkWaits) gated.Hold("B/", 1);
+    files.ExpectFolders({"A/", "B/", "C/"}, kBoth);
+    Collect collect;
+    if (walkWaits) {
+      ASSERT_TRUE(gated.WaitUntilHeld("B/"));
+      collect.onWaiting = [&](Collect& c) {
+        if (c.waits == 1) gated.Open("B/");
+        return true;
+      };
+    } else {
+      // The thread goes on to the next folder.
+      ASSERT_TRUE(gated.WaitUntilReadAhead({"B/", "C/"}));
+    }
+    collect.End(files.Enumerate("B/", kBoth, collect));
+    EXPECT_EQ(collect.text, "file 1\nfile 2\nfile 3\nfile 4\n");
+    const auto reads = gated.ReadsOf("B/");
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_TRUE(reads[0].threw);
+    EXPECT_TRUE(reads[1].byWalk);
+  }
+}
+
+}  // namespace
+}  // namespace vorandelix::testing
