@@ -286,7 +286,14 @@ void ReadAheadFileSystem::ReadAhead() {
     }
 
     lock.lock();
-    if (walk_.load() != walk) continue;  // the walk has ended
+    if (walk_.load() != walk) {
+      // The walk has ended, and what was read for it is dropped. A walk
+      // that was waiting for this folder meanwhile (EndWalk called from its
+      // Waiting) reads it itself rather than wait for ever.
+      folder->state = Folder::State::Taken;
+      if (walkWaits_) folderRead_.notify_all();
+      continue;
+    }
     if (!recorded) {
       folder->record.clear();
       folder->state = Folder::State::Taken;
