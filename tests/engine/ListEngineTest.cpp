@@ -36,7 +36,7 @@ class EngineTest : public ::testing::Test {
     tree.File("Ölbild/über.jpg").File("Ölbild/.secret.jpg");
     tree.File("locked/l.jpg");
     tree.Link("loop", ".");
-    files.unreadable = {tree.Path("locked")};
+    files.SetUnreadable({tree.Path("locked")});
     view.folder = tree.Root();
     engine.SetYieldInterval(std::chrono::milliseconds(0));
   }
@@ -49,9 +49,10 @@ class EngineTest : public ::testing::Test {
 
   TreeBuilder tree;
   FaultyFileSystem files;
+  EngineFiles engineFiles{files};
   host::IcuCollator collator{"en"};
   FakeView view;
-  engine::ListEngine engine{files, collator, view};
+  engine::ListEngine engine{engineFiles, collator, view};
 };
 
 struct LevelCase {
@@ -150,7 +151,7 @@ TEST_F(EngineTest, PatternDecidesWhichFilesAreListed) {
     SCOPED_TRACE(c.pattern);
     view.pattern = c.pattern;
     view.SetLevels("1");
-    files.unreadable.clear();
+    files.SetUnreadable({});
     tree.Folder("b");
     engine.BuildList(tree.Path(""), "");
     std::vector<std::string> lines = Lines(view.list);
@@ -175,10 +176,10 @@ TEST_F(EngineTest, RefusedPatternIsRefusedBeforeTheScanAndKeepsTheList) {
     SCOPED_TRACE(c.pattern);
     view.pattern = c.pattern;
     view.list = "old";
-    files.enumerated.clear();
+    files.ClearEnumerated();
     engine.BuildList("", "");
     // Used to walk the whole tree first, and to empty the list.
-    EXPECT_TRUE(files.enumerated.empty());
+    EXPECT_TRUE(files.Enumerated().empty());
     EXPECT_EQ(view.list, "old");
     EXPECT_EQ(view.report.end, engine::BuildEnd::Refused);
     EXPECT_EQ(view.report.failure, engine::BuildFailure::PatternRefused);
@@ -243,7 +244,7 @@ TEST_F(EngineTest, StopDuringTheScanListsNothing) {
 }
 
 TEST_F(EngineTest, StopDuringTheListingListsThatFolderWholeAndNothingAfter) {
-  files.unreadable.clear();
+  files.SetUnreadable({});
   // "1" lists A from disk; "1,2" enters A, so its names come from the scan.
   for (const char* levels : {"1", "1,2"}) {
     SCOPED_TRACE(levels);
@@ -281,7 +282,7 @@ TEST_F(EngineTest, LevelBoxTickedDuringTheScanAppliesFromTheNextFolder) {
 }
 
 TEST_F(EngineTest, PatternIsReadWhenTheListingStarts) {
-  files.unreadable.clear();
+  files.SetUnreadable({});
   // Changed during the scan: the new one applies. Changed during the
   // listing: the one read at its start stays.
   view.onYield = [](FakeView& v, int) {
@@ -318,7 +319,8 @@ TEST_F(EngineTest, StopInsideAHugeFolder) {
     v.onYield = [](FakeView& fv, int) {
       if (fv.Now().folder == "/r/huge") fv.stop = true;
     };
-    engine::ListEngine e(memory, collator, v);
+    EngineFiles through(memory);
+    engine::ListEngine e(through, collator, v);
     e.SetYieldInterval(std::chrono::milliseconds(0));
     e.BuildList("", "");
     EXPECT_EQ(v.report.end, c.end);
@@ -348,7 +350,7 @@ TEST_F(EngineTest, BuildStartedDuringABuildIsIgnored) {
 }
 
 TEST_F(EngineTest, ProgressTellsWhatTheBuildIsDoing) {
-  files.unreadable.clear();
+  files.SetUnreadable({});
   view.SetLevels("1");
   engine.BuildList("", "");
   auto has = [&](engine::BuildPhase phase, const std::string& folder,
@@ -368,8 +370,8 @@ TEST_F(EngineTest, ProgressTellsWhatTheBuildIsDoing) {
 TEST_F(EngineTest, UnreadableFoldersAreSkippedAndReported) {
   // A folder that fails in the scan, one that fails only in the listing
   // (removed since the scan), and one deep down: the rest is still listed.
-  files.unreadable = {tree.Path("locked"), tree.Path("A/A1/A1x"),
-                      tree.Path("empty")};
+  files.SetUnreadable({tree.Path("locked"), tree.Path("A/A1/A1x"),
+                       tree.Path("empty")});
   view.SetLevels("all");
   engine.BuildList("", "");
   EXPECT_THAT(Lines(view.list),
@@ -406,7 +408,8 @@ TEST_F(EngineTest, FolderThatCanBeReadButNotSearchedIsReported) {
       v.folder = t.Root();
       v.SetLevels(c.levels);
       host::PosixFileSystem posix;
-      engine::ListEngine e(posix, collator, v);
+      EngineFiles through(posix);
+      engine::ListEngine e(through, collator, v);
       e.BuildList("", "");
       std::string text = v.list + "--\n";
       for (const auto& u : v.report.unreadable) {
@@ -498,7 +501,7 @@ TEST_F(EngineTest, OrderIsTheLocalesWhateverTheOtherNames) {
   const host::IcuCollator lithuanian("lt_LT");
   FakeView v;
   v.folder = t.Root();
-  engine::ListEngine e(files, lithuanian, v);
+  engine::ListEngine e(engineFiles, lithuanian, v);
   e.BuildList("", "");
   std::vector<std::string> expected;
   for (const char* folder : {"accent", "ya", "ib", "yc", "plain"}) {
@@ -565,7 +568,8 @@ TEST_F(EngineTest, NoSixteenBitLimits) {
   FakeView v;
   v.folder = "/big";
   v.parent = true;
-  engine::ListEngine e(memory, collator, v);
+  EngineFiles through(memory);
+  engine::ListEngine e(through, collator, v);
   e.BuildList("", "");
   const std::vector<std::string> lines = Lines(v.list);
   ASSERT_EQ(lines.size(), 2u * kMany);
@@ -585,7 +589,8 @@ TEST_F(EngineTest, RootFolderHasLevelZero) {
   FakeView v;
   v.folder = "/";
   v.parent = true;
-  engine::ListEngine e(memory, collator, v);
+  EngineFiles through(memory);
+  engine::ListEngine e(through, collator, v);
   e.BuildList("", "");
   EXPECT_EQ(e.BaseLevel(), 0);
   EXPECT_THAT(Lines(v.list), ElementsAreArray({"/x.jpg", "/home/h.jpg"}));

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -23,6 +25,7 @@
 
 #include "engine/AddFiles.h"
 #include "host/linux/IcuCollator.h"
+#include "host/ReadAheadFileSystem.h"
 #include "host/linux/PosixFileSystem.h"
 
 namespace vorandelix::testing {
@@ -107,25 +110,71 @@ class FakeView : public engine::NullEngineView {
 
 // The real file system, except that chosen folders cannot be read: the way
 // to make a folder unreadable that also holds when the tests run as root.
+// Safe to use from the read-ahead thread too, which may still be reading
+// when a build has returned.
 class FaultyFileSystem : public host::PosixFileSystem {
  public:
   // Folders that fail to enumerate, and whether only the listing (which asks
   // for files alone) fails.
-  std::set<std::string> unreadable;
-  bool onlyWhenListing = false;
-  std::vector<std::string> enumerated;
+  void SetUnreadable(std::set<std::string> folders, bool onlyWhenListing = false) {
+    const std::lock_guard lock(mutex_);
+    unreadable_ = std::move(folders);
+    onlyWhenListing_ = onlyWhenListing;
+  }
+  // The folders enumerated so far, in order.
+  std::vector<std::string> Enumerated() {
+    const std::lock_guard lock(mutex_);
+    return enumerated_;
+  }
+  void ClearEnumerated() {
+    const std::lock_guard lock(mutex_);
+    enumerated_.clear();
+  }
 
   host::IoError Enumerate(const std::string& folder, host::EntryChoice choice,
                           host::EntryVisitor& visitor) override {
-    enumerated.push_back(folder);
     std::string key = folder;
     while (key.size() > 1 && key.back() == '/') key.pop_back();
     const bool listing = choice == host::EntryChoice::Files;
-    if (unreadable.count(key) && (listing || !onlyWhenListing)) {
-      return {true, "permission denied"};
+    {
+      const std::lock_guard lock(mutex_);
+      enumerated_.push_back(folder);
+      if (unreadable_.count(key) && (listing || !onlyWhenListing_)) {
+        return {true, "permission denied"};
+      }
     }
     return PosixFileSystem::Enumerate(folder, choice, visitor);
   }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> unreadable_;
+  bool onlyWhenListing_ = false;
+  std::vector<std::string> enumerated_;
+};
+
+// With VORANDELIX_TEST_READ_AHEAD=1 the engine's tests run a second time
+// with the engine reading through the read-ahead file system, over the same
+// stand-ins: whatever the engine makes must not change.
+inline bool ReadAheadInTests() {
+  const char* value = std::getenv("VORANDELIX_TEST_READ_AHEAD");
+  return value != nullptr && std::string(value) == "1";
+}
+
+// The file system a test's engine reads through: `files` itself, or the
+// read-ahead file system over it.
+class EngineFiles {
+ public:
+  explicit EngineFiles(host::FileSystem& files)
+      : readAhead_(ReadAheadInTests()
+                       ? std::make_unique<host::ReadAheadFileSystem>(files)
+                       : nullptr),
+        files_(readAhead_ ? *readAhead_ : files) {}
+  operator host::FileSystem&() { return files_; }
+
+ private:
+  std::unique_ptr<host::ReadAheadFileSystem> readAhead_;
+  host::FileSystem& files_;
 };
 
 // A file system held in memory: folder path -> entries. For trees too big
@@ -145,8 +194,10 @@ class MemoryFileSystem : public host::FileSystem {
   static std::string Join(const std::string& folder, const std::string& name) {
     return folder == "/" ? "/" + name : folder + "/" + name;
   }
-  // One identity per path, handed out as paths are first asked about.
+  // One identity per path, handed out as paths are first asked about (by
+  // the read-ahead thread too).
   host::FolderId IdOf(const std::string& path) {
+    const std::lock_guard lock(idsMutex_);
     const auto [it, added] = ids_.try_emplace(path, ids_.size() + 1);
     return {1, it->second};
   }
@@ -185,6 +236,7 @@ class MemoryFileSystem : public host::FileSystem {
   }
 
  private:
+  std::mutex idsMutex_;
   std::map<std::string, std::uint64_t> ids_;
 };
 
