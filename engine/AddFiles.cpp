@@ -508,6 +508,7 @@ bool ListEngine::GetFolderFiles(const std::string& original,
 
   folderNames_.clear();
   if (scanned.complete) {
+    folderNames_.reserve(scanned.names.names);
     // The kept names stay where they are; the list sorts views of them.
     scannedNames_.ForEach(scanned.names, [&](std::string_view name) {
       if (pattern.Matches(name)) {

@@ -15,6 +15,7 @@ constexpr std::size_t kBlockSize = 2 * host::kLargePageSize;
 void NameStore::BeginFolder() {
   runs_.resize(folderFirstRun_);
   runStart_ = next_;
+  folderNames_ = 0;
 }
 
 void NameStore::Add(std::string_view name) {
@@ -30,12 +31,14 @@ void NameStore::Add(std::string_view name) {
   std::memcpy(next_, name.data(), name.size());
   next_[name.size()] = '\0';
   next_ += needed;
+  ++folderNames_;
 }
 
 NameStore::Span NameStore::EndFolder() {
   EndRun();
-  const Span span{folderFirstRun_, runs_.size() - folderFirstRun_};
+  const Span span{folderFirstRun_, runs_.size() - folderFirstRun_, folderNames_};
   folderFirstRun_ = runs_.size();
+  folderNames_ = 0;
   return span;
 }
 
@@ -53,6 +56,7 @@ void NameStore::Clear() {
   std::vector<std::string_view>().swap(runs_);
   runStart_ = nullptr;
   folderFirstRun_ = 0;
+  folderNames_ = 0;
 }
 
 void NameStore::EndRun() {

@@ -19,6 +19,7 @@ class NameStore {
   struct Span {
     std::size_t firstRun = 0;
     std::size_t runCount = 0;
+    std::size_t names = 0;
   };
 
   // Starts a folder's names; names added before and not ended are dropped.
@@ -57,6 +58,7 @@ class NameStore {
   std::vector<std::string_view> runs_;
   const char* runStart_ = nullptr;
   std::size_t folderFirstRun_ = 0;
+  std::size_t folderNames_ = 0;
 };
 
 }  // namespace vorandelix::engine

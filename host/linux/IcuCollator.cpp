@@ -1,6 +1,7 @@
 #include "host/linux/IcuCollator.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
 #include <unicode/uset.h>
 #include <unicode/ustring.h>
 
@@ -266,24 +267,19 @@ bool IcuCollator::AsciiOrderIsPlain() {
   }
 
   // A tailoring that turns several ASCII characters into one ("ch" in
-  // Czech, "aa" in Danish) or one into several also breaks that.
-  icu::LocalUSetPointer contractions(uset_openEmpty());
-  icu::LocalUSetPointer expansions(uset_openEmpty());
-  ucol_getContractionsAndExpansions(collator, contractions.getAlias(),
-                                    expansions.getAlias(), true, &status);
+  // Czech, "aa" in Danish) also breaks that: the strings a tailoring orders
+  // are in its tailored set. (The root order joins no ASCII characters, and
+  // listing every contraction of the whole collator costs some 9 ms and
+  // 700 KB at every start.)
+  icu::LocalUSetPointer tailored(ucol_getTailoredSet(collator, &status));
   if (U_FAILURE(status)) return false;
-  for (char32_t c = kFirstPrintable; c <= kLastPrintable; ++c) {
-    if (uset_contains(expansions.getAlias(), static_cast<UChar32>(c))) {
-      return false;
-    }
-  }
-  const int32_t items = uset_getItemCount(contractions.getAlias());
+  const int32_t items = uset_getItemCount(tailored.getAlias());
   std::vector<UChar> text(64);
   for (int32_t k = 0; k < items; ++k) {
     UChar32 start = 0, end = 0;
     UErrorCode itemStatus = U_ZERO_ERROR;
     const int32_t length =
-        uset_getItem(contractions.getAlias(), k, &start, &end, text.data(),
+        uset_getItem(tailored.getAlias(), k, &start, &end, text.data(),
                      static_cast<int32_t>(text.size()), &itemStatus);
     if (length <= 0) continue;  // a range of single code points
     if (U_FAILURE(itemStatus)) return false;
@@ -293,6 +289,20 @@ bool IcuCollator::AsciiOrderIsPlain() {
       if (unit < kFirstPrintable || unit > kLastPrintable) allAscii = false;
     }
     if (allAscii) return false;
+  }
+  // So does one that turns an ASCII character into several collation
+  // elements.
+  for (UChar c = kFirstPrintable; c <= kLastPrintable; ++c) {
+    const std::unique_ptr<UCollationElements, void (*)(UCollationElements*)>
+        elements(ucol_openElements(collator, &c, 1, &status), ucol_closeElements);
+    if (U_FAILURE(status)) return false;
+    int count = 0;
+    for (int32_t element = ucol_next(elements.get(), &status);
+         element != UCOL_NULLORDER && U_SUCCESS(status);
+         element = ucol_next(elements.get(), &status)) {
+      if (element != 0) ++count;
+    }
+    if (U_FAILURE(status) || count > 1) return false;
   }
 
   // The whole table of pairs of printable characters (and each against the

@@ -91,13 +91,24 @@ program_ends_well
 # alone, and the listing reads the 80 folders.
 start_program "$listing"
 xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab
-gone=$(windows_gone)
-xdotool key F5
-click_stop_at_once
-window_goes "$gone" "the progress window to go after Stop in the listing"
-copy_list_now "$e2e_work/stopped.txt"
-lines=$(wc -l <"$e2e_work/stopped.txt")
-((lines < 200000)) || fail "Stop during the listing did not stop it ($lines lines listed)"
+# The click has to land while the folders are listed. On a fast machine the
+# listing can be over before the click lands, and then the whole list is
+# there, as it should be: the build is started again, up to five times.
+stopped=
+for attempt in 1 2 3 4 5; do
+  gone=$(windows_gone)
+  xdotool key F5
+  click_stop_at_once
+  window_goes "$gone" "the progress window to go after Stop in the listing"
+  copy_list_now "$e2e_work/stopped.txt"
+  lines=$(wc -l <"$e2e_work/stopped.txt")
+  if ((lines < 200000)); then
+    stopped=yes
+    break
+  fi
+  echo "stop_test: the listing was over before the click (try $attempt)"
+done
+[[ -n $stopped ]] || fail "Stop during the listing did not stop it in five tries ($lines lines listed)"
 # The folders listed are the first ones, each whole and sorted: a list line
 # is never one of a folder's files picked at random.
 ((lines % 2500 == 0)) || fail "Stop during the listing left part of a folder ($lines lines)"

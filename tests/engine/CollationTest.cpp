@@ -107,14 +107,15 @@ TEST(IcuCollator, AsciiShortcutAgreesWithIcu) {
     }
   }
   // Where ASCII is plain, the shortcut is in use; where a tailoring joins
-  // ASCII letters ("aa" in Danish, "ch" in Czech) or makes two of them
+  // ASCII letters ("aa" in Danish, "ch" in Czech and traditional Spanish) or makes two of them
   // differ only when nothing else does ("i" and "y" in Lithuanian, Latvian
   // and Frisian), it must not be.
   const struct {
     const char* locale;
     bool fast;
   } cases[] = {{"en", true},  {"de", true},     {"da", false}, {"cs", false},
-               {"lt", false}, {"lv_LV", false}, {"fy", false}};
+               {"lt", false}, {"lv_LV", false}, {"fy", false},
+               {"es@collation=traditional", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(IcuCollator(c.locale).FastAscii(), c.fast) << c.locale;
   }

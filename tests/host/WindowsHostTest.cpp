@@ -21,6 +21,7 @@
 #include "engine/AddFiles.h"
 #include "engine/basSortSearch.h"
 #include "host/Host.h"
+#include "host/ReadAheadFileSystem.h"
 #include "host/windows/DriveVolumes.h"
 #include "host/windows/Win32.h"
 #include "host/windows/WindowsCollator.h"
@@ -208,6 +209,7 @@ class WindowsTreeTest : public ::testing::Test {
     MakeFile(tree.Path("\xC3\x96lbild\\\xC3\xBC" "ber.jpg"));
     MakeFile(tree.Path("\xC3\x96lbild\\\xE6\x97\xA5\xE6\x9C\xAC.jpg"));
     engine.SetYieldInterval(std::chrono::milliseconds(0));
+    readAheadEngine.SetYieldInterval(std::chrono::milliseconds(0));
   }
 
   TempFolder tree;
@@ -215,26 +217,32 @@ class WindowsTreeTest : public ::testing::Test {
   host::WindowsCollator collator{L"en-US"};
   FakeView view;
   engine::ListEngine engine{files, collator, view};
+  // As the program reads: folders read ahead on a second thread.
+  host::ReadAheadFileSystem readAhead{files};
+  engine::ListEngine readAheadEngine{readAhead, collator, view};
 };
 
 TEST_F(WindowsTreeTest, AttributesDecideWhatIsListedNotNames) {
   view.folder = tree.Root();
   view.parent = true;
   view.allLevels = true;
-  engine.BuildList("", "");
+  for (engine::ListEngine* builder : {&engine, &readAheadEngine}) {
+    SCOPED_TRACE(builder == &engine ? "plain" : "read ahead");
+    builder->BuildList("", "");
 
-  EXPECT_THAT(Lines(view.list),
-              ElementsAreArray(Under(
-                  tree.Root(),
-                  {"top.jpg", ".dot\\d.jpg", "A\\a1.jpg", "A\\archived.jpg",
-                   "A\\IMG_2.jpg", "A\\IMG_10.JPG", "A\\read-only.jpg",
-                   "A\\A1\\deep.jpg", "\xC3\x96lbild\\\xC3\xBC" "ber.jpg",
-                   "\xC3\x96lbild\\\xE6\x97\xA5\xE6\x9C\xAC.jpg"})));
-  // Every line, the last one too, ends in CR LF.
-  EXPECT_EQ(view.list.substr(view.list.size() - 2), "\r\n");
-  EXPECT_EQ(view.report.end, engine::BuildEnd::Finished);
-  EXPECT_EQ(view.report.fileCount, 10);
-  EXPECT_THAT(view.report.unreadable, IsEmpty());
+    EXPECT_THAT(Lines(view.list),
+                ElementsAreArray(Under(
+                    tree.Root(),
+                    {"top.jpg", ".dot\\d.jpg", "A\\a1.jpg", "A\\archived.jpg",
+                     "A\\IMG_2.jpg", "A\\IMG_10.JPG", "A\\read-only.jpg",
+                     "A\\A1\\deep.jpg", "\xC3\x96lbild\\\xC3\xBC" "ber.jpg",
+                     "\xC3\x96lbild\\\xE6\x97\xA5\xE6\x9C\xAC.jpg"})));
+    // Every line, the last one too, ends in CR LF.
+    EXPECT_EQ(view.list.substr(view.list.size() - 2), "\r\n");
+    EXPECT_EQ(view.report.end, engine::BuildEnd::Finished);
+    EXPECT_EQ(view.report.fileCount, 10);
+    EXPECT_THAT(view.report.unreadable, IsEmpty());
+  }
 }
 
 // Levels are counted in backslashes below the start folder.
@@ -252,12 +260,15 @@ TEST_F(WindowsTreeTest, ListsTheChosenLevels) {
       {{LevelBox::ThreeLevels}, {}},
       {{}, {}},
   };
-  for (const auto& c : cases) {
-    view.folder = tree.Root() + "\\";  // a final separator changes nothing
-    view.levels = c.levels;
-    engine.BuildList("", "");
-    EXPECT_THAT(Lines(view.list), ElementsAreArray(Under(tree.Root(), c.lines)))
-        << c.levels.size() << " boxes";
+  for (engine::ListEngine* builder : {&engine, &readAheadEngine}) {
+    for (const auto& c : cases) {
+      view.folder = tree.Root() + "\\";  // a final separator changes nothing
+      view.levels = c.levels;
+      builder->BuildList("", "");
+      EXPECT_THAT(Lines(view.list), ElementsAreArray(Under(tree.Root(), c.lines)))
+          << c.levels.size() << " boxes"
+          << (builder == &engine ? "" : ", read ahead");
+    }
   }
 }
 
@@ -689,7 +700,8 @@ TEST_F(WindowsSaveTest, AFileHeldOpenByAnotherProgramIsNotReplaced) {
 
 // The host the program takes: on Windows, these classes.
 TEST(WindowsHostFactory, GivesTheWindowsHost) {
-  EXPECT_NE(dynamic_cast<host::WindowsFileSystem*>(host::MakeFileSystem().get()), nullptr);
+  EXPECT_NE(dynamic_cast<host::ReadAheadFileSystem*>(host::MakeFileSystem().get()), nullptr);
+  EXPECT_NE(dynamic_cast<host::WindowsFileSystem*>(host::MakeFileSystem(false).get()), nullptr);
   EXPECT_NE(dynamic_cast<host::WindowsCollator*>(host::MakeTextCollator().get()), nullptr);
   EXPECT_NE(dynamic_cast<host::DriveVolumes*>(host::MakeVolumes().get()), nullptr);
   EXPECT_TRUE(host::DisplayAvailable());
