@@ -103,16 +103,22 @@ copy_list() {
 # Copies the list into the file $1 now, waiting for the copy to arrive (the
 # list must not be empty: copying an empty list changes nothing).
 copy_list_now() {
+  try_copy_list "$1" 600 ||
+    fail "nothing was copied from the list (keys lost, or an empty list)"
+}
+# As copy_list_now, but gives up after $2 tries of 50 ms and returns 1: an
+# empty list copies nothing.
+try_copy_list() {
   local marker="nothing copied yet"
   printf '%s' "$marker" | xclip -selection clipboard -i
   xdotool key ctrl+a ctrl+c
   local i
-  for ((i = 0; i < 600; i++)); do
+  for ((i = 0; i < $2; i++)); do
     xclip -o -selection clipboard >"$1" 2>/dev/null || true
     [[ $(head -c ${#marker} "$1") != "$marker" ]] && return 0
     sleep 0.05
   done
-  fail "nothing was copied from the list (keys lost, or an empty list)"
+  return 1
 }
 
 # Saves the list through Save List's dialog as the file $1 (a first save:

@@ -24,17 +24,20 @@ for t in range(120):
     for s in range(100):
         os.makedirs(os.path.join(top, f"sub {s:02d}"))
     open(os.path.join(top, "cover.jpg"), "wb").close()
-# Links to one file per folder: a name costs less to make than a file.
+# Links to one file per folder: a name costs less to make than a file. Long
+# names that are not ASCII take the listing longest for the number of
+# names: it has to last until the click lands.
 os.makedirs(listing)
-with open(expected, "w") as out:
+stem = "Ölbild vom Strand, Sommerferien mit der ganzen Familie"
+with open(expected, "w", encoding="utf-8") as out:
     for d in range(80):
         folder = os.path.join(listing, f"roll {d:02d}")
         os.makedirs(folder)
-        first = os.path.join(folder, "IMG_1.jpg")
+        first = os.path.join(folder, f"{stem} 1.jpg")
         open(first, "wb").close()
         out.write(first + "\n")
         for f in range(2, 2501):
-            name = os.path.join(folder, f"IMG_{f}.jpg")
+            name = os.path.join(folder, f"{stem} {f}.jpg")
             os.link(first, name)
             out.write(name + "\n")
 PY
@@ -93,20 +96,24 @@ start_program "$listing"
 xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab
 # The click has to land while the folders are listed. On a fast machine the
 # listing can be over before the click lands, and then the whole list is
-# there, as it should be: the build is started again, up to five times.
+# there, as it should be; a click that lands while the folders are sorted,
+# before the first is listed, leaves the list empty. Either way the build
+# is started again, up to five times.
 stopped=
 for attempt in 1 2 3 4 5; do
   gone=$(windows_gone)
   xdotool key F5
   click_stop_at_once
   window_goes "$gone" "the progress window to go after Stop in the listing"
-  copy_list_now "$e2e_work/stopped.txt"
-  lines=$(wc -l <"$e2e_work/stopped.txt")
-  if ((lines < 200000)); then
+  lines=0
+  if try_copy_list "$e2e_work/stopped.txt" 60; then
+    lines=$(wc -l <"$e2e_work/stopped.txt")
+  fi
+  if ((lines > 0 && lines < 200000)); then
     stopped=yes
     break
   fi
-  echo "stop_test: the listing was over before the click (try $attempt)"
+  echo "stop_test: try $attempt left $lines lines: the click missed the listing"
 done
 [[ -n $stopped ]] || fail "Stop during the listing did not stop it in five tries ($lines lines listed)"
 # The folders listed are the first ones, each whole and sorted: a list line
