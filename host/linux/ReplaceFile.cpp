@@ -63,10 +63,9 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-bool WriteAll(int fd, std::string_view data) {
+bool WritePiece(int fd, std::string_view data) {
   while (!data.empty()) {
-    const std::size_t chunk = std::min<std::size_t>(data.size(), 1u << 30);
-    const ssize_t written = write(fd, data.data(), chunk);
+    const ssize_t written = write(fd, data.data(), data.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -76,6 +75,24 @@ bool WriteAll(int fd, std::string_view data) {
       return false;
     }
     data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  // A large list goes out in pieces, and the disk starts on each piece while
+  // the next is copied: the flush at the end then has little left to wait
+  // for.
+  constexpr std::size_t kPiece = std::size_t{4} << 20;
+  off_t written = 0;
+  while (!data.empty()) {
+    const std::size_t chunk = std::min(data.size(), kPiece);
+    if (!WritePiece(fd, data.substr(0, chunk))) return false;
+    // Only a hint; the flush before the rename is what counts.
+    sync_file_range(fd, written, static_cast<off_t>(chunk),
+                    SYNC_FILE_RANGE_WRITE);
+    written += static_cast<off_t>(chunk);
+    data.remove_prefix(chunk);
   }
   return true;
 }
