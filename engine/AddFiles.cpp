@@ -59,6 +59,13 @@ std::string WithSeparator(std::string folder) {
 // True when `text` is well-formed UTF-8 without a line break: only such a
 // name can be written as (part of) one list line.
 bool CanBeListLine(std::string_view text) {
+  // Most names are ASCII without control characters.
+  if (std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 &&
+               static_cast<unsigned char>(c) < 0x80;
+      })) {
+    return true;
+  }
   for (std::size_t i = 0; i < text.size();) {
     const host::CodePoint c = host::DecodeUtf8(text, i);
     if (c.length == 0 || c.value == '\n' || c.value == '\r' ||
@@ -439,7 +446,15 @@ void ListEngine::AddFilesFromFolders(std::vector<std::string> folders,
     }
     MaybeYield();
   }
+  // What the sorting needed goes before the list text is made: for a folder
+  // of a few hundred thousand files it is as big as the text.
   scannedNames_.Clear();
+  std::vector<std::string_view>().swap(folderNames_);
+  std::string().swap(nameBuffer_);
+  std::vector<std::pair<std::size_t, std::size_t>>().swap(nameSpans_);
+  std::string().swap(sortKeys_);
+  std::vector<std::size_t>().swap(keyEnds_);
+  std::vector<KeyedName>().swap(keyedNames_);
 
   std::string lines;
   lines.reserve(total);
