@@ -14,7 +14,8 @@
 # in turn, so a noisy moment hits them all alike), after one untimed round that
 # warms the cache. For each tree it prints the median wall time of each
 # command, listbench's median user and system CPU time and the median of the
-# seconds= it prints (building the list alone), and listbench's time as a
+# seconds= it prints (building the list alone), listbench's time with every
+# folder read on one thread (--no-read-ahead), and listbench's time as a
 # ratio of each of the others, beside the target; then listbench's peak
 # memory (the largest max RSS of the rounds) as a ratio of the size of the list
 # it wrote. A line that misses its target says MISSED. It also checks that
@@ -120,14 +121,16 @@ bench_tree() {
   for round in $(seq 0 "$runs"); do
     run listbench "$listbench" --folder "$tree" "${list_args[@]}" --pattern '*.jpg' --out "$out/list.txt"
     sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' "$out/listbench.out" >>"$out/build.times"
+    run serial "$listbench" --folder "$tree" "${list_args[@]}" --pattern '*.jpg' --out "$out/serial.txt" --no-read-ahead
     run find bash -c "$find_cmd"
     run fdfind fdfind -u -t f -e jpg "${fd_depth[@]}" . "$tree"
     run floor "$floor" "$tree"
     if [ "$round" = 0 ]; then rm -f "$out"/*.times; fi  # the warm-up round
   done
 
-  local t_list t_build t_find t_fd t_floor user sys mem_kb list_bytes lines find_lines fd_lines
+  local t_list t_serial t_build t_find t_fd t_floor user sys mem_kb list_bytes lines find_lines fd_lines
   t_list=$(median "$out/listbench.times" 1)
+  t_serial=$(median "$out/serial.times" 1)
   user=$(median "$out/listbench.times" 2)
   sys=$(median "$out/listbench.times" 3)
   mem_kb=$(largest "$out/listbench.times" 4)
@@ -150,6 +153,7 @@ bench_tree() {
   row "command" "median s" "user s" "sys s" "ratio" "target" ""
   row "listbench" "$(printf %.3f "$t_list")" "$user" "$sys" "" "" ""
   row "  building the list alone" "$(printf %.3f "$t_build")" "" "" "" "" ""
+  row "  without read-ahead" "$(printf %.3f "$t_serial")" "" "" "" "" ""
   local r
   r=$(ratio "$t_list" "$t_floor")
   row "readdir_floor" "$(printf %.3f "$t_floor")" "" "" "$r" "<= 1.80" "$(verdict "$r" "<=" 1.80 1.50)"
