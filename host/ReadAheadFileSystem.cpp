@@ -215,6 +215,7 @@ void ReadAheadFileSystem::ExpectFolders(std::vector<std::string> folders,
       list.folders.push_back(std::move(folder));
     }
     if (list.folders.empty()) return;
+    list.end = list.folders.size();
     announced_.push_back(std::move(list));
     if (!thread_.joinable()) thread_ = std::thread([this] { ReadAhead(); });
     if (threadWaits_) workToDo_.notify_one();
@@ -247,11 +248,24 @@ std::shared_ptr<ReadAheadFileSystem::Folder> ReadAheadFileSystem::NextToRead() {
   while (!announced_.empty() && started(announced_.back())) announced_.pop_back();
   if (announced_.empty()) return nullptr;
   // The folder the walk asks for next is the first of the last list: it is
-  // left to the walk, which would otherwise only wait for the thread.
+  // left to the walk, which would otherwise only wait for the thread. A
+  // short list (the folders of one folder, most often) is read from its end,
+  // so that the walk, reading from its start, and the thread meet once in
+  // the middle instead of the walk waiting, folder after folder, for the
+  // one the thread has just started. A long one is read from its start: its
+  // far end would fill the thread's room long before the walk got there.
   Announced& soonest = announced_.back();
-  for (std::size_t k = soonest.next + 1; k < soonest.folders.size(); ++k) {
-    if (soonest.folders[k]->state == Folder::State::Announced) {
-      return soonest.folders[k];
+  if (soonest.end - soonest.next <= kMaxFoldersAhead / 2) {
+    while (soonest.end > soonest.next + 1 &&
+           soonest.folders[soonest.end - 1]->state != Folder::State::Announced) {
+      --soonest.end;
+    }
+    if (soonest.end > soonest.next + 1) return soonest.folders[soonest.end - 1];
+  } else {
+    for (std::size_t k = soonest.next + 1; k < soonest.end; ++k) {
+      if (soonest.folders[k]->state == Folder::State::Announced) {
+        return soonest.folders[k];
+      }
     }
   }
   for (auto list = announced_.rbegin() + 1; list != announced_.rend(); ++list) {

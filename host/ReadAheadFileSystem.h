@@ -64,10 +64,12 @@ class ReadAheadFileSystem : public FileSystem {
   class Recorder;
 
   // The announced folders, list by list; the last list holds the folders
-  // the walk needs soonest. `next` skips those already taken.
+  // the walk needs soonest. Those before `next` and from `end` on have all
+  // been started.
   struct Announced {
     std::vector<std::shared_ptr<Folder>> folders;
     std::size_t next = 0;
+    std::size_t end = 0;
   };
 
   // With mutex_ held: whether the thread is as far ahead as it may go, and

@@ -365,7 +365,8 @@ TEST(ReadAhead, NoFolderIsReadTwice) {
   {
     ReadAheadFileSystem files(gated);
     gated.Hold("B/");
-    files.ExpectFolders({"A/", "B/", "C/"}, kBoth);
+    // A short list is read from its end: B first.
+    files.ExpectFolders({"A/", "C/", "B/"}, kBoth);
     ASSERT_TRUE(gated.WaitUntilHeld("B/"));
     // C has not been started: the walk reads it, and the thread passes it by.
     EXPECT_EQ(EnumerateText(files, "C/"), "file 1.jpg\nfile 2.jpg\nfile 3.jpg\n");
@@ -386,19 +387,21 @@ TEST(ReadAhead, LeavesTheNextFolderToTheWalkAndReadsTheNewestListFirst) {
   GatedFileSystem gated(Plain({"A/", "B/", "C/", "A/1/", "A/2/", "A/3/"}));
   {
     ReadAheadFileSystem files(gated);
-    gated.Hold("B/");
+    gated.Hold("C/");
     files.ExpectFolders({"A/", "B/", "C/"}, kBoth);
-    ASSERT_TRUE(gated.WaitUntilHeld("B/"));
-    // The walk enters A and announces its sub-folders while B is read.
+    ASSERT_TRUE(gated.WaitUntilHeld("C/"));
+    // The walk enters A and announces its sub-folders while C is read.
     EnumerateText(files, "A/");
     files.ExpectFolders({"A/1/", "A/2/", "A/3/"}, kBoth);
-    gated.Open("B/");
-    ASSERT_TRUE(gated.WaitUntilReadAhead({"C/"}));
+    gated.Open("C/");
+    ASSERT_TRUE(gated.WaitUntilReadAhead({"B/"}));
     for (const char* folder : {"A/1/", "A/2/", "A/3/", "B/", "C/"}) {
       EnumerateText(files, folder);
     }
   }
-  EXPECT_THAT(gated.ReadAhead(), ::testing::ElementsAreArray({"B/", "A/2/", "A/3/", "C/"}));
+  // A short list from its end, so that the walk, from its start, meets the
+  // thread once; the list below from its start, the walk's next first.
+  EXPECT_THAT(gated.ReadAhead(), ::testing::ElementsAreArray({"C/", "A/3/", "A/2/", "B/"}));
   // The folders the walk asked for next were read by the walk, once.
   for (const char* folder : {"A/", "A/1/"}) {
     SCOPED_TRACE(folder);
@@ -408,13 +411,33 @@ TEST(ReadAhead, LeavesTheNextFolderToTheWalkAndReadsTheNewestListFirst) {
   }
 }
 
+// A long list (the folders of a folder of many) is read from its start: its
+// far end would take up all the room to read ahead long before the walk got
+// there.
+TEST(ReadAhead, ReadsALongListFromItsStart) {
+  std::vector<std::string> many;
+  std::map<std::string, FakeFolder> folders;
+  for (int k = 0; k < 100; ++k) {
+    many.push_back("F" + std::to_string(k) + "/");
+    folders[many.back()] = Files({"1.jpg"});
+  }
+  GatedFileSystem gated(folders);
+  ReadAheadFileSystem files(gated);
+  gated.Hold("F1/");
+  files.ExpectFolders(many, kBoth);
+  // F0 is the walk's; the thread starts on the one after it.
+  ASSERT_TRUE(gated.WaitUntilHeld("F1/"));
+  EXPECT_THAT(gated.ReadAhead(), ::testing::ElementsAreArray({"F1/"}));
+  gated.Open("F1/");
+}
+
 TEST(ReadAhead, EndWalkStopsTheThreadAtOnceAndDropsWhatItRead) {
   std::map<std::string, FakeFolder> folders = Plain({"A/", "B/", "X/", "Y/"});
   folders["C/"] = Files({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
   GatedFileSystem gated(folders);
   ReadAheadFileSystem files(gated);
   gated.Hold("C/", 3);
-  files.ExpectFolders({"A/", "B/", "C/"}, kBoth);
+  files.ExpectFolders({"A/", "C/", "B/"}, kBoth);
   ASSERT_TRUE(gated.WaitUntilHeld("C/"));  // B is read, C in part
   files.EndWalk();
   gated.Open("C/");
