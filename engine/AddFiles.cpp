@@ -569,14 +569,23 @@ void ListEngine::SortNames(std::vector<std::string_view>& names) {
   }
   keyedNames_.clear();
   keyedNames_.reserve(names.size());
+  const std::string_view keys = sortKeys_;
   std::size_t start = 0;
   for (std::size_t k = 0; k < names.size(); ++k) {
-    keyedNames_.push_back({start, keyEnds_[k] - start, names[k]});
+    const std::string_view key = keys.substr(start, keyEnds_[k] - start);
+    // The key's first eight bytes as a number that orders as they do: most
+    // pairs differ there, and numbers compare faster than bytes do.
+    std::uint64_t head = 0;
+    for (std::size_t b = 0; b < 8; ++b) {
+      head = (head << 8) |
+             (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+    }
+    keyedNames_.push_back({head, start, key.size(), names[k]});
     start = keyEnds_[k];
   }
-  const std::string_view keys = sortKeys_;
   std::sort(keyedNames_.begin(), keyedNames_.end(),
             [keys](const KeyedName& a, const KeyedName& b) {
+              if (a.head != b.head) return a.head < b.head;
               const int order = keys.substr(a.keyOffset, a.keyLength)
                                     .compare(keys.substr(b.keyOffset, b.keyLength));
               return order != 0 ? order < 0 : a.name < b.name;

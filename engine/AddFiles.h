@@ -145,6 +145,7 @@ class ListEngine {
   std::string sortKeys_;
   std::vector<std::size_t> keyEnds_;
   struct KeyedName {
+    std::uint64_t head;  // the first bytes of the key, as a number
     std::size_t keyOffset, keyLength;
     std::string_view name;
   };

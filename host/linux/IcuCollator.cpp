@@ -137,11 +137,15 @@ int IcuCollator::CompareFast(std::string_view a, std::string_view b) const {
 bool IcuCollator::AppendFastKey(std::string_view text, std::string& key) const {
   if (!IsPrintableAscii(text)) return false;
   const std::size_t start = key.size();
+  // A key is at most three bytes for every character (a one-digit run takes
+  // three); it is written in place and cut to its length at the end.
+  key.resize(start + 3 * text.size());
+  char* out = key.data() + start;
   const char digitRank = static_cast<char>(rank_['0']);
   std::size_t i = 0;
   while (i < text.size()) {
     if (!IsDigit(text[i])) {
-      key.push_back(static_cast<char>(rank_[static_cast<unsigned char>(text[i])]));
+      *out++ = static_cast<char>(rank_[static_cast<unsigned char>(text[i])]);
       ++i;
       continue;
     }
@@ -154,11 +158,12 @@ bool IcuCollator::AppendFastKey(std::string_view text, std::string& key) const {
       return false;
     }
     while (i + 1 < end && text[i] == '0') ++i;
-    key.push_back(digitRank);
-    key.push_back(static_cast<char>(end - i));
-    key.append(text.data() + i, end - i);
+    *out++ = digitRank;
+    *out++ = static_cast<char>(end - i);
+    out = std::copy(text.data() + i, text.data() + end, out);
     i = end;
   }
+  key.resize(static_cast<std::size_t>(out - key.data()));
   return true;
 }
 
