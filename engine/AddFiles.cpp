@@ -494,14 +494,11 @@ bool ListEngine::GetFolderFiles(const std::string& original,
     Collector(ListEngine& e, const FilePattern& p, const std::string& f)
         : engine(e), pattern(p), folder(f) {}
     bool Visit(const host::FolderEntry& entry) override {
-      if (entry.kind == host::EntryKind::File && pattern.Matches(entry.name)) {
-        if (!CanBeListLine(entry.name)) {
-          ++engine.namesLeftOut_;
-        } else {
-          engine.nameSpans_.emplace_back(engine.nameBuffer_.size(),
-                                         entry.name.size());
-          engine.nameBuffer_ += entry.name;
-        }
+      if (entry.kind == host::EntryKind::File &&
+          engine.Lists(pattern, entry.name)) {
+        engine.nameSpans_.emplace_back(engine.nameBuffer_.size(),
+                                       entry.name.size());
+        engine.nameBuffer_ += entry.name;
       }
       // Stop ends the listing after this folder, not inside it.
       engine.MaybeYield();
@@ -526,14 +523,7 @@ bool ListEngine::GetFolderFiles(const std::string& original,
     folderNames_.reserve(scanned.names.names);
     // The kept names stay where they are; the list sorts views of them.
     scannedNames_.ForEach(scanned.names, [&](std::string_view name) {
-      if (pattern.Matches(name)) {
-        if (!CanBeListLine(name)) {
-          ++namesLeftOut_;
-        } else {
-          folderNames_.push_back(name);
-        }
-      }
-      // Stop ends the listing after this folder, not inside it.
+      if (Lists(pattern, name)) folderNames_.push_back(name);
       MaybeYield();
       return true;
     });
@@ -558,6 +548,15 @@ bool ListEngine::GetFolderFiles(const std::string& original,
   for (std::string_view name : folderNames_) {
     listedNames_ += name;
     listedNames_.push_back('\0');
+  }
+  return true;
+}
+
+bool ListEngine::Lists(const FilePattern& pattern, std::string_view name) {
+  if (!pattern.Matches(name)) return false;
+  if (!CanBeListLine(name)) {
+    ++namesLeftOut_;
+    return false;
   }
   return true;
 }

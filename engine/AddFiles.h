@@ -88,6 +88,9 @@ class ListEngine {
   bool GetFolderFiles(const std::string& folder, ScannedFiles& scanned,
                       const FilePattern& pattern);
 
+  // Whether a file of this name goes into the list: it matches `pattern`
+  // and can be a list line. A matching name that cannot is counted.
+  bool Lists(const FilePattern& pattern, std::string_view name);
   void SortNames(std::vector<std::string_view>& names);
   bool MarkReached(const host::FolderId& id);
   void MaybeYield();
