@@ -6,9 +6,9 @@
 namespace vorandelix::engine {
 namespace {
 
-// Two large pages: few blocks for a large tree, and little memory for a
-// small one, since only the pages written to are ever taken.
-constexpr std::size_t kBlockSize = 2 * host::kLargePageSize;
+// 4 MB: few blocks for a large tree, and little memory for a small one,
+// since only the pages written to are ever taken.
+constexpr std::size_t kBlockSize = std::size_t{4} << 20;
 
 }  // namespace
 
