@@ -1,10 +1,12 @@
-// Program start: checks that there is a display, then shows the main window
-// and runs the event loop.
+// Program start: checks that there is a display, picks the system's
+// language, then shows the main window and runs the event loop.
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 
 #include "host/Host.h"
+#include "windows/Language.h"
 #include "windows/frmVorandelix.h"
 
 int main(int argc, char* argv[]) {
@@ -23,6 +25,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Vorandelix"));
   QApplication::setApplicationVersion(QStringLiteral(VORANDELIX_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("vorandelix"));
+  // The windows speak the system's language, where there is a translation.
+  const vorandelix::windows::Language language(QLocale::system());
 
   const auto files = vorandelix::host::MakeFileSystem();
   const auto collator = vorandelix::host::MakeTextCollator();

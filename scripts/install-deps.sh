@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs everything needed to build, run and test the program on Debian 12;
+# Installs everything needed to build, run, test and package the program on
+# Debian 12 (lupdate and lrelease for the translations, appstreamcli for the
+# software-centre metadata, dpkg-shlibdeps and lintian for the package);
 # with --packages, the packages named after it instead.
 set -euo pipefail
 if [[ ${1:-} == --packages ]]; then
@@ -11,6 +13,8 @@ else
     qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev libicu-dev libgtest-dev
     xvfb xauth xdotool x11-utils openbox xclip python3 feh fd-find
     desktop-file-utils time librsvg2-bin
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libqscintilla2-qt6-l10n
+    appstream dpkg-dev file lintian
   )
 fi
 missing=()

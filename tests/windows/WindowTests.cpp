@@ -36,6 +36,7 @@
 #include "host/linux/PosixFileSystem.h"
 #include "host/Platform.h"
 #include "windows/HelpAbout.h"
+#include "windows/Language.h"
 #include "windows/BuildWords.h"
 #include "windows/ListView.h"
 #include "windows/frmProgress.h"
@@ -283,7 +284,11 @@ class WindowTests : public QObject {
   void droppedFolder();
   void helpAndAbout_data();
   void helpAndAbout();
+  void helpExampleInTheHomeFolder_data();
+  void helpExampleInTheHomeFolder();
   void aboutVersion();
+  void language_data();
+  void language();
 };
 
 void WindowTests::initialState() {
@@ -1239,26 +1244,34 @@ void WindowTests::helpAndAbout_data() {
   QTest::addColumn<int>("key");
   QTest::addColumn<QString>("title");
   QTest::addColumn<QString>("text");
+  // The example is in the user's home folder, with the viewers of this
+  // system; HOME is set in helpAndAbout().
   QTest::newRow("F1") << int(Qt::Key_F1) << "Vorandelix help"
                       << "Vorandelix creates a text file containing the names of all files "
                          "contained within the sub-folders of a parent folder.  For example, "
-                         "if you select C:\\parent, and tell Vorandelix to scan sub-folders one "
-                         "level deep, it will generate a list containing  all the files from "
-                         "C:\\parent\\child1\\, c:\\parent\\child2\\, etc.  \n\nThis list can "
-                         "be saved as a text file and used to create a slideshow using image "
-                         "viewer programs such as IrfanView.";
+                         "if you select /home/alex/parent, and tell Vorandelix to scan "
+                         "sub-folders one level deep, it will generate a list containing  all "
+                         "the files from /home/alex/parent/child1/, /home/alex/parent/child2/, "
+                         "etc.  \n\nThis list can be saved as a text file and used to create a "
+                         "slideshow using image viewer programs such as feh, nsxiv and mpv."
+                         "\n\nKeys: F5 New List, F6 Append List, Ctrl+S Save List.";
   QTest::newRow("F2") << int(Qt::Key_F2) << "About Vorandelix"
                       << "Vorandelix\nVersion 1.00\n\nQuenthorp\nJanuary 1999\n"
-                         "https://www.quenthorp.example/";
+                         "https://www.quenthorp.example/\n\n"
+                         "Free software under the GNU General Public License, version 3 or "
+                         "later.";
 }
 
 void WindowTests::helpAndAbout() {
   QFETCH(int, key);
   QFETCH(QString, title);
   QFETCH(QString, text);
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", "/home/alex");
   FakeSetup setup(1, 1);
   ModalAnswerer answerer;
   Press(&setup.window, static_cast<Qt::Key>(key));
+  qputenv("HOME", home);
   QCOMPARE(answerer.shown.size(), std::size_t{1});
   const Shown& box = answerer.shown[0];
   QCOMPARE(box.kind, QStringLiteral("message"));
@@ -1268,10 +1281,72 @@ void WindowTests::helpAndAbout() {
   QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
 }
 
+// The example folder is the home folder's "parent", however HOME is written.
+void WindowTests::helpExampleInTheHomeFolder_data() {
+  QTest::addColumn<QByteArray>("home");  // empty: HOME is not set
+  QTest::addColumn<QString>("parent");
+  QTest::newRow("home") << QByteArray("/home/alex") << "/home/alex/parent";
+  QTest::newRow("trailing slash") << QByteArray("/home/alex/") << "/home/alex/parent";
+  QTest::newRow("root's home is /") << QByteArray("/") << "/parent";
+  QTest::newRow("not set") << QByteArray() << "~/parent";
+}
+
+void WindowTests::helpExampleInTheHomeFolder() {
+  QFETCH(QByteArray, home);
+  QFETCH(QString, parent);
+  const QByteArray saved = qgetenv("HOME");
+  if (home.isEmpty()) {
+    qunsetenv("HOME");
+  } else {
+    qputenv("HOME", home);
+  }
+  const QString text = vorandelix::windows::HelpText();
+  qputenv("HOME", saved);
+  QVERIFY2(text.contains(QStringLiteral("if you select %1, and tell").arg(parent)), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("from %1/child1/, %1/child2/, etc.").arg(parent)),
+           qPrintable(text));
+}
+
 void WindowTests::aboutVersion() {
   // The revision runs on after the minor number.
   QVERIFY(vorandelix::windows::AboutText(1, 2, 5).contains(QStringLiteral("\nVersion 1.25\n")));
   QVERIFY(vorandelix::windows::AboutText(2, 10, 3).contains(QStringLiteral("\nVersion 2.103\n")));
+}
+
+// The windows in the language of the locale, Qt's standard buttons too; a
+// language without a translation of the program's own keeps its English.
+void WindowTests::language_data() {
+  QTest::addColumn<QString>("locale");
+  QTest::addColumn<bool>("translated");
+  QTest::addColumn<QString>("newList");     // the New List button
+  QTest::addColumn<QString>("fileMenu");
+  QTest::addColumn<QString>("helpTitle");
+  QTest::addColumn<QString>("cancel");      // Qt's own Cancel button
+  QTest::newRow("German") << "de_DE" << true << "&Neue Liste" << "&Datei" << "Hilfe zu Vorandelix"
+                          << "Abbrechen";
+  QTest::newRow("German of Austria") << "de_AT" << true << "&Neue Liste" << "&Datei"
+                                     << "Hilfe zu Vorandelix" << "Abbrechen";
+  QTest::newRow("English") << "en_GB" << false << "&New List" << "&File" << "Vorandelix help"
+                           << "Cancel";
+  QTest::newRow("French: Qt's only") << "fr_FR" << false << "&New List" << "&File"
+                                     << "Vorandelix help" << "Annuler";
+  QTest::newRow("C") << "C" << false << "&New List" << "&File" << "Vorandelix help" << "Cancel";
+}
+
+void WindowTests::language() {
+  QFETCH(QString, locale);
+  QFETCH(bool, translated);
+  QFETCH(QString, newList);
+  QFETCH(QString, fileMenu);
+  QFETCH(QString, helpTitle);
+  QFETCH(QString, cancel);
+  const vorandelix::windows::Language language{QLocale(locale)};
+  QCOMPARE(language.Translated(), translated);
+  FakeSetup setup(1, 1);
+  QCOMPARE(setup.window.cmdProcess->text(), newList);
+  QCOMPARE(setup.window.mnuFile->title(), fileMenu);
+  QCOMPARE(vorandelix::windows::HelpTitle(), helpTitle);
+  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
 }
 
 // What the engine hands over, and the sentences the user reads.

@@ -1,0 +1,393 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>BuildWords</name>
+    <message>
+        <source>Scanning directory:</source>
+        <translation>Durchsuche Ordner:</translation>
+    </message>
+    <message>
+        <source>Sorting...</source>
+        <translation>Sortiere...</translation>
+    </message>
+    <message>
+        <source>Adding files from directory %1 of %2</source>
+        <translation>Füge Dateien aus Ordner %1 von %2 hinzu</translation>
+    </message>
+    <message>
+        <source>List contains %1 files</source>
+        <translation>Liste enthält %1 Dateien</translation>
+    </message>
+    <message>
+        <source>Processed %1 folders</source>
+        <translation>%1 Ordner bearbeitet</translation>
+    </message>
+    <message>
+        <source>Skipped 1 folder that could not be read</source>
+        <translation>1 Ordner übersprungen, der nicht gelesen werden konnte</translation>
+    </message>
+    <message>
+        <source>Skipped %1 folders that could not be read</source>
+        <translation>%1 Ordner übersprungen, die nicht gelesen werden konnten</translation>
+    </message>
+    <message>
+        <source>Left out 1 name that cannot be a list line</source>
+        <translation>1 Name ausgelassen, der keine Listenzeile sein kann</translation>
+    </message>
+    <message>
+        <source>Left out %1 names that cannot be list lines</source>
+        <translation>%1 Namen ausgelassen, die keine Listenzeilen sein können</translation>
+    </message>
+    <message>
+        <source>Stopped during the folder scan: no files were added to the list.</source>
+        <translation>Beim Durchsuchen der Ordner angehalten: Der Liste wurden keine Dateien hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 of %2 folders: the folders after them were not listed.</source>
+        <translation>Nach %1 von %2 Ordnern angehalten: Die Ordner danach wurden nicht aufgelistet.</translation>
+    </message>
+    <message>
+        <source>No folder is open: choose the folder to list.</source>
+        <translation>Kein Ordner ist geöffnet: Wählen Sie den Ordner, dessen Dateien aufgelistet werden sollen.</translation>
+    </message>
+    <message>
+        <source>The folder&apos;s name contains a line break or is not valid text, so its files cannot be listed.</source>
+        <translation>Der Name des Ordners enthält einen Zeilenumbruch oder ist kein gültiger Text, daher können seine Dateien nicht aufgelistet werden.</translation>
+    </message>
+    <message>
+        <source>Could not read the folder %1: %2.</source>
+        <translation>Der Ordner %1 konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>Could not read the folder %1: it is not a folder.</source>
+        <translation>Der Ordner %1 konnte nicht gelesen werden: Er ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to finish the list. Choose fewer folders or a narrower file pattern.</source>
+        <translation>Der Speicher reichte nicht, um die Liste fertigzustellen. Wählen Sie weniger Ordner oder ein engeres Dateimuster.</translation>
+    </message>
+    <message>
+        <source>The list could not be built: %1.</source>
+        <translation>Die Liste konnte nicht erstellt werden: %1.</translation>
+    </message>
+    <message>
+        <source>Could not read %1: %2.</source>
+        <translation>%1 konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>Left out %1 files and folders whose names contain a line break or are not valid UTF-8 text: a list line cannot hold them.</source>
+        <translation>%1 Dateien und Ordner ausgelassen, deren Namen einen Zeilenumbruch enthalten oder kein gültiger UTF-8-Text sind: Eine Listenzeile kann sie nicht aufnehmen.</translation>
+    </message>
+    <message>
+        <source>The file pattern is empty. Choose one such as *.jpg, or several separated by semicolons, such as *.jpg;*.png.</source>
+        <translation>Das Dateimuster ist leer. Wählen Sie eines wie *.jpg oder mehrere, durch Semikolons getrennt, wie *.jpg;*.png.</translation>
+    </message>
+    <message>
+        <source>The file pattern &quot;%1&quot; contains a folder separator. A pattern names files in each folder, such as *.jpg, never a path.</source>
+        <translation>Das Dateimuster „%1“ enthält ein Ordner-Trennzeichen. Ein Muster benennt Dateien in jedem Ordner, wie *.jpg, nie einen Pfad.</translation>
+    </message>
+    <message>
+        <source>The list is still being built. Save it once the build has ended.</source>
+        <translation>Die Liste wird noch erstellt. Speichern Sie sie, sobald das Erstellen beendet ist.</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>Could not save the list to %1: %2.</source>
+        <translation>Die Liste konnte nicht in %1 gespeichert werden: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpAbout</name>
+    <message>
+        <source>New List</source>
+        <translation>Neue Liste</translation>
+    </message>
+    <message>
+        <source>Append List</source>
+        <translation>Liste anhängen</translation>
+    </message>
+    <message>
+        <source>Save List</source>
+        <translation>Liste speichern</translation>
+    </message>
+    <message>
+        <source>Vorandelix</source>
+        <translation>Vorandelix</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <extracomment>Joins the names of programs: &quot;feh, nsxiv and mpv&quot;.</extracomment>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <extracomment>A key and the command it gives, as in &quot;F5 New List&quot;.</extracomment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Keys: %1.</source>
+        <extracomment>%1 is the list of keys, as in &quot;F5 New List, F6 Append List&quot;.</extracomment>
+        <translation>Tasten: %1.</translation>
+    </message>
+    <message>
+        <source>%1 help</source>
+        <extracomment>The title of the Help message; %1 is the program&apos;s name.</extracomment>
+        <translation>Hilfe zu %1</translation>
+    </message>
+    <message>
+        <source>%1 creates a text file containing the names of all files contained within the sub-folders of a parent folder.  For example, if you select %2, and tell %1 to scan sub-folders one level deep, it will generate a list containing  all the files from %3, %4, etc.  </source>
+        <translation>%1 erstellt eine Textdatei mit den Namen aller Dateien in den Unterordnern eines übergeordneten Ordners. Wenn Sie zum Beispiel %2 wählen und %1 Unterordner eine Ebene tief durchsuchen lassen, erstellt es eine Liste aller Dateien aus %3, %4 usw.</translation>
+    </message>
+    <message>
+        <source>This list can be saved as a text file and used to create a slideshow using image viewer programs such as %1.</source>
+        <translation>Diese Liste kann als Textdatei gespeichert und mit Bildbetrachtern wie %1 als Diaschau gezeigt werden.</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>Über %1</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Quenthorp</source>
+        <translation>Quenthorp</translation>
+    </message>
+    <message>
+        <source>January 1999</source>
+        <translation>Januar 1999</translation>
+    </message>
+    <message>
+        <source>https://www.quenthorp.example/</source>
+        <translation>https://www.quenthorp.example/</translation>
+    </message>
+    <message>
+        <source>Free software under the GNU General Public License, version 3 or later.</source>
+        <translation>Freie Software unter der GNU General Public License, Version 3 oder später.</translation>
+    </message>
+</context>
+<context>
+    <name>frmVorandelix</name>
+    <message>
+        <source>Save List</source>
+        <translation>Liste speichern</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt)</source>
+        <translation>Textdateien (*.txt)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>vorandelix::windows::frmProgress</name>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>anhalten</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>vorandelix::windows::frmVorandelix</name>
+    <message>
+        <source>Vorandelix</source>
+        <translation>Vorandelix</translation>
+    </message>
+    <message>
+        <source>Select drive here</source>
+        <translation>Laufwerk hier wählen</translation>
+    </message>
+    <message>
+        <source>The folder that is scanned; type or paste a path and press Enter to open it</source>
+        <translation>Der Ordner, der durchsucht wird; geben Sie einen Pfad ein oder fügen Sie ihn ein und drücken Sie die Eingabetaste, um ihn zu öffnen</translation>
+    </message>
+    <message>
+        <source>Select a folder here and Vorandelix will scan its sub-folders for files</source>
+        <translation>Wählen Sie hier einen Ordner, und Vorandelix durchsucht seine Unterordner nach Dateien</translation>
+    </message>
+    <message>
+        <source>&amp;New List</source>
+        <translation>&amp;Neue Liste</translation>
+    </message>
+    <message>
+        <source>Create a new list, erasing any files that are already listed below</source>
+        <translation>Eine neue Liste erstellen; die unten schon aufgelisteten Dateien werden gelöscht</translation>
+    </message>
+    <message>
+        <source>&amp;Append List</source>
+        <translation>Liste &amp;anhängen</translation>
+    </message>
+    <message>
+        <source>Add more files to those listed below</source>
+        <translation>Weitere Dateien zu den unten aufgelisteten hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Save List</source>
+        <translation>Liste &amp;speichern</translation>
+    </message>
+    <message>
+        <source>Save resulting list to a text file</source>
+        <translation>Die erstellte Liste in einer Textdatei speichern</translation>
+    </message>
+    <message>
+        <source>Include:</source>
+        <translation>Einbeziehen:</translation>
+    </message>
+    <message>
+        <source>Select which sub-folders you want to scan for files</source>
+        <translation>Wählen Sie, welche Unterordner nach Dateien durchsucht werden</translation>
+    </message>
+    <message>
+        <source>Parent Folder</source>
+        <translation>Übergeordneter Ordner</translation>
+    </message>
+    <message>
+        <source>Include files from the parent folder</source>
+        <translation>Dateien aus dem übergeordneten Ordner einbeziehen</translation>
+    </message>
+    <message>
+        <source>1 level deep</source>
+        <translation>1 Ebene tief</translation>
+    </message>
+    <message>
+        <source>Include all sub-folders one level deep</source>
+        <translation>Alle Unterordner eine Ebene tief einbeziehen</translation>
+    </message>
+    <message>
+        <source>2 levels deep</source>
+        <translation>2 Ebenen tief</translation>
+    </message>
+    <message>
+        <source>Include all sub-folders two levels deep</source>
+        <translation>Alle Unterordner zwei Ebenen tief einbeziehen</translation>
+    </message>
+    <message>
+        <source>3 levels deep</source>
+        <translation>3 Ebenen tief</translation>
+    </message>
+    <message>
+        <source>Include all sub-folders three levels deep</source>
+        <translation>Alle Unterordner drei Ebenen tief einbeziehen</translation>
+    </message>
+    <message>
+        <source>All Sub-Folders</source>
+        <translation>Alle Unterordner</translation>
+    </message>
+    <message>
+        <source>Include all sub-folders at all levels deep</source>
+        <translation>Alle Unterordner auf allen Ebenen einbeziehen</translation>
+    </message>
+    <message>
+        <source>File types to include:</source>
+        <translation>Einzubeziehende Dateitypen:</translation>
+    </message>
+    <message>
+        <source>Select which types of files are included</source>
+        <translation>Wählen Sie, welche Dateitypen einbezogen werden</translation>
+    </message>
+    <message>
+        <source>Results:</source>
+        <translation>Ergebnisse:</translation>
+    </message>
+    <message>
+        <source>Information about folders scanned and files listed</source>
+        <translation>Angaben zu durchsuchten Ordnern und aufgelisteten Dateien</translation>
+    </message>
+    <message>
+        <source>Problems of the last build</source>
+        <translation>Probleme beim letzten Erstellen</translation>
+    </message>
+    <message>
+        <source>This is the list of files that Vorandelix produces.  Right-click to edit before saving</source>
+        <translation>Dies ist die Liste der Dateien, die Vorandelix erstellt. Rechtsklick zum Bearbeiten vor dem Speichern</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Generate New List</source>
+        <translation>&amp;Neue Liste erstellen</translation>
+    </message>
+    <message>
+        <source>A&amp;ppend Existing List</source>
+        <translation>Bestehende Liste &amp;ergänzen</translation>
+    </message>
+    <message>
+        <source>Save List &amp;As...</source>
+        <translation>Liste speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>List contains 1000000 files</source>
+        <translation>Liste enthält 1000000 Dateien</translation>
+    </message>
+    <message>
+        <source>there is no such folder</source>
+        <translation>einen solchen Ordner gibt es nicht</translation>
+    </message>
+    <message>
+        <source>it is a file, not a folder</source>
+        <translation>das ist eine Datei, kein Ordner</translation>
+    </message>
+    <message>
+        <source>it cannot be read (%1)</source>
+        <translation>er kann nicht gelesen werden (%1)</translation>
+    </message>
+    <message>
+        <source>no folder was given</source>
+        <translation>es wurde kein Ordner angegeben</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; cannot be opened: %2.
+The folder list stays on %3.</source>
+        <translation>Der Ordner „%1“ kann nicht geöffnet werden: %2.
+Die Ordnerliste bleibt bei %3.</translation>
+    </message>
+    <message>
+        <source>The file type stays %1.</source>
+        <translation>Der Dateityp bleibt %1.</translation>
+    </message>
+    <message>
+        <source>Vorandelix - %1</source>
+        <translation>Vorandelix - %1</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; cannot be opened: %2.</source>
+        <translation>Der Ordner „%1“ kann nicht geöffnet werden: %2.</translation>
+    </message>
+</context>
+</TS>
