@@ -6,20 +6,41 @@
 #
 #   source desktop.sh; on_desktop "$0" "$@"   (at the top of a test)
 
-# Re-runs the calling script under its own Xvfb display, then starts the
-# window manager there. xvfb-run -a picks the first free display from its
-# start number; two tests starting at the same moment from the same number
-# can pick the same one, so each begins its search somewhere else.
+# Re-runs the calling script on a display of its own, then starts the window
+# manager there. Xvfb picks a free display number itself and says which
+# (-displayfd), so tests started at the same moment never share one.
 on_desktop() {
   local script=$1
   shift
   if [[ -z ${VORANDELIX_E2E_DISPLAY:-} ]]; then
     local tool
-    for tool in xvfb-run xdotool xclip xprop openbox; do
+    for tool in Xvfb xdotool xclip xprop openbox; do
       command -v "$tool" >/dev/null || { echo "$(basename "$script"): $tool is not installed" >&2; exit 1; }
     done
-    export VORANDELIX_E2E_DISPLAY=1
-    exec xvfb-run -a -n $((100 + $$ % 400)) -s "-screen 0 1280x1024x24" bash "$script" "$@"
+    local server_dir
+    server_dir=$(mktemp -d "${TMPDIR:-/tmp}/vorandelix-xvfb-XXXXXX")
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$server_dir/display" \
+      >"$server_dir/xvfb.log" 2>&1 &
+    local server=$! i
+    for ((i = 0; i < 600; i++)); do
+      [[ -s $server_dir/display ]] && break
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [[ ! -s $server_dir/display ]]; then
+      echo "$(basename "$script"): Xvfb did not start" >&2
+      cat "$server_dir/xvfb.log" >&2
+      kill "$server" 2>/dev/null || true
+      rm -rf "$server_dir"
+      exit 1
+    fi
+    local status=0
+    DISPLAY=:$(head -n1 "$server_dir/display") VORANDELIX_E2E_DISPLAY=1 \
+      bash "$script" "$@" || status=$?
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    rm -rf "$server_dir"
+    exit "$status"
   fi
   # The program's collation follows the locale; a fixed UTF-8 one keeps the
   # expected orders true on every machine.
