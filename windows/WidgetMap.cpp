@@ -65,7 +65,10 @@ void WidgetMap::Write() {
     if (!window->isVisible() || window->objectName().isEmpty()) continue;
     map += QStringLiteral("window %1 %2\n").arg(window->objectName(), window->windowTitle());
     for (QWidget* widget : window->findChildren<QWidget*>()) {
-      if (widget->objectName().isEmpty() || !widget->isVisible()) continue;
+      // Dialogs are children of the window too, but windows of their own.
+      if (widget->objectName().isEmpty() || !widget->isVisible() || widget->window() != window) {
+        continue;
+      }
       const QPoint at = widget->mapTo(window, QPoint(0, 0));
       map += QStringLiteral("widget %1 %2 %3 %4 %5\n")
                  .arg(widget->objectName())

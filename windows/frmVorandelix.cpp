@@ -139,6 +139,9 @@ bool frmVorandelix::MayLetListGo() {
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
   box.setObjectName(QStringLiteral("msgListNotSaved"));
   box.setInformativeText(tr("Save the list before closing Vorandelix?"));
+  box.button(QMessageBox::Save)->setObjectName(QStringLiteral("cmdQuestionSave"));
+  box.button(QMessageBox::Discard)->setObjectName(QStringLiteral("cmdQuestionDiscard"));
+  box.button(QMessageBox::Cancel)->setObjectName(QStringLiteral("cmdQuestionCancel"));
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (box.exec()) {
