@@ -127,8 +127,16 @@ int WindowRun(const QString& mode, const QString& folder) {
   if (mode == QLatin1String("open")) {
     Find<QCheckBox>(window, "chkIncludeParent")->setChecked(true);
     Find<QCheckBox>(window, "chkInclude1Level")->setChecked(false);
+    stage = "showing the window";
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    if (!QTest::qWaitForWindowExposed(&window)) {
+      std::fputs("window_bench: the window never came on the screen\n", stderr);
+      return 1;
+    }
+    // For comparison, the same F5 after the window has settled.
+    if (const int settle = qEnvironmentVariableIntValue("WINDOW_BENCH_SETTLE_MS")) {
+      QTest::qWait(settle);
+    }
     const double seconds = NewList(window);
     std::printf("seconds=%.3f lines=%d\n", seconds, ListLines(window));
     stage = "closing the window";

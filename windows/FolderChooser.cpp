@@ -161,6 +161,8 @@ FolderChooser::FolderChooser(host::FileSystem& files, const host::TextCollator& 
 
 FolderChooser::~FolderChooser() = default;
 
+void FolderChooser::PauseReading(bool paused) { model_->SetPaused(paused); }
+
 void FolderChooser::FillDrives(const QString& mustHold) {
   std::vector<host::Volume> volumes = volumes_.RealVolumes();
   const host::Volume holding = volumes_.VolumeHolding(NativePath(mustHold));

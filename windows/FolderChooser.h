@@ -59,6 +59,9 @@ class FolderChooser final : public QWidget {
   static bool CarriesFolder(const QMimeData* mime);
   void TakeDrop(QDropEvent* event);
 
+  // A build runs: the tree reads nothing meanwhile.
+  void PauseReading(bool paused);
+
   QComboBox* Drives() const { return drives_; }
   QLineEdit* PathField() const { return path_; }
   QTreeView* Tree() const { return tree_; }

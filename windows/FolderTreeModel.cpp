@@ -2,8 +2,10 @@
 
 #include <QThreadPool>
 
+#include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "Paths.h"
@@ -12,14 +14,25 @@
 namespace vorandelix::windows {
 namespace {
 
-// The names of a folder's sub-folders, as the folder reports them.
+// The names of a folder's sub-folders, as the folder reports them, unless
+// the reading is paused meanwhile.
 class SubFolderNames final : public host::EntryVisitor {
  public:
+  explicit SubFolderNames(const std::atomic<bool>& paused) : paused_(paused) {}
   bool Visit(const host::FolderEntry& entry) override {
+    if (paused_.load(std::memory_order_relaxed)) {
+      interrupted = true;
+      return false;
+    }
     if (entry.kind == host::EntryKind::Folder) names.emplace_back(entry.name);
     return true;
   }
+  bool Waiting() override { return !(interrupted = paused_.load(std::memory_order_relaxed)); }
   std::vector<std::string> names;
+  bool interrupted = false;
+
+ private:
+  const std::atomic<bool>& paused_;
 };
 
 }  // namespace
@@ -28,6 +41,7 @@ class SubFolderNames final : public host::EntryVisitor {
 struct FolderTreeModel::Mailbox {
   std::mutex mutex;
   FolderTreeModel* model = nullptr;
+  std::atomic<bool> paused{false};
 };
 
 FolderTreeModel::FolderTreeModel(host::FileSystem& files, const host::TextCollator& collator,
@@ -157,8 +171,24 @@ void FolderTreeModel::GoOnRevealing() {
   emit Revealed(IndexOfNode(node));
 }
 
+void FolderTreeModel::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  mailbox_->paused.store(paused, std::memory_order_relaxed);
+  if (paused) return;
+  const QStringList waiting = std::exchange(deferred_, {});
+  for (const QString& path : waiting) {
+    if (Node* node = FindNode(path)) Read(node);
+  }
+  GoOnRevealing();
+}
+
 void FolderTreeModel::Read(Node* node) {
   if (node->state != Node::State::NotRead) return;
+  if (paused_) {
+    if (!deferred_.contains(node->path)) deferred_ << node->path;
+    return;
+  }
   node->state = Node::State::Reading;
   const quint64 generation = generation_;
   const QString path = node->path;
@@ -166,28 +196,36 @@ void FolderTreeModel::Read(Node* node) {
   std::shared_ptr<Mailbox> mailbox = mailbox_;
   host::FileSystem* files = &files_;
   pool_->start([files, native, path, generation, mailbox] {
-    SubFolderNames visitor;
+    SubFolderNames visitor(mailbox->paused);
     const host::IoError error = files->Enumerate(native, host::EntryChoice::FilesAndFolders,
                                                  visitor);
-    const QString problem = error ? FromUtf8(error.reason) : QString();
+    const bool interrupted = visitor.interrupted;
+    const QString problem = error && !interrupted ? FromUtf8(error.reason) : QString();
     auto names = std::make_shared<std::vector<std::string>>(std::move(visitor.names));
     const std::lock_guard lock(mailbox->mutex);
     if (mailbox->model == nullptr) return;
     FolderTreeModel* model = mailbox->model;
     QMetaObject::invokeMethod(
         model,
-        [model, generation, path, names, problem] {
-          model->FolderRead(generation, path, std::move(*names), problem);
+        [model, generation, path, names, problem, interrupted] {
+          model->FolderRead(generation, path, std::move(*names), problem, interrupted);
         },
         Qt::QueuedConnection);
   });
 }
 
 void FolderTreeModel::FolderRead(quint64 generation, const QString& path,
-                                 std::vector<std::string> names, const QString& problem) {
+                                 std::vector<std::string> names, const QString& problem,
+                                 bool interrupted) {
   if (generation != generation_) return;
   Node* node = FindNode(path);
   if (node == nullptr || node->state != Node::State::Reading) return;
+  if (interrupted) {
+    // Read again once the pause is over.
+    node->state = Node::State::NotRead;
+    Read(node);
+    return;
+  }
   const QModelIndex index = IndexOfNode(node);
   if (!problem.isEmpty()) {
     node->state = Node::State::Failed;

@@ -54,6 +54,11 @@ class FolderTreeModel final : public QAbstractItemModel {
   // Why the sub-folders of `index` could not be read; empty when they could.
   QString Problem(const QModelIndex& index) const;
 
+  // While paused (during a build, which wants the machine to itself), no
+  // folder is read: reads under way give up at once and start again, with
+  // those asked for meanwhile, once the pause ends.
+  void SetPaused(bool paused);
+
   // Reads no more than this many folders at once.
   static constexpr int kReaders = 2;
 
@@ -85,7 +90,7 @@ class FolderTreeModel final : public QAbstractItemModel {
   Node* FindNode(const QString& path) const;
   void Read(Node* node);
   void FolderRead(quint64 generation, const QString& path, std::vector<std::string> names,
-                  const QString& problem);
+                  const QString& problem, bool interrupted);
   void GoOnRevealing();
 
   host::FileSystem& files_;
@@ -97,6 +102,9 @@ class FolderTreeModel final : public QAbstractItemModel {
   // Changes at every SetRoot: reads of the tree before are dropped.
   quint64 generation_ = 0;
   QString revealing_;
+  bool paused_ = false;
+  // Folders whose reading waits for the pause to end.
+  QStringList deferred_;
 };
 
 }  // namespace vorandelix::windows

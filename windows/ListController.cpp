@@ -127,15 +127,20 @@ void ListController::RunBuild(std::string_view listMode) {
   // A build command given during a build (from inside one of its event
   // yields) is ignored; the engine would ignore it too.
   if (engine_.Building() || windowGone_) return;
-  if (!window_.CommitTypedSettings()) return;
+  // Checking a typed folder keeps the window painted, and may let it close.
+  if (!window_.CommitTypedSettings() || windowGone_ || engine_.Building()) return;
   ListView& list = window_.List();
   const ResultsPanel::Shown before = window_.Results().Current();
   const int stepBefore = list.BuildStep();
+  emit BuildStarting();
   Progress().BuildStarted();
   engine_.BuildList(std::string(), listMode);
   list.EndUndoStep();
   EndProgress();
-  if (windowGone_) return;
+  if (windowGone_) {
+    emit BuildFinished();
+    return;
+  }
 
   const int stepAfter = list.BuildStep();
   if (stepAfter != stepBefore) {

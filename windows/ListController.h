@@ -74,6 +74,8 @@ class ListController final : public QObject {
   void WindowGoes();
 
  signals:
+  // A build starts.
+  void BuildStarting();
   // A build has ended and its report is shown.
   void BuildFinished();
   // The list was written to `file`.

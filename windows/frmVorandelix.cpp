@@ -61,7 +61,11 @@ void frmVorandelix::ConnectCommands() {
 
   connect(controller_, &ListController::ListSaved, this, &frmVorandelix::ShowTitle);
   connect(f.rtxList, &ListView::ChangedChanged, this, &frmVorandelix::ShowTitle);
+  // A build has the machine to itself: the folder tree waits.
+  connect(controller_, &ListController::BuildStarting, this,
+          [this] { chooser_->PauseReading(true); });
   connect(controller_, &ListController::BuildFinished, this, [this] {
+    chooser_->PauseReading(false);
     WidgetMap::CountBuild();
     if (closeAfterBuild_) {
       closeAfterBuild_ = false;

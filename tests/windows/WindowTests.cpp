@@ -367,6 +367,7 @@ class WindowTests : public QObject {
   void unreadableFolderInTheTree();
   void folderThatDoesNotAnswer();
   void steadyLayout();
+  void treeWaitsForTheBuild();
   void ctrlKeysInsideAndOutsideTheList();
   void buildIsOneUndoStep();
   void typingDuringBuildIsItsOwnStep();
@@ -1167,6 +1168,37 @@ void WindowTests::folderThatDoesNotAnswer() {
   setup.tree.Release();
   QTRY_VERIFY(!model->Reading(first));
   QCOMPARE(model->rowCount(first), 0);
+}
+
+// A build has the machine to itself: a folder opened in the tree during a
+// build is read once the build has ended.
+void WindowTests::treeWaitsForTheBuild() {
+  FakeSetup setup(5, 20, {{"/fake", "ext4"}}, {"/fake", "ext4"});
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  const auto* model = qobject_cast<const FolderTreeModel*>(ui.Dir1->model());
+  QTRY_COMPARE(model->rowCount(), 5);
+  const QModelIndex second = model->index(1, 0);
+  int readsBefore = -1;
+  bool readDuringBuild = false;
+  AtEveryYield opener([&] {
+    if (!w.Engine().Building()) return false;
+    if (readsBefore < 0) {
+      ui.Dir1->expand(second);
+      readsBefore = setup.tree.otherReads;
+      return false;
+    }
+    if (setup.tree.otherReads != readsBefore || !model->canFetchMore(second)) {
+      readDuringBuild = true;
+    }
+    return false;
+  });
+  Press(&w, Qt::Key_F5);
+  QVERIFY(readsBefore >= 0);
+  QVERIFY(!readDuringBuild);
+  QTRY_VERIFY(setup.tree.otherReads > readsBefore);
+  QTRY_VERIFY(!model->Reading(second));
+  QVERIFY(!model->canFetchMore(second));
 }
 
 // The settings column keeps its width whatever Results holds, so the
