@@ -73,7 +73,7 @@ list_is "Undo of the Append" "$e2e_work/expected.txt"
 
 # --- Exit in the menu: Save -------------------------------------------
 xdotool key alt+f
-sleep 0.3
+wait_for "the File menu" eval 'grep -q "^window mnuFile " "$e2e_map"'
 xdotool key x
 wait_for "the question on Exit" message_box
 click_widget cmdQuestionSave "$(message_box_id)"
@@ -132,8 +132,10 @@ if ! cmp -s "$e2e_work/before.txt" "$e2e_work/after.txt"; then
   fail "a long problem line moved the widgets"
 fi
 
+list_place=$(widget_place rtxList)
 xdotool windowsize "$main_window" 10 10
-sleep 0.5
+wait_for "the window to shrink" eval '[[ $(widget_place rtxList) != "$list_place" ]]'
+sleep 0.2  # the last steps of the window manager's resizing
 read -r _ _ tree_width tree_height <<<"$(widget_place Dir1)"
 shot "$main_window" smallest
 ((tree_width >= 150 && tree_height >= 50)) ||
