@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "FolderTreeModel.h"
 #include "Paths.h"
@@ -93,7 +95,7 @@ QString FolderProblem(host::FileSystem& files, const QString& folder,
   }
   while (!answer->done && std::chrono::steady_clock::now() < deadline) {
     lock.unlock();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     lock.lock();
     answer->given.wait_for(lock, std::chrono::milliseconds(20), [&] { return answer->done; });
   }
@@ -225,11 +227,29 @@ void FolderChooser::ScrollToOpenFolder() {
   sideways->setValue(start + room / 3 <= room ? 0 : start - room / 4);
 }
 
+QString FolderChooser::Check(const QString& folder) {
+  const QScopedValueRollback<bool> guard(checking_, true);
+  return FolderProblem(files_, folder);
+}
+
 void FolderChooser::FolderClicked(const QModelIndex& index) {
   if (selecting_ || !index.isValid()) return;
   const QString folder = model_->PathOf(index);
+  if (checking_) {
+    // Taken up once the folder being checked has answered.
+    clickedWhileChecking_ = folder;
+    return;
+  }
   if (folder == openFolder_) return;
-  const QString problem = FolderProblem(files_, folder);
+  const QString problem = Check(folder);
+  if (!clickedWhileChecking_.isEmpty()) {
+    // The user went on to another folder meanwhile: that one counts.
+    const QModelIndex later = model_->IndexOf(std::exchange(clickedWhileChecking_, {}));
+    if (later.isValid() && later != index) {
+      FolderClicked(later);
+      return;
+    }
+  }
   if (problem.isEmpty()) {
     openFolder_ = folder;
     path_->setText(QDir::toNativeSeparators(folder));
@@ -268,7 +288,11 @@ bool FolderChooser::OpenFolder(const QString& folder, QString* problem) {
   }
   if (QDir::isRelativePath(path)) path = openFolder_ + QLatin1Char('/') + path;
   path = QDir::cleanPath(path);
-  const QString why = FolderProblem(files_, path);
+  if (checking_) {
+    if (problem != nullptr) *problem = tr("another folder is still being opened");
+    return false;
+  }
+  const QString why = Check(path);
   if (!why.isEmpty()) {
     if (problem != nullptr) *problem = why;
     return false;
@@ -281,7 +305,13 @@ bool FolderChooser::OpenFolder(const QString& folder, QString* problem) {
 
 void FolderChooser::DriveChosen(int index) {
   const QString root = drives_->itemData(index).toString();
-  if (!root.isEmpty() && FolderProblem(files_, root).isEmpty()) {
+  if (checking_) {
+    // Another folder is being opened: the drive list shows its drive again.
+    const int open = drives_->findData(QtPath(volumes_.VolumeHolding(NativePath(openFolder_)).root));
+    if (open >= 0) drives_->setCurrentIndex(open);
+    return;
+  }
+  if (!root.isEmpty() && Check(root).isEmpty()) {
     ShowFolder(root, root);
     emit FolderOpened(openFolder_);
     return;

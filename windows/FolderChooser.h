@@ -22,9 +22,11 @@ class FolderTreeModel;
 
 // Whether `folder` is a folder that can be read: empty when it is, the
 // reason in plain words when not. The folder is examined on a thread of its
-// own; the window is kept painted meanwhile, and keys and clicks wait their
-// turn. A folder that gives no answer within `limit` (a share that hangs)
-// is taken for one that cannot be read.
+// own. Nearly every folder answers at once; while one takes longer (a slow
+// share), the window goes on handling events, keys and clicks included, so
+// the caller must be ready to be called again meanwhile. A folder that gives
+// no answer within `limit` (a share that hangs) is taken for one that cannot
+// be read.
 QString FolderProblem(host::FileSystem& files, const QString& folder,
                       std::chrono::milliseconds limit = std::chrono::seconds(3));
 
@@ -83,6 +85,8 @@ class FolderChooser final : public QWidget {
   void ScrollToOpenFolder();
   void FolderFieldLeft();
   void Refuse(const QString& folder, const QString& problem);
+  // FolderProblem, one folder at a time.
+  QString Check(const QString& folder);
 
   host::FileSystem& files_;
   host::Volumes& volumes_;
@@ -93,6 +97,9 @@ class FolderChooser final : public QWidget {
   QString openFolder_;
   // The program moves the tree's selection: not a folder the user chose.
   bool selecting_ = false;
+  // A folder is being checked; the last folder clicked meanwhile waits.
+  bool checking_ = false;
+  QString clickedWhileChecking_;
 };
 
 }  // namespace vorandelix::windows

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include "BuildWords.h"
@@ -126,9 +127,14 @@ void ListController::AppendList() { RunBuild("append"); }
 void ListController::RunBuild(std::string_view listMode) {
   // A build command given during a build (from inside one of its event
   // yields) is ignored; the engine would ignore it too.
-  if (engine_.Building() || windowGone_) return;
-  // Checking a typed folder keeps the window painted, and may let it close.
-  if (!window_.CommitTypedSettings() || windowGone_ || engine_.Building()) return;
+  if (engine_.Building() || windowGone_ || committing_) return;
+  // The window handles events while a typed folder is checked: another
+  // build command, or closing the window, may come meanwhile.
+  {
+    const QScopedValueRollback<bool> guard(committing_, true);
+    if (!window_.CommitTypedSettings()) return;
+  }
+  if (windowGone_ || engine_.Building()) return;
   ListView& list = window_.List();
   const ResultsPanel::Shown before = window_.Results().Current();
   const int stepBefore = list.BuildStep();

@@ -94,6 +94,7 @@ class ListController final : public QObject {
   frmProgress* progress_ = nullptr;
   bool windowGone_ = false;
   bool stopAsked_ = false;
+  bool committing_ = false;
   std::string savedListFile_;
 
   // What Results showed before and after each build step of the list, by

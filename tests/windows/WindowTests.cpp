@@ -1159,7 +1159,16 @@ void WindowTests::folderThatDoesNotAnswer() {
   Focus(ui.txtFolder);
   ui.txtFolder->selectAll();
   QTest::keyClicks(ui.txtFolder, QStringLiteral("/fake/d001"));
+  // Keys pressed while the folder is waited for are handled at once.
+  bool typedWhileWaiting = false;
+  QTimer::singleShot(300, &w, [&] {
+    Focus(ui.rtxList);
+    QTest::keyClicks(ui.rtxList, QStringLiteral("typed while waiting"));
+    typedWhileWaiting = answerer.shown.empty() &&
+                        Text(ui.rtxList).contains(QStringLiteral("typed while waiting"));
+  });
   QTest::keyClick(ui.txtFolder, Qt::Key_Return);
+  QVERIFY(typedWhileWaiting);
   QTRY_COMPARE(answerer.shown.size(), std::size_t{1});
   QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("gave no answer within 3 seconds")),
            qPrintable(answerer.shown[0].text));
