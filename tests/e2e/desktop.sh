@@ -61,7 +61,10 @@ e2e_cleanup() {
     kill "$e2e_app" 2>/dev/null || true
     wait "$e2e_app" 2>/dev/null || true
   fi
-  if [[ -n $e2e_wm ]]; then kill "$e2e_wm" 2>/dev/null || true; fi
+  if [[ -n $e2e_wm ]]; then
+    kill "$e2e_wm" 2>/dev/null || true
+    wait "$e2e_wm" 2>/dev/null || true
+  fi
   rm -rf "$e2e_work"
 }
 
@@ -77,6 +80,10 @@ fail() {
     echo "  $(xdotool getwindowname "$w" 2>/dev/null)" >&2
   done
   echo "--- active window: $(xdotool getactivewindow getwindowname 2>/dev/null)" >&2
+  if [[ -s $e2e_work/openbox.log ]]; then
+    echo "--- the window manager said:" >&2
+    cat "$e2e_work/openbox.log" >&2
+  fi
   if [[ -s $e2e_work/program.log ]]; then
     echo "--- the program said:" >&2
     cat "$e2e_work/program.log" >&2
