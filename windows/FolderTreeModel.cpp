@@ -127,8 +127,6 @@ bool FolderTreeModel::Reading(const QModelIndex& index) const {
   return NodeOf(index)->state == Node::State::Reading;
 }
 
-QString FolderTreeModel::Problem(const QModelIndex& index) const { return NodeOf(index)->problem; }
-
 QModelIndex FolderTreeModel::Reveal(const QString& path) {
   revealing_ = path;
   const QModelIndex known = IndexOf(path);

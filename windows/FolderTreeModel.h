@@ -41,7 +41,6 @@ class FolderTreeModel final : public QAbstractItemModel {
   // Shows the volume whose root is `root`; forgets what was read before.
   void SetRoot(const QString& root);
   const QString& Root() const { return root_->path; }
-  QModelIndex RootIndex() const { return {}; }
 
   // The row of `path` (below the root), reading the folders on the way to
   // it as needed; Revealed() says when it is there. Returns it at once when
@@ -51,8 +50,6 @@ class FolderTreeModel final : public QAbstractItemModel {
   QString PathOf(const QModelIndex& index) const;
   // Whether the sub-folders of `index` (or of the root) are being read.
   bool Reading(const QModelIndex& index) const;
-  // Why the sub-folders of `index` could not be read; empty when they could.
-  QString Problem(const QModelIndex& index) const;
 
   // While paused (during a build, which wants the machine to itself), no
   // folder is read: reads under way give up at once and start again, with
