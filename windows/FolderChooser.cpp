@@ -26,14 +26,13 @@
 
 #include "FolderTreeModel.h"
 #include "Paths.h"
+#include "WindowWords.h"
 
 namespace vorandelix::windows {
 namespace {
 
 // Sizes are given in twips; at 96 dots per inch a pixel is 15 of them.
 constexpr int Px(int twips) { return twips / 15; }
-
-QString Tr(const char* text) { return QCoreApplication::translate("FolderChooser", text); }
 
 // The drive list reads the mounted volumes again whenever it opens, so a
 // stick plugged in after the start shows up.
@@ -54,13 +53,13 @@ class StopAtFirstEntry final : public host::EntryVisitor {
 QString ExamineFolder(host::FileSystem& files, const std::string& folder) {
   const host::Attributes attributes = files.QueryAttributes(folder);
   if (!attributes.exists) {
-    return attributes.reason.empty() ? Tr("there is no such folder") : FromUtf8(attributes.reason);
+    return attributes.reason.empty() ? WindowWords::tr("there is no such folder") : FromUtf8(attributes.reason);
   }
-  if (!attributes.isFolder) return Tr("it is a file, not a folder");
+  if (!attributes.isFolder) return WindowWords::tr("it is a file, not a folder");
   StopAtFirstEntry visitor;
   const host::IoError error =
       files.Enumerate(folder, host::EntryChoice::FilesAndFolders, visitor);
-  if (error) return Tr("it cannot be read (%1)").arg(FromUtf8(error.reason));
+  if (error) return WindowWords::tr("it cannot be read (%1)").arg(FromUtf8(error.reason));
   return {};
 }
 
@@ -100,7 +99,7 @@ QString FolderProblem(host::FileSystem& files, const QString& folder,
     answer->given.wait_for(lock, std::chrono::milliseconds(20), [&] { return answer->done; });
   }
   if (answer->done) return answer->problem;
-  return Tr("it gave no answer within %1 seconds").arg(limit.count() / 1000.0);
+  return WindowWords::tr("it gave no answer within %1 seconds").arg(limit.count() / 1000.0);
 }
 
 FolderChooser::FolderChooser(host::FileSystem& files, const host::TextCollator& collator,
@@ -118,12 +117,12 @@ FolderChooser::FolderChooser(host::FileSystem& files, const host::TextCollator& 
   };
   drives_ = drives;
   drives_->setObjectName(QStringLiteral("Drive1"));
-  drives_->setToolTip(tr("Select drive here"));
+  drives_->setToolTip(WindowWords::tr("Select drive here"));
   connect(drives_, &QComboBox::activated, this, &FolderChooser::DriveChosen);
 
   path_ = new QLineEdit;
   path_->setObjectName(QStringLiteral("txtFolder"));
-  path_->setToolTip(tr("The folder that is scanned; type or paste a path "
+  path_->setToolTip(WindowWords::tr("The folder that is scanned; type or paste a path "
                        "and press Enter to open it"));
   path_->installEventFilter(this);
   connect(path_, &QLineEdit::returnPressed, this, [this] { CommitTypedFolder(); });
@@ -131,7 +130,7 @@ FolderChooser::FolderChooser(host::FileSystem& files, const host::TextCollator& 
   model_ = new FolderTreeModel(files, collator, this);
   tree_ = new QTreeView;
   tree_->setObjectName(QStringLiteral("Dir1"));
-  tree_->setToolTip(tr("Select a folder here and Vorandelix will scan its "
+  tree_->setToolTip(WindowWords::tr("Select a folder here and Vorandelix will scan its "
                        "sub-folders for files"));
   tree_->setModel(model_);
   tree_->setHeaderHidden(true);
@@ -270,8 +269,8 @@ void FolderChooser::FolderClicked(const QModelIndex& index) {
 }
 
 void FolderChooser::Refuse(const QString& folder, const QString& problem) {
-  QMessageBox::warning(window(), tr("Vorandelix"),
-                       tr("The folder \"%1\" cannot be opened: %2.\n"
+  QMessageBox::warning(window(), WindowWords::tr("Vorandelix"),
+                       WindowWords::tr("The folder \"%1\" cannot be opened: %2.\n"
                           "The folder list stays on %3.")
                            .arg(QDir::toNativeSeparators(folder), problem,
                                 QDir::toNativeSeparators(openFolder_)));
@@ -283,13 +282,13 @@ bool FolderChooser::OpenFolder(const QString& folder, QString* problem) {
     path.replace(0, 1, QDir::homePath());
   }
   if (path.isEmpty()) {
-    if (problem != nullptr) *problem = tr("no folder was given");
+    if (problem != nullptr) *problem = WindowWords::tr("no folder was given");
     return false;
   }
   if (QDir::isRelativePath(path)) path = openFolder_ + QLatin1Char('/') + path;
   path = QDir::cleanPath(path);
   if (checking_) {
-    if (problem != nullptr) *problem = tr("another folder is still being opened");
+    if (problem != nullptr) *problem = WindowWords::tr("another folder is still being opened");
     return false;
   }
   const QString why = Check(path);

@@ -9,6 +9,7 @@
 #include "BuildWords.h"
 #include "ListView.h"
 #include "Paths.h"
+#include "WindowWords.h"
 #include "frmProgress.h"
 #include "host/Platform.h"
 
@@ -64,7 +65,7 @@ class ListController::View final : public engine::EngineView {
   void BuildEnded(const engine::BuildReport& report) override { c_.ShowReport(report); }
 
   std::string AskListFileName() override {
-    QFileDialog dialog(&w_.Window(), ListController::tr("Save List"));
+    QFileDialog dialog(&w_.Window(), QCoreApplication::translate("frmVorandelix", "Save List"));
     dialog.setObjectName(QStringLiteral("dlgSaveList"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -75,14 +76,14 @@ class ListController::View final : public engine::EngineView {
     // Qt's own dialog behaves the same on every desktop, and keys reach it
     // under a bare X server.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilters({ListController::tr("Text files (*.txt)"),
-                           ListController::tr("All files (*)")});
+    dialog.setNameFilters({QCoreApplication::translate("frmVorandelix", "Text files (*.txt)"),
+                           QCoreApplication::translate("frmVorandelix", "All files (*)")});
     dialog.setDirectory(w_.StartFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return NativePath(dialog.selectedFiles().constFirst());
   }
   void SaveFailed(const engine::SaveFailure& failure) override {
-    QMessageBox::warning(&w_.Window(), ListController::tr("Vorandelix"),
+    QMessageBox::warning(&w_.Window(), WindowWords::tr("Vorandelix"),
                          BuildWords::SaveFailed(failure));
   }
 

@@ -23,7 +23,7 @@ class ResultsPanel;
 // layout that places them, the keyboard order and the menus: all in one
 // place. The window itself wires them to what they do.
 struct MainForm {
-  Q_DECLARE_TR_FUNCTIONS(MainForm)
+  Q_DECLARE_TR_FUNCTIONS(vorandelix::windows::frmVorandelix)
 
  public:
   // Lays out the window around `chooser` (the drive list, the path field

@@ -6,6 +6,7 @@
 #include <QScopedValueRollback>
 
 #include "BuildWords.h"
+#include "WindowWords.h"
 #include "Paths.h"
 #include "engine/FilePattern.h"
 
@@ -27,7 +28,7 @@ QValidator::State PatternValidator::validate(QString& input, int&) const {
 
 PatternBox::PatternBox(QWidget* parent) : QComboBox(parent) {
   setObjectName(QStringLiteral("cmbFileType"));
-  setToolTip(tr("Select which types of files are included"));
+  setToolTip(WindowWords::tr("Select which types of files are included"));
   setEditable(true);
   // Typed patterns are checked before they become entries.
   setInsertPolicy(QComboBox::NoInsert);
@@ -82,9 +83,9 @@ bool PatternBox::Commit() {
   if (!engine::FilePattern::Parse(ToUtf8(typed), &problem)) {
     const QString previous = selected >= 0 ? itemText(selected) : QString();
     setEditText(previous);
-    QMessageBox::warning(window(), tr("Vorandelix"),
+    QMessageBox::warning(window(), WindowWords::tr("Vorandelix"),
                          BuildWords::Pattern(problem, typed) + QLatin1Char('\n') +
-                             tr("The file type stays %1.").arg(previous));
+                             WindowWords::tr("The file type stays %1.").arg(previous));
     return false;
   }
   addItem(typed);

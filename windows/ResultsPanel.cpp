@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "BuildWords.h"
+#include "WindowWords.h"
 
 namespace vorandelix::windows {
 namespace {
@@ -17,12 +18,12 @@ constexpr int Px(int twips) { return twips / 15; }
 
 }  // namespace
 
-ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(tr("Results:"), parent) {
+ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(WindowWords::tr("Results:"), parent) {
   setObjectName(QStringLiteral("frmResults"));
 
   lblStats_ = new QLabel(this);
   lblStats_->setObjectName(QStringLiteral("lblStats"));
-  lblStats_->setToolTip(tr("Information about folders scanned and files listed"));
+  lblStats_->setToolTip(WindowWords::tr("Information about folders scanned and files listed"));
   lblStats_->setTextFormat(Qt::PlainText);
   lblStats_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblStats_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -45,7 +46,7 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(tr("Results:"), parent) 
   txtProblems_->setBackgroundVisible(false);
   txtProblems_->viewport()->setAutoFillBackground(false);
   txtProblems_->document()->setDocumentMargin(0);
-  txtProblems_->setAccessibleName(tr("Problems of the last build"));
+  txtProblems_->setAccessibleName(WindowWords::tr("Problems of the last build"));
   txtProblems_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   txtProblems_->setMinimumHeight(0);
   txtProblems_->viewport()->installEventFilter(this);
@@ -60,7 +61,7 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(tr("Results:"), parent) 
 
   // As wide as the figures of a list of a million files, and no wider.
   const int figures = lblStats_->fontMetrics().horizontalAdvance(
-                          tr("List contains 1000000 files")) + 4;
+                          WindowWords::tr("List contains 1000000 files")) + 4;
   setFixedWidth(figures + layout->contentsMargins().left() + layout->contentsMargins().right() +
                 2 * Px(60));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -97,7 +98,7 @@ void ResultsPanel::ShowBuild(const engine::BuildReport& report) {
     if (problems.isEmpty()) problems << QString();
     QString why = problems[0];
     if (why.size() > 1 && why[0].isUpper() && !why[1].isUpper()) why[0] = why[0].toLower();
-    problems[0] = why.isEmpty() ? tr("No list was made.") : tr("No list was made: %1").arg(why);
+    problems[0] = why.isEmpty() ? WindowWords::tr("No list was made.") : WindowWords::tr("No list was made: %1").arg(why);
   }
   shown.problems = problems;
   Show(shown);

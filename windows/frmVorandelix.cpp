@@ -130,8 +130,10 @@ void frmVorandelix::ShowTitle() {
   // The title names the list file once the list has been written to it,
   // and marks a list changed since.
   const QString file = controller_->SavedFile();
-  setWindowTitle(file.isEmpty() ? tr("Vorandelix[*]")
-                                : tr("Vorandelix - %1[*]").arg(QFileInfo(file).fileName()));
+  // "[*]" is where the window system marks a list not saved.
+  setWindowTitle((file.isEmpty() ? tr("Vorandelix")
+                                 : tr("Vorandelix - %1").arg(QFileInfo(file).fileName())) +
+                 QStringLiteral("[*]"));
   setWindowModified(form_->rtxList->Changed());
 }
 
