@@ -16,6 +16,10 @@
 //                                dialog, then Ctrl+S timed); Ctrl+Z in the
 //                                list takes the append back:
 //                                seconds (F6), save, undo, lines
+//   window_bench open FOLDER     New List (F5, "Parent Folder" only) pressed as soon as
+//                                the main window, started in FOLDER, is on the screen:
+//                                the folder tree is still reading FOLDER then, and
+//                                must not hold the build up: seconds, lines
 //   window_bench bare LISTFILE   the component alone: the bytes of LISTFILE
 //                                given to a bare QsciScintilla (SCI_SETTEXT)
 //                                and painted: seconds, lines
@@ -51,6 +55,7 @@
 namespace {
 
 using vorandelix::windows::frmVorandelix;
+using vorandelix::windows::ListView;
 
 // What the run is doing, for the message of a run that never ends.
 const char* stage = "starting";
@@ -65,9 +70,23 @@ double Timed(const std::function<void()>& step) {
   return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
+template <typename T>
+T* Find(const frmVorandelix& window, const char* name) {
+  T* found = window.findChild<T*>(QLatin1String(name));
+  if (found == nullptr) {
+    std::fprintf(stderr, "window_bench: no %s in the window\n", name);
+    std::exit(1);
+  }
+  return found;
+}
+ListView* List(const frmVorandelix& window) { return Find<ListView>(window, "rtxList"); }
+QPushButton* Button(const frmVorandelix& window, const char* name) {
+  return Find<QPushButton>(window, name);
+}
+
 // Lines shown: the list ends with a line end, after which the editor counts
 // one more (empty) line.
-int ListLines(const frmVorandelix& window) { return window.rtxList->lines() - 1; }
+int ListLines(const frmVorandelix& window) { return List(window)->lines() - 1; }
 
 // A key pressed in the main window, to whatever has the focus there.
 void Press(frmVorandelix& window, QWidget* target, Qt::Key key,
@@ -80,16 +99,16 @@ void Press(frmVorandelix& window, QWidget* target, Qt::Key key,
 double NewList(frmVorandelix& window) {
   stage = "New List";
   return Timed([&] {
-    Press(window, window.cmdProcess, Qt::Key_F5);
-    window.rtxList->viewport()->repaint();
+    Press(window, Button(window, "cmdProcess"), Qt::Key_F5);
+    List(window)->viewport()->repaint();
   });
 }
 
 double Undo(frmVorandelix& window) {
   stage = "Undo";
   return Timed([&] {
-    Press(window, window.rtxList, Qt::Key_Z, Qt::ControlModifier);
-    window.rtxList->viewport()->repaint();
+    Press(window, List(window), Qt::Key_Z, Qt::ControlModifier);
+    List(window)->viewport()->repaint();
   });
 }
 
@@ -105,7 +124,25 @@ int WindowRun(const QString& mode, const QString& folder) {
   const vorandelix::host::TextCollator& collator = *hostCollator;
   vorandelix::host::Volumes& volumes = *hostVolumes;
   vorandelix::windows::frmVorandelix window(files, collator, volumes);
-  window.chkIncludeSubdirectories->setChecked(true);
+  if (mode == QLatin1String("open")) {
+    Find<QCheckBox>(window, "chkIncludeParent")->setChecked(true);
+    Find<QCheckBox>(window, "chkInclude1Level")->setChecked(false);
+    stage = "showing the window";
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+      std::fputs("window_bench: the window never came on the screen\n", stderr);
+      return 1;
+    }
+    // For comparison, the same F5 after the window has settled.
+    if (const int settle = qEnvironmentVariableIntValue("WINDOW_BENCH_SETTLE_MS")) {
+      QTest::qWait(settle);
+    }
+    const double seconds = NewList(window);
+    std::printf("seconds=%.3f lines=%d\n", seconds, ListLines(window));
+    stage = "closing the window";
+    return 0;
+  }
+  Find<QCheckBox>(window, "chkIncludeSubdirectories")->setChecked(true);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   // A user presses F5 after the window has settled: the folder tree reads
@@ -138,8 +175,8 @@ int WindowRun(const QString& mode, const QString& folder) {
   const int first = ListLines(window);
   stage = "Append List";
   const double seconds = Timed([&] {
-    Press(window, window.cmdProcess, Qt::Key_F6);
-    window.rtxList->viewport()->repaint();
+    Press(window, Button(window, "cmdProcess"), Qt::Key_F6);
+    List(window)->viewport()->repaint();
   });
   const int lines = ListLines(window);
 
@@ -173,13 +210,13 @@ int WindowRun(const QString& mode, const QString& folder) {
   stage = "the first Save List, through the dialog";
   window.SaveList();
   stage = "Save List";
-  const double save = Timed([&] { Press(window, window.cmdSave, Qt::Key_S, Qt::ControlModifier); });
+  const double save = Timed([&] { Press(window, Button(window, "cmdSave"), Qt::Key_S, Qt::ControlModifier); });
   answer.stop();
   if (asked != 1) std::fprintf(stderr, "window_bench: the save dialog came %d times\n", asked);
   const qint64 saved = QFileInfo(listFile).size();
-  if (saved != static_cast<qint64>(window.rtxList->Text().size())) {
+  if (saved != static_cast<qint64>(List(window)->Text().size())) {
     std::fprintf(stderr, "window_bench: saved %lld bytes, the list has %zu\n",
-                 static_cast<long long>(saved), window.rtxList->Text().size());
+                 static_cast<long long>(saved), List(window)->Text().size());
     return 1;
   }
 
@@ -245,13 +282,13 @@ int main(int argc, char* argv[]) {
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
     if (mode == QLatin1String("window") || mode == QLatin1String("again") ||
-        mode == QLatin1String("append")) {
+        mode == QLatin1String("append") || mode == QLatin1String("open")) {
       return WindowRun(mode, path);
     }
     if (mode == QLatin1String("bare") || mode == QLatin1String("plain")) return BareRun(mode, path);
   }
   std::fputs(
-      "usage: window_bench window|again|append FOLDER | window_bench bare|plain LISTFILE\n",
+      "usage: window_bench window|again|append|open FOLDER | window_bench bare|plain LISTFILE\n",
       stderr);
   return 2;
 }

@@ -9,6 +9,9 @@
 #     doubled list, Undo of the append;
 #   - a New List replacing the list, and Undo of it (the replaced list comes
 #     back); the memory the replaced list keeps for Undo.
+#   - New List pressed the moment the window, started in a folder of
+#     500,000 files, is on the screen, under Xvfb with openbox
+#     (window_open_bench.sh): time against listbench's, target <= 1.5.
 #   bench/window_bench.sh [BUILD_DIR] [TREES_DIR]
 # Targets for New List of 500,000 files: window time <= 2.5 x listbench
 # (aim 2.0), window peak memory <= 9 x the list's size (aim 6). Append,
@@ -118,3 +121,4 @@ make_tree "$trees/tree-2m" 2000
 bench_tree "$trees/tree-200k"
 bench_tree "$trees/tree-1m"
 bench_tree "$trees/tree-2m"
+"$root/bench/window_open_bench.sh" "$build" "$trees"

@@ -26,8 +26,9 @@ done >"$e2e_work/expected.txt"
 start_program "$pictures"
 # New List has the keyboard; seven steps on is the list. The list is read
 # through the clipboard to know that the build has ended.
-xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab F5
-list_becomes "the demo list" "$e2e_work/expected.txt"
+xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab
+build_with F5
+list_is "the demo list" "$e2e_work/expected.txt"
 xdotool key ctrl+Home
 sleep 0.5  # let the window repaint
 mkdir -p "$root/docs"

@@ -69,6 +69,29 @@ ListView::ListView(QWidget* parent) : QsciScintilla(parent) {
   }
 
   UseModificationEvents();
+  // Each build step holds a mark of its own, which the editor reports back
+  // whenever undo or redo passes it.
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int, int type, const char*, int, int, int, int, int, int token, int) {
+            if (!(type & SC_MOD_CONTAINER)) return;
+            if (type & SC_PERFORMED_UNDO) emit BuildStepUndone(token);
+            if (type & SC_PERFORMED_REDO) emit BuildStepRedone(token);
+          });
+}
+
+void ListView::CheckChanged() {
+  // Checked after every edit of the list's, the user's and the builds'.
+  const bool changed = Changed();
+  if (changed == changedShown_) return;
+  changedShown_ = changed;
+  emit ChangedChanged(changed);
+}
+
+bool ListView::Changed() const { return SendScintilla(SCI_GETMODIFY) != 0; }
+
+void ListView::MarkSaved() {
+  SendScintilla(SCI_SETSAVEPOINT);
+  CheckChanged();
 }
 
 ListView::~ListView() {
@@ -118,18 +141,23 @@ void ListView::BeginBuildEdit() {
   if (!stepOpen_) {
     SendScintilla(SCI_BEGINUNDOACTION);
     stepOpen_ = true;
+    SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(++buildStep_), 0L);
   }
 }
 
-void ListView::FinishBuildEdit() { UseModificationEvents(); }
+void ListView::FinishBuildEdit() {
+  UseModificationEvents();
+  CheckChanged();
+}
 
 void ListView::UseModificationEvents() {
   // Scintilla reports every edit with a copy of the text changed, and
   // QScintilla turns that into an accessibility event, converting the text,
   // whether or not anything listens. For a whole list that is two more copies
   // of it, so edits are reported only while assistive technology is active.
+  // The marks of build steps are always reported: they cost nothing.
   SendScintilla(SCI_SETMODEVENTMASK,
-                QAccessible::isActive() ? long{SC_MODEVENTMASKALL} : 0L);
+                QAccessible::isActive() ? long{SC_MODEVENTMASKALL} : long{SC_MOD_CONTAINER});
 }
 
 bool ListView::event(QEvent* event) {
@@ -150,7 +178,18 @@ bool ListView::event(QEvent* event) {
     default:
       break;
   }
-  return QsciScintilla::event(event);
+  const bool done = QsciScintilla::event(event);
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::ShortcutOverride:
+      CheckChanged();
+      break;
+    default:
+      break;
+  }
+  return done;
 }
 
 void ListView::PaintFocusFrame() {
@@ -177,7 +216,17 @@ bool ListView::viewportEvent(QEvent* event) {
     default:
       break;
   }
-  return QsciScintilla::viewportEvent(event);
+  const bool done = QsciScintilla::viewportEvent(event);
+  switch (event->type()) {
+    case QEvent::Drop:
+    case QEvent::MouseButtonRelease:
+    case QEvent::ContextMenu:
+      CheckChanged();
+      break;
+    default:
+      break;
+  }
+  return done;
 }
 
 bool ListView::focusNextPrevChild(bool next) {

@@ -37,6 +37,20 @@ class ListView final : public QsciScintilla {
   void ReplaceAll(std::string_view text);
   void Append(std::string_view text);
   void EndUndoStep();
+  // The number of the undo step the build edits go into: each build that
+  // changes the list opens one, numbered from 1. 0 before the first.
+  int BuildStep() const { return buildStep_; }
+
+  // Whether the list changed since it was last saved (MarkSaved), counting
+  // undo and redo: undoing back to the saved list makes it unchanged.
+  bool Changed() const;
+  void MarkSaved();
+
+ signals:
+  // Undo took back the build step `step`, or redo brought it back.
+  void BuildStepUndone(int step);
+  void BuildStepRedone(int step);
+  void ChangedChanged(bool changed);
 
  protected:
   bool event(QEvent* event) override;
@@ -48,11 +62,14 @@ class ListView final : public QsciScintilla {
   void FinishBuildEdit();
   void UseModificationEvents();
   void PaintFocusFrame();
+  void CheckChanged();
 
   // The document QsciScintilla created, kept alive (and given back at the
   // end) because QsciScintilla's own bookkeeping points at it.
   void* firstDocument_ = nullptr;
   bool stepOpen_ = false;
+  int buildStep_ = 0;
+  bool changedShown_ = false;
 };
 
 }  // namespace vorandelix::windows

@@ -6,20 +6,41 @@
 #
 #   source desktop.sh; on_desktop "$0" "$@"   (at the top of a test)
 
-# Re-runs the calling script under its own Xvfb display, then starts the
-# window manager there. xvfb-run -a picks the first free display from its
-# start number; two tests starting at the same moment from the same number
-# can pick the same one, so each begins its search somewhere else.
+# Re-runs the calling script on a display of its own, then starts the window
+# manager there. Xvfb picks a free display number itself and says which
+# (-displayfd), so tests started at the same moment never share one.
 on_desktop() {
   local script=$1
   shift
   if [[ -z ${VORANDELIX_E2E_DISPLAY:-} ]]; then
     local tool
-    for tool in xvfb-run xdotool xclip xprop openbox; do
+    for tool in Xvfb xdotool xclip xprop openbox; do
       command -v "$tool" >/dev/null || { echo "$(basename "$script"): $tool is not installed" >&2; exit 1; }
     done
-    export VORANDELIX_E2E_DISPLAY=1
-    exec xvfb-run -a -n $((100 + $$ % 400)) -s "-screen 0 1280x1024x24" bash "$script" "$@"
+    local server_dir
+    server_dir=$(mktemp -d "${TMPDIR:-/tmp}/vorandelix-xvfb-XXXXXX")
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$server_dir/display" \
+      >"$server_dir/xvfb.log" 2>&1 &
+    local server=$! i
+    for ((i = 0; i < 600; i++)); do
+      [[ -s $server_dir/display ]] && break
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [[ ! -s $server_dir/display ]]; then
+      echo "$(basename "$script"): Xvfb did not start" >&2
+      cat "$server_dir/xvfb.log" >&2
+      kill "$server" 2>/dev/null || true
+      rm -rf "$server_dir"
+      exit 1
+    fi
+    local status=0
+    DISPLAY=:$(head -n1 "$server_dir/display") VORANDELIX_E2E_DISPLAY=1 \
+      bash "$script" "$@" || status=$?
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+    rm -rf "$server_dir"
+    exit "$status"
   fi
   # The program's collation follows the locale; a fixed UTF-8 one keeps the
   # expected orders true on every machine.
@@ -40,7 +61,10 @@ e2e_cleanup() {
     kill "$e2e_app" 2>/dev/null || true
     wait "$e2e_app" 2>/dev/null || true
   fi
-  if [[ -n $e2e_wm ]]; then kill "$e2e_wm" 2>/dev/null || true; fi
+  if [[ -n $e2e_wm ]]; then
+    kill "$e2e_wm" 2>/dev/null || true
+    wait "$e2e_wm" 2>/dev/null || true
+  fi
   rm -rf "$e2e_work"
 }
 
@@ -56,6 +80,10 @@ fail() {
     echo "  $(xdotool getwindowname "$w" 2>/dev/null)" >&2
   done
   echo "--- active window: $(xdotool getactivewindow getwindowname 2>/dev/null)" >&2
+  if [[ -s $e2e_work/openbox.log ]]; then
+    echo "--- the window manager said:" >&2
+    cat "$e2e_work/openbox.log" >&2
+  fi
   if [[ -s $e2e_work/program.log ]]; then
     echo "--- the program said:" >&2
     cat "$e2e_work/program.log" >&2
@@ -82,16 +110,58 @@ window_id() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 file_is() { [[ -f $1 ]] && cmp -s "$1" "$2"; }
 
 # Starts the program in folder $1 and waits for its window; the window
-# manager gives it the keyboard.
+# manager gives it the keyboard. The program keeps a map of its widgets and
+# of what its labels say in $e2e_map (see windows/WidgetMap.h).
 start_program() {
-  (cd "$1" && exec "$e2e_program") >"$e2e_work/program.log" 2>&1 &
+  e2e_map=$e2e_work/widgets.map
+  rm -f "$e2e_map"
+  (cd "$1" && VORANDELIX_WIDGET_MAP=$e2e_map exec "$e2e_program") >"$e2e_work/program.log" 2>&1 &
   e2e_app=$!
   wait_for "the main window" window_named '^Vorandelix$'
   main_window=$(window_id '^Vorandelix$')
   wait_for "the main window to be active" main_window_active
+  wait_for "the widget map" test -s "$e2e_map"
 }
 
 main_window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$main_window" ]]; }
+
+# --- What the program shows, from its widget map -------------------------
+# The number of builds that have ended.
+builds() {
+  local n
+  n=$(awk '$1 == "builds" { print $2 }' "$e2e_map" 2>/dev/null)
+  echo "${n:-0}"
+}
+# The text a label shows, line ends as \n.
+shown_text() { awk -v name="$1" '$1 == "text" && $2 == name { sub(/^text [^ ]+ ?/, ""); print; exit }' "$e2e_map"; }
+# "X Y WIDTH HEIGHT" of a widget in its window.
+widget_place() { awk -v name="$1" '$1 == "widget" && $2 == name { print $3, $4, $5, $6; exit }' "$e2e_map"; }
+# The places of all the named widgets of the main window, one a line.
+main_layout() {
+  awk '$1 == "window" { inside = ($2 == "frmVorandelix") } inside && $1 == "widget" && $2 !~ /^qt_/' "$e2e_map"
+}
+
+# Clicks the middle of the widget named $1 in the window $2 (default: the
+# main window), where the program says it is now.
+click_widget() {
+  local name=$1 window=${2:-$main_window} place
+  wait_for "$name on the screen" eval '[[ -n $(widget_place "$name") ]]'
+  place=$(widget_place "$name")
+  local x y w h
+  read -r x y w h <<<"$place"
+  xdotool mousemove --window "$window" $((x + w / 2)) $((y + h / 2)) click 1
+}
+
+# Presses the keys $@ (which start a build) once, and waits for the build
+# to end and the main window to have the keyboard back, as a user waits for
+# the progress window to go before going on. No key is pressed again.
+build_with() {
+  local before
+  before=$(builds)
+  xdotool key "$@"
+  wait_for "the build started by $* to end" eval '(( $(builds) > before ))'
+  wait_for "the main window to be active after the build" main_window_active
+}
 
 # The list as a user copies it: Ctrl+A and Ctrl+C with the keyboard in the
 # list, then the clipboard. The list must have the keyboard.
@@ -122,9 +192,11 @@ try_copy_list() {
 }
 
 # Saves the list through Save List's dialog as the file $1 (a first save:
-# the dialog asks for the name) and waits for the file and the title.
+# the dialog asks for the name): Ctrl+S once, the name, Enter; waits for the
+# file's name in the title bar.
 save_list_first_time() {
-  save_once_built window_named '^Save List$'
+  xdotool key ctrl+s
+  wait_for "the save dialog" window_named '^Save List$'
   wait_for "the save dialog to have the keyboard" eval \
     '[[ $(xdotool getactivewindow getwindowname 2>/dev/null) == "Save List" ]]'
   xdotool type --delay 5 "$1"
@@ -133,22 +205,17 @@ save_list_first_time() {
   wait_for "the main window to be active again" main_window_active
 }
 
-# Waits until the list, copied as a user would, is exactly the file $2.
-# Copying again and again also proves that the keys keep working.
-list_becomes() {
+# Copies the list once, as a user would, and checks that it is exactly the
+# file $2. A build must have ended (build_with): a key lost fails the test.
+list_is() {
   local what=$1 expected=$2
   local copied=$e2e_work/copied.txt
-  list_matches() {
-    copy_list >"$copied" || true
-    cmp -s "$copied" "$expected"
-  }
-  local i
-  for ((i = 0; i < 300; i++)); do
-    if list_matches; then return 0; fi
-    sleep 0.2
-  done
-  diff -u "$expected" "$copied" | head -n 40 >&2 || true
-  fail "$what: the list is not the expected one (keys lost, or a wrong list)"
+  try_copy_list "$copied" 200 ||
+    fail "$what: nothing was copied from the list (a key was lost, or the list is empty)"
+  if ! cmp -s "$copied" "$expected"; then
+    diff -u "$expected" "$copied" | head -n 40 >&2 || true
+    fail "$what: the list is not the expected one"
+  fi
 }
 
 # Waits for the program to end and checks that it ended well, so that a
@@ -165,32 +232,17 @@ program_ends_well() {
 # "Vorandelix" too.
 message_box() {
   local w
-  for w in $(xdotool search --onlyvisible --name '^Vorandelix$' 2>/dev/null); do
+  for w in $(xdotool search --onlyvisible --name '^Vorandelix' 2>/dev/null); do
     [[ $w != "$main_window" ]] && return 0
   done
   return 1
 }
-
-# Presses Ctrl+S the moment a build has ended, as a user does who presses it
-# again until the program takes it: during a build the keys go to the
-# progress window, or the program says the list is still being built
-# (Enter closes that). Returns once `$@` holds: the save dialog is up, or
-# the file is written.
-save_once_built() {
-  local i j
-  for ((i = 0; i < 120; i++)); do
-    xdotool key ctrl+s
-    for ((j = 0; j < 20; j++)); do
-      if "$@"; then return 0; fi
-      if message_box; then
-        xdotool key Return
-        wait_for "the message to close" eval '! message_box'
-        break
-      fi
-      sleep 0.05
-    done
+message_box_id() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Vorandelix' 2>/dev/null); do
+    [[ $w != "$main_window" ]] && { echo "$w"; return 0; }
   done
-  fail "Ctrl+S was never taken after the build"
+  return 1
 }
 
 # The window manager lists the windows it manages on the root window. A

@@ -48,46 +48,44 @@ start_program "$tree"
 # New List has the keyboard at start; seven steps on is the list, which
 # keeps it from here on: after every build the keyboard is back there.
 xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab
-xdotool key F5
+build_with F5
 expect "${level1[@]}"
-list_becomes "F5" "$e2e_work/expected.txt"
+list_is "F5" "$e2e_work/expected.txt"
 
 # From the list, three steps on is "2 levels deep"; three back is the list.
 xdotool key --delay 30 Tab Tab Tab space shift+Tab shift+Tab shift+Tab
-xdotool key F6
+build_with F6
 expect "${level1[@]}" "${level2[@]}"
-list_becomes "F6 with 2 levels deep" "$e2e_work/expected.txt"
+list_is "F6 with 2 levels deep" "$e2e_work/expected.txt"
 
 # --- A folder typed into the path field, then F5 at once ---------------
 # F5 used to list the folder open before and only then show the typed one.
 xdotool key --delay 30 shift+Tab shift+Tab shift+Tab ctrl+a
 xdotool type --delay 5 "$many"
-xdotool key F5
+build_with F5
 
-# --- Ctrl+S the moment the build has ended -----------------------------
+# --- Ctrl+S once the build has ended -----------------------------------
 save_list_first_time "$e2e_work/out/list.txt"
 cmp -s "$e2e_work/out/list.txt" "$e2e_work/many.txt" ||
   fail "the saved list is not the typed folder's list"
 
 # --- Save, then F6, then Ctrl+S ----------------------------------------
-xdotool key F6
+build_with F6
 cat "$e2e_work/many.txt" "$e2e_work/many.txt" >"$e2e_work/twice.txt"
-save_once_built file_is "$e2e_work/out/list.txt" "$e2e_work/twice.txt"
+xdotool key ctrl+s
+wait_for "the list to be saved again" file_is "$e2e_work/out/list.txt" "$e2e_work/twice.txt"
 window_named '^Save List$' && fail "Save List asked for a name again"
 
 # --- F6 three times, each one taking effect ----------------------------
 # From the path field, three steps on is the list.
 xdotool key --delay 30 Tab Tab Tab
-xdotool key F5
-list_becomes "F5 on the typed folder" "$e2e_work/many.txt"
+build_with F5
+list_is "F5 on the typed folder" "$e2e_work/many.txt"
 cp "$e2e_work/many.txt" "$e2e_work/growing.txt"
-# Copying the list during a build copies nothing new (the keys go to the
-# progress window, or the list does not have the lines yet), so the copy
-# that matches is the first one made after the build.
 for round in 1 2 3; do
-  xdotool key F6
+  build_with F6
   cat "$e2e_work/many.txt" >>"$e2e_work/growing.txt"
-  list_becomes "F6 number $round" "$e2e_work/growing.txt"
+  list_is "F6 number $round" "$e2e_work/growing.txt"
 done
 
 # --- Help answers at once; Ctrl+Z outside the list is Exit -------------
@@ -96,7 +94,10 @@ wait_for "the help message" window_named '^Vorandelix help$'
 xdotool key Return
 wait_for "the help message to close" no_window_named '^Vorandelix help$'
 wait_for "the main window to be active again" main_window_active
-# In the list Ctrl+Z is the editor's Undo; one step on it is Exit.
+# In the list Ctrl+Z is the editor's Undo; one step on it is Exit, which
+# asks about the list changed since it was saved: Discard.
 xdotool key Tab ctrl+z
+wait_for "the question about the list" message_box
+click_widget cmdQuestionDiscard "$(message_box_id)"
 program_ends_well
 echo "keys_test: passed"

@@ -43,8 +43,8 @@ with open(expected, "w", encoding="utf-8") as out:
 PY
 
 # Clicks the Stop button of the progress window as soon as the window
-# manager has taken the window in. Quick, so that the click lands while the
-# phase it is meant for still runs.
+# manager has taken the window in, where the program says the button is.
+# Quick, so that the click lands while the phase it is meant for still runs.
 click_stop_at_once() {
   local line ids id progress= i
   for ((i = 0; i < 3000; i++)); do
@@ -57,9 +57,7 @@ click_stop_at_once() {
     sleep 0.01
   done
   [[ -n $progress ]] || fail "the progress window did not appear"
-  # The middle of the stop button, in the window as it was made: 7530 by
-  # 1845 twips, the button 495 twips high and 120 above the bottom.
-  xdotool mousemove --window "$progress" 251 99 click 1
+  click_widget cmdStop "$progress"
 }
 
 start_program "$scan"
@@ -71,22 +69,26 @@ xdotool key --delay 30 Tab Tab Tab Tab Tab space shift+Tab shift+Tab shift+Tab s
 
 # --- Stop during the scan: nothing is listed ---------------------------
 gone=$(windows_gone)
+before=$(builds)
 xdotool key F5
 click_stop_at_once
 window_goes "$gone" "the progress window to go after Stop in the scan"
+wait_for "the build to end" eval '(( $(builds) > before ))'
+wait_for "the main window to be active after the build" main_window_active
 # An empty list copies nothing; saved, it makes an empty file.
 save_list_first_time "$e2e_work/empty.txt"
 [[ -f $e2e_work/empty.txt && ! -s $e2e_work/empty.txt ]] ||
   fail "Stop during the scan did not stop it: $(wc -l <"$e2e_work/empty.txt") lines listed: $(head -c 300 "$e2e_work/empty.txt")"
 # Nothing was listed because of the click, not because the scan found
 # nothing: the same build without Stop lists the covers.
-gone=$(windows_gone)
-xdotool key F5
-window_goes "$gone" "the progress window of the whole scan"
+build_with F5
 for t in $(seq -f '%03g' 0 119); do echo "$scan/top $t/cover.jpg"; done >"$e2e_work/covers.txt"
-list_becomes "the scan without Stop" "$e2e_work/covers.txt"
+list_is "the scan without Stop" "$e2e_work/covers.txt"
 
+# The list was built after it was saved: leaving asks, and Discard leaves.
 xdotool key Tab ctrl+z
+wait_for "the question about the list" message_box
+click_widget cmdQuestionDiscard "$(message_box_id)"
 program_ends_well
 
 # --- Stop during the listing: whole folders, in order ------------------
@@ -102,9 +104,12 @@ xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab
 stopped=
 for attempt in 1 2 3 4 5; do
   gone=$(windows_gone)
+  before=$(builds)
   xdotool key F5
   click_stop_at_once
   window_goes "$gone" "the progress window to go after Stop in the listing"
+  wait_for "the build to end" eval '(( $(builds) > before ))'
+  wait_for "the main window to be active after the build" main_window_active
   lines=0
   if try_copy_list "$e2e_work/stopped.txt" 60; then
     lines=$(wc -l <"$e2e_work/stopped.txt")
@@ -124,5 +129,7 @@ head -n "$lines" "$e2e_work/listing.txt" | cmp -s - "$e2e_work/stopped.txt" ||
 echo "stop_test: the listing stopped after $((lines / 2500)) of 80 folders"
 
 xdotool key Tab ctrl+z
+wait_for "the question about the list" message_box
+click_widget cmdQuestionDiscard "$(message_box_id)"
 program_ends_well
 echo "stop_test: passed"

@@ -191,12 +191,15 @@ TEST_F(EngineTest, RefusedPatternIsRefusedBeforeTheScanAndKeepsTheList) {
 TEST_F(EngineTest, AppendKeepsTheListAndCountsOnFromIt) {
   struct {
     const char* before;
-    const char* firstLine;  // what the first appended line becomes
+    std::size_t kept;     // lines of `before` that stay as they are
+    const char* joinedTo;  // what the first appended path follows on its line
   } cases[] = {
-      {"", ""},
-      {"/old/one.jpg\n", "/old/one.jpg"},
-      // The user removed the last line end: the first new line continues it.
-      {"/old/one.jpg", nullptr},
+      {"", 0, ""},
+      {"/old/one.jpg\n", 1, ""},
+      // The user removed the last line end: the engine hands its lines over
+      // as they are, and the view decides what goes between (the window puts
+      // the line end back).
+      {"/old/one.jpg", 0, "/old/one.jpg"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
@@ -210,9 +213,9 @@ TEST_F(EngineTest, AppendKeepsTheListAndCountsOnFromIt) {
     EXPECT_EQ(view.list, std::string(c.before) + once + once);
     EXPECT_EQ(engine.FileCount(), 18);
     EXPECT_EQ(view.report.fileCount, 18);
-    if (c.firstLine == nullptr) {
-      EXPECT_EQ(Lines(view.list)[0], "/old/one.jpg" + tree.Path("A/a1.jpg"));
-    }
+    const std::vector<std::string> lines = Lines(view.list);
+    ASSERT_GT(lines.size(), c.kept);
+    EXPECT_EQ(lines[c.kept], c.joinedTo + tree.Path("A/a1.jpg"));
   }
 }
 
@@ -225,11 +228,22 @@ TEST_F(EngineTest, StopDuringTheScanListsNothing) {
     engine.BuildList("", "");  // 9 files
     view.list = "kept\n";
     view.yields = 0;
-    view.onYield = [](FakeView& v, int yield) {
-      if (yield == 3) v.stop = true;
-      if (yield == 4) v.stop = true;  // a second press changes nothing
+    // Pressed once at the third yield, and again at the first yield after
+    // the engine has seen the first press: the second press must change
+    // nothing, whatever the engine did with the first.
+    bool pressedAgain = false;
+    view.stopSeen = 0;
+    view.onYield = [&](FakeView& v, int yield) {
+      if (yield == 3) {
+        v.stop = true;
+      } else if (v.stopSeen > 0 && !pressedAgain) {
+        EXPECT_TRUE(v.stop) << "the engine dropped the stop request it had seen";
+        v.stop = true;
+        pressedAgain = true;
+      }
     };
     engine.BuildList("", mode);
+    EXPECT_TRUE(pressedAgain);
     EXPECT_EQ(view.list, append ? "kept\n" : "");
     EXPECT_EQ(view.report.end, engine::BuildEnd::StoppedInScan);
     // The counts as they are: a new list that was stopped holds nothing

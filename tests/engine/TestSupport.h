@@ -48,6 +48,7 @@ class FakeView : public engine::NullEngineView {
   engine::BuildReport report;  // of the last build
   int reports = 0;
   bool stop = false;
+  int stopSeen = 0;  // times the engine read the stop request set
   int yields = 0;
   std::vector<engine::BuildProgress> progress;  // each change, in order
   std::function<void(FakeView&, int yield)> onYield;
@@ -92,7 +93,10 @@ class FakeView : public engine::NullEngineView {
       progress.push_back(p);
     }
   }
-  bool StopRequested() override { return stop; }
+  bool StopRequested() override {
+    if (stop) ++stopSeen;
+    return stop;
+  }
   void ClearStopRequest() override { stop = false; }
   void YieldToEvents() override {
     ++yields;

@@ -7,7 +7,7 @@
 #   desktop with a window manager and gives no window the keyboard itself.
 #
 # Usage: e2e_save_list.sh PROGRAM MAKE_PICTURES
-# Runs itself under xvfb-run when there is no display of its own.
+# Runs itself on a virtual display of its own (see tests/e2e/desktop.sh).
 set -euo pipefail
 
 source "$(dirname "$0")/../e2e/desktop.sh"
@@ -76,9 +76,11 @@ xdotool key --delay 40 Tab Tab Tab Tab Tab Tab End shift+Home
 xdotool type --delay 20 '*.jpg;*.png'
 xdotool key Return
 
-# F5, and one step on to the list, which keeps the keyboard from here on.
-xdotool key F5 Tab
-list_becomes "the list in the window (pattern typed into the wrong field?)" "$expected"
+# F5, and once the build has ended one step on to the list, which keeps the
+# keyboard from here on.
+build_with F5
+xdotool key Tab
+list_is "the list in the window (pattern typed into the wrong field?)" "$expected"
 
 # --- Save List: the dialog, a name without extension ------------------------
 first="$work/out/my slides.txt"

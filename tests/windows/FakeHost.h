@@ -3,7 +3,11 @@
 // Stand-ins for the platform, so the windows can be driven through long or
 // failing runs without a big tree on disk and without sleeping.
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,16 +29,57 @@ class FakeTree final : public host::FileSystem {
   static std::string Folder(int n) { return Root() + "/" + Numbered("d", n, 3); }
   static std::string File(int n) { return Numbered("f", n, 4) + ".jpg"; }
 
-  // Called at the start of every enumeration, with the folder as given.
+  // Called at the start of every enumeration on the window's thread (the
+  // engine's), with the folder as given. The folder tree and the folder
+  // checks read on threads of their own; those reads are only counted, in
+  // otherReads.
   std::function<void(const std::string&)> onEnumerate;
   int enumerations = 0;
+  std::atomic<int> otherReads{0};
   // A folder (by number) whose files cannot be read; 0 for none.
-  int unreadableFolder = 0;
+  std::atomic<int> unreadableFolder{0};
+  // A folder (by number) whose reading on another thread waits until
+  // Release(), as on a share that does not answer; 0 for none.
+  std::atomic<int> hangingFolder{0};
+  void Release() {
+    {
+      const std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+  ~FakeTree() override {
+    Release();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return readersInside_ == 0; });
+  }
+  std::string unreadableReason = "permission denied";
 
   host::IoError Enumerate(const std::string& folder, host::EntryChoice choice,
                           host::EntryVisitor& visitor) override {
-    ++enumerations;
-    if (onEnumerate) onEnumerate(folder);
+    if (std::this_thread::get_id() != owner_) {
+      ++otherReads;
+      std::unique_lock lock(mutex_);
+      ++readersInside_;
+      if (hangingFolder != 0 && FolderNumber(Trimmed(folder)) == hangingFolder) {
+        changed_.wait(lock, [&] { return released_; });
+      }
+      lock.unlock();
+      const host::IoError error = Read(folder, choice, visitor);
+      lock.lock();
+      --readersInside_;
+      lock.unlock();
+      changed_.notify_all();
+      return error;
+    } else {
+      ++enumerations;
+      if (onEnumerate) onEnumerate(folder);
+    }
+    return Read(folder, choice, visitor);
+  }
+
+  host::IoError Read(const std::string& folder, host::EntryChoice choice,
+                     host::EntryVisitor& visitor) {
     const std::string path = Trimmed(folder);
     if (path == Root()) {
       if (choice == host::EntryChoice::Files) return {};
@@ -47,7 +92,7 @@ class FakeTree final : public host::FileSystem {
     }
     const int number = FolderNumber(path);
     if (number == 0) return {true, "no such file or directory"};
-    if (number == unreadableFolder) return {true, "permission denied"};
+    if (number == unreadableFolder) return {true, unreadableReason};
     for (int n = 1; n <= files_; ++n) {
       const std::string name = File(n);
       if (!visitor.Visit({name, host::EntryKind::File, {}})) return {};
@@ -93,6 +138,11 @@ class FakeTree final : public host::FileSystem {
 
   int folders_;
   int files_;
+  std::thread::id owner_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;
+  int readersInside_ = 0;
 };
 
 // Volumes as a test wants them: a fixed list, and one volume holding

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +38,7 @@
 #include "windows/Language.h"
 #include "windows/BuildWords.h"
 #include "windows/ListView.h"
+#include "windows/FolderTreeModel.h"
 #include "windows/frmProgress.h"
 #include "windows/frmVorandelix.h"
 
@@ -46,6 +46,7 @@ using vorandelix::host::Volume;
 using vorandelix::testing::FakeTree;
 using vorandelix::testing::FakeVolumes;
 using vorandelix::windows::frmProgress;
+using vorandelix::windows::FolderTreeModel;
 using vorandelix::windows::frmVorandelix;
 using vorandelix::windows::ListView;
 
@@ -89,6 +90,10 @@ class ModalAnswerer {
   std::vector<Shown> shown;
   // When set, a file dialog is answered with this file instead of Cancel.
   QString fileToChoose;
+  // When set, a message box is answered with this button (its text).
+  QString buttonToPress;
+  // When set, a message box is answered with this key instead.
+  Qt::Key keyToPress = Qt::Key_unknown;
 
  private:
   void Answer() {
@@ -101,6 +106,18 @@ class ModalAnswerer {
       seen.text = box->text();
       seen.icon = box->icon();
       for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+      if (keyToPress != Qt::Key_unknown) {
+        shown.push_back(seen);
+        QTest::keyClick(box, keyToPress);
+        return;
+      }
+      for (QAbstractButton* button : box->buttons()) {
+        if (!buttonToPress.isEmpty() && button->text() == buttonToPress) {
+          shown.push_back(seen);
+          button->click();
+          return;
+        }
+      }
     } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
       seen.kind = QStringLiteral("file dialog");
       if (!fileToChoose.isEmpty()) {
@@ -120,6 +137,70 @@ class ModalAnswerer {
     dialog->done(QDialog::Rejected);
   }
   QTimer timer_;
+};
+
+// The main window's elements, found by name as tools for people who do not
+// see the screen find them.
+struct Ui {
+  explicit Ui(QWidget& w)
+      : Drive1(Find<QComboBox>(w, "Drive1")),
+        txtFolder(Find<QLineEdit>(w, "txtFolder")),
+        Dir1(Find<QTreeView>(w, "Dir1")),
+        cmdProcess(Find<QPushButton>(w, "cmdProcess")),
+        cmdAddFiles(Find<QPushButton>(w, "cmdAddFiles")),
+        cmdSave(Find<QPushButton>(w, "cmdSave")),
+        chkIncludeParent(Find<QCheckBox>(w, "chkIncludeParent")),
+        chkInclude1Level(Find<QCheckBox>(w, "chkInclude1Level")),
+        chkInclude2Level(Find<QCheckBox>(w, "chkInclude2Level")),
+        chkInclude3Level(Find<QCheckBox>(w, "chkInclude3Level")),
+        chkIncludeSubdirectories(Find<QCheckBox>(w, "chkIncludeSubdirectories")),
+        lblFileType(Find<QLabel>(w, "lblFileType")),
+        cmbFileType(Find<QComboBox>(w, "cmbFileType")),
+        frmResults(Find<QGroupBox>(w, "frmResults")),
+        lblStats(Find<QLabel>(w, "lblStats")),
+        txtProblems(Find<QPlainTextEdit>(w, "txtProblems")),
+        rtxList(Find<ListView>(w, "rtxList")),
+        splList(Find<QSplitter>(w, "splList")),
+        frmSettings(Find<QWidget>(w, "frmSettings")),
+        mnuFile(Find<QMenu>(w, "mnuFile")),
+        mnuProcess(Find<QAction>(w, "mnuProcess")),
+        mnuAppend(Find<QAction>(w, "mnuAppend")),
+        mnuSaveAs(Find<QAction>(w, "mnuSaveAs")),
+        mnuExit(Find<QAction>(w, "mnuExit")),
+        mnuHelp(Find<QMenu>(w, "mnuHelp")) {}
+
+  template <typename T>
+  static T* Find(QWidget& w, const char* name) {
+    T* found = w.findChild<T*>(QLatin1String(name));
+    if (found == nullptr) qFatal("no %s in the window", name);
+    return found;
+  }
+
+  QComboBox* Drive1;
+  QLineEdit* txtFolder;
+  QTreeView* Dir1;
+  QPushButton* cmdProcess;
+  QPushButton* cmdAddFiles;
+  QPushButton* cmdSave;
+  QCheckBox* chkIncludeParent;
+  QCheckBox* chkInclude1Level;
+  QCheckBox* chkInclude2Level;
+  QCheckBox* chkInclude3Level;
+  QCheckBox* chkIncludeSubdirectories;
+  QLabel* lblFileType;
+  QComboBox* cmbFileType;
+  QGroupBox* frmResults;
+  QLabel* lblStats;
+  QPlainTextEdit* txtProblems;
+  ListView* rtxList;
+  QSplitter* splList;
+  QWidget* frmSettings;
+  QMenu* mnuFile;
+  QAction* mnuProcess;
+  QAction* mnuAppend;
+  QAction* mnuSaveAs;
+  QAction* mnuExit;
+  QMenu* mnuHelp;
 };
 
 // The main window on the made-up tree.
@@ -148,17 +229,22 @@ struct FakeSetup {
 class FixtureTree {
  public:
   // Or a tree of the files given.
+  // A tree that could not be made ends the run: a test must not go on
+  // against a tree that is not the one it describes.
+  static void Require(bool made, const char* what) {
+    if (!made) qFatal("FixtureTree: could not make %s", what);
+  }
   explicit FixtureTree(const QStringList& files = {"own.jpg", "a/pic1.jpg", "a/Pic2.JPG",
                                                    "a/note.txt", "a/inner/deep.jpg",
                                                    "b/img10.jpg", "b/img2.jpg",
                                                    ".hidden/secret.jpg", "ünï/x.jpg"}) {
-    QVERIFY(dir_.isValid());
+    Require(dir_.isValid(), "a temporary folder");
     root_ = QDir(dir_.path()).canonicalPath();
     for (const QString& path : files) {
       const QString file = root_ + QLatin1Char('/') + path;
-      QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+      Require(QDir().mkpath(QFileInfo(file).path()), "a folder of the tree");
       QFile out(file);
-      QVERIFY(out.open(QIODevice::WriteOnly));
+      Require(out.open(QIODevice::WriteOnly), "a file of the tree");
     }
   }
   const QString& Root() const { return root_; }
@@ -226,6 +312,13 @@ QString Caption(QWidget* widget) {
   return {};
 }
 
+// The title as the window system shows it: "*" marks a list not saved.
+QString Title(const QWidget& window) {
+  QString title = window.windowTitle();
+  return title.replace(QStringLiteral("[*]"),
+                       window.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 // Gives `widget` the keyboard focus in its active window.
 void Focus(QWidget* widget) {
   QApplication::setActiveWindow(widget->window());
@@ -266,6 +359,16 @@ class WindowTests : public QObject {
   void secondBuildDuringBuildIsIgnored();
   void exitDuringBuild_data();
   void exitDuringBuild();
+  void closeAsksAboutUnsavedList_data();
+  void closeAsksAboutUnsavedList();
+  void savedListLeavesWithoutAQuestion();
+  void appendAfterDeletedLineEnd();
+  void resultsFollowUndoAndRedo();
+  void refusedBuildSaysNoListWasMade();
+  void unreadableFolderInTheTree();
+  void folderThatDoesNotAnswer();
+  void steadyLayout();
+  void treeWaitsForTheBuild();
   void ctrlKeysInsideAndOutsideTheList();
   void buildIsOneUndoStep();
   void typingDuringBuildIsItsOwnStep();
@@ -294,7 +397,8 @@ class WindowTests : public QObject {
 void WindowTests::initialState() {
   FakeSetup setup(2, 2);
   frmVorandelix& w = setup.window;
-  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix"));
+  const Ui ui(w);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix"));
   QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
   QVERIFY(!w.windowIcon().isNull());
 
@@ -305,39 +409,39 @@ void WindowTests::initialState() {
       "*.ppm", "*.pgm", "*.iff", "*.lbm", "*.psd", "*.cpt", "*.clp", "*.eps",
       "*.cam", "*.mov", "*.g3",  "*.*"};
   QStringList items;
-  for (int i = 0; i < w.cmbFileType->count(); ++i) items << w.cmbFileType->itemText(i);
+  for (int i = 0; i < ui.cmbFileType->count(); ++i) items << ui.cmbFileType->itemText(i);
   QVERIFY(SameLines(items, patterns));
-  QCOMPARE(w.cmbFileType->currentIndex(), 0);
-  QCOMPARE(w.cmbFileType->currentText(), QStringLiteral("*.jpg"));
+  QCOMPARE(ui.cmbFileType->currentIndex(), 0);
+  QCOMPARE(ui.cmbFileType->currentText(), QStringLiteral("*.jpg"));
 
-  QVERIFY(!w.chkIncludeParent->isChecked());
-  QVERIFY(w.chkInclude1Level->isChecked());
-  QVERIFY(!w.chkInclude2Level->isChecked());
-  QVERIFY(!w.chkInclude3Level->isChecked());
-  QVERIFY(!w.chkIncludeSubdirectories->isChecked());
-  QVERIFY(Text(w.rtxList).isEmpty());
-  QVERIFY(w.lblStats->text().isEmpty());
+  QVERIFY(!ui.chkIncludeParent->isChecked());
+  QVERIFY(ui.chkInclude1Level->isChecked());
+  QVERIFY(!ui.chkInclude2Level->isChecked());
+  QVERIFY(!ui.chkInclude3Level->isChecked());
+  QVERIFY(!ui.chkIncludeSubdirectories->isChecked());
+  QVERIFY(Text(ui.rtxList).isEmpty());
+  QVERIFY(ui.lblStats->text().isEmpty());
 
   QCOMPARE(w.OpenFolder(), QStringLiteral("/fake"));
-  QCOMPARE(w.txtFolder->text(), QStringLiteral("/fake"));
-  QCOMPARE(w.Drive1->currentText(), QStringLiteral("/"));
+  QCOMPARE(ui.txtFolder->text(), QStringLiteral("/fake"));
+  QCOMPARE(ui.Drive1->currentText(), QStringLiteral("/"));
   QVERIFY(!w.HasProgress());
 
   // A plain text area: no wrapping, no margins, undo on, and only the line
   // feed ends a line (not U+2028, U+2029 or U+0085).
-  QCOMPARE(w.rtxList->wrapMode(), QsciScintilla::WrapNone);
-  QCOMPARE(w.rtxList->SendScintilla(QsciScintilla::SCI_GETMARGINS), 0);
-  QVERIFY(w.rtxList->SendScintilla(QsciScintilla::SCI_GETUNDOCOLLECTION));
-  QCOMPARE(w.rtxList->SendScintilla(QsciScintilla::SCI_GETLINEENDTYPESACTIVE),
+  QCOMPARE(ui.rtxList->wrapMode(), QsciScintilla::WrapNone);
+  QCOMPARE(ui.rtxList->SendScintilla(QsciScintilla::SCI_GETMARGINS), 0);
+  QVERIFY(ui.rtxList->SendScintilla(QsciScintilla::SCI_GETUNDOCOLLECTION));
+  QCOMPARE(ui.rtxList->SendScintilla(QsciScintilla::SCI_GETLINEENDTYPESACTIVE),
            long{QsciScintilla::SC_LINE_END_TYPE_DEFAULT});
-  QCOMPARE(w.rtxList->eolMode(), vorandelix::host::kLineEnd == "\r\n" ? QsciScintilla::EolWindows
+  QCOMPARE(ui.rtxList->eolMode(), vorandelix::host::kLineEnd == "\r\n" ? QsciScintilla::EolWindows
                                                                  : QsciScintilla::EolUnix);
-  QCOMPARE(w.rtxList->font(), QApplication::font());
+  QCOMPARE(ui.rtxList->font(), QApplication::font());
   // Assistive technology sees an editable text, described by its tooltip.
-  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.rtxList);
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(ui.rtxList);
   QVERIFY(list != nullptr);
   QCOMPARE(list->role(), QAccessible::EditableText);
-  QCOMPARE(list->text(QAccessible::Description), w.rtxList->toolTip());
+  QCOMPARE(list->text(QAccessible::Description), ui.rtxList->toolTip());
 }
 
 void WindowTests::elements_data() {
@@ -401,21 +505,22 @@ void WindowTests::menus() {
   QCOMPARE(action->shortcut(), shortcut);
 
   // The menus themselves, in order, with their separators.
-  QCOMPARE(setup.window.mnuFile->title(), QStringLiteral("&File"));
-  QCOMPARE(setup.window.mnuHelp->title(), QStringLiteral("&Help"));
+  QCOMPARE(Ui(setup.window).mnuFile->title(), QStringLiteral("&File"));
+  QCOMPARE(Ui(setup.window).mnuHelp->title(), QStringLiteral("&Help"));
   QStringList file;
-  for (QAction* item : setup.window.mnuFile->actions()) file << item->objectName();
+  for (QAction* item : Ui(setup.window).mnuFile->actions()) file << item->objectName();
   QCOMPARE(file, QStringList({"mnuProcess", "mnuAppend", "mnuSep2", "mnuSave", "mnuSaveAs",
                               "mnuSep1", "mnuExit"}));
   QStringList help;
-  for (QAction* item : setup.window.mnuHelp->actions()) help << item->objectName();
+  for (QAction* item : Ui(setup.window).mnuHelp->actions()) help << item->objectName();
   QCOMPARE(help, QStringList({"mnuHelp2", "mnuAbout"}));
 }
 
 void WindowTests::keyboardOrder() {
   FakeSetup setup(1, 1);
   frmVorandelix& w = setup.window;
-  Focus(w.cmdProcess);
+  const Ui ui(w);
+  Focus(ui.cmdProcess);
   QStringList order;
   for (int i = 0; i < 13; ++i) {
     order << QApplication::focusWidget()->objectName();
@@ -427,40 +532,41 @@ void WindowTests::keyboardOrder() {
                                "chkInclude1Level", "chkInclude2Level", "chkInclude3Level",
                                "chkIncludeSubdirectories"}));
   // After the last stop, round to the first.
-  QCOMPARE(QApplication::focusWidget(), w.cmdProcess);
+  QCOMPARE(QApplication::focusWidget(), ui.cmdProcess);
   // Backwards too: the box a user ticks by Shift+Tab from New List.
   Press(&w, Qt::Key_Backtab);
   QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("chkIncludeSubdirectories"));
   // Out of the list backwards too, leaving no tab in it.
-  Focus(w.rtxList);
+  Focus(ui.rtxList);
   Press(&w, Qt::Key_Backtab);
-  QCOMPARE(QApplication::focusWidget(), w.cmbFileType);
-  QVERIFY(w.rtxList->IsEmpty());
+  QCOMPARE(QApplication::focusWidget(), ui.cmbFileType);
+  QVERIFY(ui.rtxList->IsEmpty());
 }
 
 void WindowTests::treeAndListGrowWithTheWindow() {
   FakeSetup setup(1, 1);
   frmVorandelix& w = setup.window;
+  const Ui ui(w);
   // 8070 by 5640 twips of client area, a pixel being 15 twips.
   QCOMPARE(w.centralWidget()->size(), QSize(538, 376));
-  QVERIFY(QTest::qWaitFor([&] { return w.rtxList->height() > 0; }));
-  const QRect list = w.rtxList->geometry();
-  const QRect tree = w.Dir1->geometry();
+  QVERIFY(QTest::qWaitFor([&] { return ui.rtxList->height() > 0; }));
+  const QRect list = ui.rtxList->geometry();
+  const QRect tree = ui.Dir1->geometry();
   QVERIFY2(list.height() >= 150, qPrintable(QString::number(list.height())));
-  QVERIFY(w.Dir1->mapTo(&w, QPoint(0, tree.height())).y() < w.rtxList->mapTo(&w, QPoint()).y());
+  QVERIFY(ui.Dir1->mapTo(&w, QPoint(0, tree.height())).y() < ui.rtxList->mapTo(&w, QPoint()).y());
 
   // A larger window shows more folders and more lines; the tree used to
   // stay at its first height.
   w.resize(w.width() + 300, w.height() + 200);
-  QVERIFY(QTest::qWaitFor([&] { return w.rtxList->height() > list.height(); }));
-  QVERIFY2(w.Dir1->height() > tree.height() + 40, qPrintable(QString::number(w.Dir1->height())));
-  QVERIFY(w.rtxList->height() > list.height() + 80);
-  QCOMPARE(w.rtxList->width(), list.width() + 300);
+  QVERIFY(QTest::qWaitFor([&] { return ui.rtxList->height() > list.height(); }));
+  QVERIFY2(ui.Dir1->height() > tree.height() + 40, qPrintable(QString::number(ui.Dir1->height())));
+  QVERIFY(ui.rtxList->height() > list.height() + 80);
+  QCOMPARE(ui.rtxList->width(), list.width() + 300);
 
   // The bar between them can be dragged.
-  QSplitterHandle* handle = w.splList->handle(1);
-  const int treeBefore = w.Dir1->height();
-  const int listBefore = w.rtxList->height();
+  QSplitterHandle* handle = ui.splList->handle(1);
+  const int treeBefore = ui.Dir1->height();
+  const int listBefore = ui.rtxList->height();
   const QPoint grip = handle->rect().center();
   QTest::mousePress(handle, Qt::LeftButton, {}, grip);
   QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(0, 50)),
@@ -468,8 +574,8 @@ void WindowTests::treeAndListGrowWithTheWindow() {
                    Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(handle, &move);
   QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 50));
-  QTRY_COMPARE(w.rtxList->height(), listBefore - 50);
-  QCOMPARE(w.Dir1->height(), treeBefore + 50);
+  QTRY_COMPARE(ui.rtxList->height(), listBefore - 50);
+  QCOMPARE(ui.Dir1->height(), treeBefore + 50);
 }
 
 void WindowTests::levelBoxes_data() {
@@ -491,8 +597,9 @@ void WindowTests::levelBoxes() {
   QFETCH(QString, expected);
   FakeSetup setup(1, 1);
   frmVorandelix& w = setup.window;
-  QCheckBox* boxes[] = {w.chkIncludeParent, w.chkInclude1Level, w.chkInclude2Level,
-                        w.chkInclude3Level, w.chkIncludeSubdirectories};
+  const Ui ui(w);
+  QCheckBox* boxes[] = {ui.chkIncludeParent, ui.chkInclude1Level, ui.chkInclude2Level,
+                        ui.chkInclude3Level, ui.chkIncludeSubdirectories};
   const QString keys = QStringLiteral("P123S");
   for (QChar click : clicks) boxes[keys.indexOf(click)]->click();
   QString state;
@@ -512,14 +619,15 @@ void WindowTests::newAndAppend() {
   FixtureTree tree;
   RealSetup setup(tree);
   frmVorandelix& w = *setup.window;
+  const Ui ui(w);
   const auto run = [&](bool append) {
     if (how == QLatin1String("keys")) {
-      Focus(w.cmdSave);
+      Focus(ui.cmdSave);
       Press(&w, append ? Qt::Key_F6 : Qt::Key_F5);
     } else if (how == QLatin1String("buttons")) {
-      QTest::mouseClick(append ? w.cmdAddFiles : w.cmdProcess, Qt::LeftButton);
+      QTest::mouseClick(append ? ui.cmdAddFiles : ui.cmdProcess, Qt::LeftButton);
     } else {
-      (append ? w.mnuAppend : w.mnuProcess)->trigger();
+      (append ? ui.mnuAppend : ui.mnuProcess)->trigger();
     }
   };
 
@@ -527,41 +635,42 @@ void WindowTests::newAndAppend() {
                               tree.Path("b/img2.jpg"), tree.Path("b/img10.jpg"),
                               tree.Path("ünï/x.jpg")};
   run(false);
-  QVERIFY(SameLines(Lines(w.rtxList), level1));
-  QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 5 files\nProcessed 3 folders"));
+  QVERIFY(SameLines(Lines(ui.rtxList), level1));
+  QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 5 files\nProcessed 3 folders"));
 
-  w.chkInclude2Level->click();
+  ui.chkInclude2Level->click();
   run(true);
   QStringList both = level1;
   both << tree.Path("a/pic1.jpg") << tree.Path("a/Pic2.JPG") << tree.Path("a/inner/deep.jpg")
        << tree.Path("b/img2.jpg") << tree.Path("b/img10.jpg") << tree.Path("ünï/x.jpg");
-  QVERIFY(SameLines(Lines(w.rtxList), both));
-  QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 11 files\nProcessed 4 folders"));
+  QVERIFY(SameLines(Lines(ui.rtxList), both));
+  QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 11 files\nProcessed 4 folders"));
   QVERIFY(!w.Progress().isVisible());
 
   // A new list starts over.
-  w.chkInclude2Level->click();
-  w.chkIncludeParent->click();
+  ui.chkInclude2Level->click();
+  ui.chkIncludeParent->click();
   run(false);
-  QVERIFY(SameLines(Lines(w.rtxList), QStringList{tree.Path("own.jpg")} + level1));
+  QVERIFY(SameLines(Lines(ui.rtxList), QStringList{tree.Path("own.jpg")} + level1));
 }
 
 void WindowTests::typedPattern() {
   FixtureTree tree;
   RealSetup setup(tree);
   frmVorandelix& w = *setup.window;
-  QLineEdit* field = w.cmbFileType->lineEdit();
+  const Ui ui(w);
+  QLineEdit* field = ui.cmbFileType->lineEdit();
 
   // Enter commits a pattern of two patterns, and the build uses it.
   Focus(field);
   field->selectAll();
   QTest::keyClicks(field, QStringLiteral("*.txt;*.JPG"));
   QTest::keyClick(field, Qt::Key_Return);
-  QCOMPARE(w.cmbFileType->count(), 37);
-  QCOMPARE(w.cmbFileType->currentIndex(), 36);
-  QCOMPARE(w.cmbFileType->itemText(36), QStringLiteral("*.txt;*.JPG"));
+  QCOMPARE(ui.cmbFileType->count(), 37);
+  QCOMPARE(ui.cmbFileType->currentIndex(), 36);
+  QCOMPARE(ui.cmbFileType->itemText(36), QStringLiteral("*.txt;*.JPG"));
   Press(&w, Qt::Key_F5);
-  QVERIFY(SameLines(Lines(w.rtxList),
+  QVERIFY(SameLines(Lines(ui.rtxList),
                     {tree.Path("a/note.txt"), tree.Path("a/pic1.jpg"), tree.Path("a/Pic2.JPG"),
                      tree.Path("b/img2.jpg"), tree.Path("b/img10.jpg"), tree.Path("ünï/x.jpg")}));
 
@@ -569,19 +678,19 @@ void WindowTests::typedPattern() {
   Focus(field);
   field->selectAll();
   QTest::keyClicks(field, QStringLiteral("*.gif"));
-  Focus(w.rtxList);
-  QCOMPARE(w.cmbFileType->count(), 37);
-  QCOMPARE(w.cmbFileType->currentText(), QStringLiteral("*.gif"));
-  QCOMPARE(w.cmbFileType->currentIndex(), 1);
+  Focus(ui.rtxList);
+  QCOMPARE(ui.cmbFileType->count(), 37);
+  QCOMPARE(ui.cmbFileType->currentText(), QStringLiteral("*.gif"));
+  QCOMPARE(ui.cmbFileType->currentIndex(), 1);
 
   // A pattern typed and not yet committed is committed by F5 itself, so
   // the pattern shown is the one used.
   Focus(field);
   field->selectAll();
   QTest::keyClicks(field, QStringLiteral("*.TXT"));
-  w.cmdProcess->click();
-  QCOMPARE(w.cmbFileType->currentText(), QStringLiteral("*.TXT"));
-  QVERIFY(SameLines(Lines(w.rtxList), {tree.Path("a/note.txt")}));
+  ui.cmdProcess->click();
+  QCOMPARE(ui.cmbFileType->currentText(), QStringLiteral("*.TXT"));
+  QVERIFY(SameLines(Lines(ui.rtxList), {tree.Path("a/note.txt")}));
 }
 
 void WindowTests::refusedPattern_data() {
@@ -597,7 +706,8 @@ void WindowTests::refusedPattern() {
   QFETCH(QString, typed);
   FakeSetup setup(2, 3);
   frmVorandelix& w = setup.window;
-  QLineEdit* field = w.cmbFileType->lineEdit();
+  const Ui ui(w);
+  QLineEdit* field = ui.cmbFileType->lineEdit();
   Focus(field);
   field->selectAll();
   QTest::keyClick(field, Qt::Key_Delete);
@@ -610,19 +720,19 @@ void WindowTests::refusedPattern() {
   QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("The file pattern")) &&
                answerer.shown[0].text.endsWith(QStringLiteral("The file type stays *.jpg.")),
            qPrintable(answerer.shown[0].text));
-  QCOMPARE(w.cmbFileType->count(), 36);
-  QCOMPARE(w.cmbFileType->currentIndex(), 0);
-  QCOMPARE(w.cmbFileType->currentText(), QStringLiteral("*.jpg"));
+  QCOMPARE(ui.cmbFileType->count(), 36);
+  QCOMPARE(ui.cmbFileType->currentIndex(), 0);
+  QCOMPARE(ui.cmbFileType->currentText(), QStringLiteral("*.jpg"));
 
   // Refused again when a build would use it: the build does not start.
   Focus(field);
   field->selectAll();
   QTest::keyClick(field, Qt::Key_Delete);
   QTest::keyClicks(field, typed);
-  w.cmdProcess->click();
+  ui.cmdProcess->click();
   QVERIFY(answerer.shown.size() >= 2);
   QCOMPARE(setup.tree.enumerations, 0);
-  QVERIFY(Text(w.rtxList).isEmpty());
+  QVERIFY(Text(ui.rtxList).isEmpty());
 }
 
 void WindowTests::stopDuringBuild_data() {
@@ -644,6 +754,7 @@ void WindowTests::stopDuringBuild() {
   QFETCH(int, begun);
   FakeSetup setup(40, 30);
   frmVorandelix& w = setup.window;
+  const Ui ui(w);
   bool pressed = false;
   bool stayedUp = false;
   AtEveryYield stopper([&] {
@@ -677,32 +788,33 @@ void WindowTests::stopDuringBuild() {
   QVERIFY(!w.Progress().isVisible());
   QVERIFY(w.isVisible());
 
-  QVERIFY(w.txtProblems->isVisible());
+  QVERIFY(ui.txtProblems->isVisible());
   if (phase.startsWith(QLatin1String("Scanning"))) {
     // Nothing is listed, the counts say so (they used to keep the previous
     // build's), and the report says why the list is empty.
-    QVERIFY(Text(w.rtxList).isEmpty());
+    QVERIFY(Text(ui.rtxList).isEmpty());
     QCOMPARE(setup.tree.enumerations, 1);
-    QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 0 files\nProcessed 0 folders"));
-    QCOMPARE(w.txtProblems->toPlainText(),
+    QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 0 files\nProcessed 0 folders"));
+    QCOMPARE(ui.txtProblems->toPlainText(),
              QStringLiteral("Stopped during the folder scan: no files were added to the list."));
   } else {
     // The folders listed so far stay, the one seen stopping whole and
     // sorted (it used to keep the part read before the press).
-    QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(40, 30).mid(0, 90)));
-    QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 90 files\nProcessed 3 folders"));
-    QCOMPARE(w.txtProblems->toPlainText(),
+    QVERIFY(SameLines(Lines(ui.rtxList), AllFakeLines(40, 30).mid(0, 90)));
+    QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 90 files\nProcessed 3 folders"));
+    QCOMPARE(ui.txtProblems->toPlainText(),
              QStringLiteral("Stopped after 3 of 40 folders: the folders after them were not listed."));
   }
 
   // The next build starts afresh: the stop request does not stay.
   Press(&w, Qt::Key_F5);
-  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(40, 30)));
+  QVERIFY(SameLines(Lines(ui.rtxList), AllFakeLines(40, 30)));
 }
 
 void WindowTests::progressShowsPhaseAndCount() {
   FakeSetup setup(5, 3);
   frmVorandelix& w = setup.window;
+  const Ui ui(w);
   QStringList seen;
   // Shown once and up from then on until the build ends, through the scan,
   // the sort and the listing; a window that goes and comes back between the
@@ -750,21 +862,22 @@ void WindowTests::secondBuildDuringBuildIsIgnored() {
   QFETCH(int, key);
   FakeSetup setup(10, 20);
   frmVorandelix& w = setup.window;
+  const Ui ui(w);
   bool pressed = false;
   AtEveryYield again([&] {
     if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(
                                 QStringLiteral("Adding files from directory 2 of"))) {
       return false;
     }
-    Focus(w.cmdAddFiles);
+    Focus(ui.cmdAddFiles);
     Press(&w, static_cast<Qt::Key>(key));
     pressed = true;
     return true;
   });
   Press(&w, Qt::Key_F5);
   QVERIFY(pressed);
-  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(10, 20)));
-  QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 200 files\nProcessed 10 folders"));
+  QVERIFY(SameLines(Lines(ui.rtxList), AllFakeLines(10, 20)));
+  QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 200 files\nProcessed 10 folders"));
   // The start folder is read once to check it, once by the scan, then
   // each folder by the listing.
   QCOMPARE(setup.tree.enumerations, 12);
@@ -772,25 +885,32 @@ void WindowTests::secondBuildDuringBuildIsIgnored() {
 
 void WindowTests::exitDuringBuild_data() {
   QTest::addColumn<QString>("how");
-  QTest::newRow("Exit in the menu") << "menu";
-  QTest::newRow("Ctrl+Z outside the list") << "Ctrl+Z";
-  QTest::newRow("window's close control") << "close";
+  QTest::addColumn<QString>("answer");
+  for (const char* answer : {"Discard", "Cancel"}) {
+    QTest::addRow("Exit in the menu, %s", answer) << "menu" << answer;
+    QTest::addRow("Ctrl+Z outside the list, %s", answer) << "Ctrl+Z" << answer;
+    QTest::addRow("window's close control, %s", answer) << "close" << answer;
+  }
 }
 
+// Leaving during a build stops the build, then asks about the list it
+// leaves. The program used to end at once, and the list was gone.
 void WindowTests::exitDuringBuild() {
   QFETCH(QString, how);
+  QFETCH(QString, answer);
   FakeSetup setup(40, 30);
   frmVorandelix& w = setup.window;
+  const Ui ui(w);
   bool asked = false;
   AtEveryYield exiter([&] {
     if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(
-                                QStringLiteral("Adding files from directory 2 of"))) {
+                                QStringLiteral("Adding files from directory 3 of"))) {
       return false;
     }
     if (how == QLatin1String("menu")) {
-      w.mnuExit->trigger();
+      ui.mnuExit->trigger();
     } else if (how == QLatin1String("Ctrl+Z")) {
-      Focus(w.cmdSave);
+      Focus(ui.cmdSave);
       Press(&w, Qt::Key_Z, Qt::ControlModifier);
     } else {
       w.close();
@@ -799,29 +919,360 @@ void WindowTests::exitDuringBuild() {
     return true;
   });
   ModalAnswerer answerer;
+  answerer.buttonToPress = answer;
   Press(&w, Qt::Key_F5);
   QVERIFY(asked);
-  // No question, both windows closed, the build ended at once.
-  QVERIFY(answerer.shown.empty());
-  QVERIFY(!w.isVisible());
-  QVERIFY(!w.Progress().isVisible());
+  // The build stopped at once, keeping the folders listed, and the window
+  // waited for it to end before asking.
   QVERIFY(!w.Engine().Building());
-  QVERIFY2(setup.tree.enumerations <= 4, qPrintable(QString::number(setup.tree.enumerations)));
-  // The lines of the stopped build are not loaded into a closing window.
-  QVERIFY(Text(w.rtxList).isEmpty());
-  for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!top->isVisible());
+  QVERIFY(!w.Progress().isVisible());
+  QVERIFY(SameLines(Lines(ui.rtxList), AllFakeLines(40, 30).mid(0, 90)));
+  QTRY_COMPARE(answerer.shown.size(), std::size_t{1});
+  QStringList buttons = answerer.shown[0].buttons;
+  buttons.sort();
+  QCOMPARE(buttons, QStringList({"Cancel", "Discard", "Save"}));
+  QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("not been saved")),
+           qPrintable(answerer.shown[0].text));
+  if (answer == QLatin1String("Discard")) {
+    QTRY_VERIFY(!w.isVisible());
+    for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!top->isVisible());
+  } else {
+    QTest::qWait(20);
+    QVERIFY(w.isVisible());
+    QCOMPARE(Lines(ui.rtxList).size(), 90);
+  }
+}
+
+void WindowTests::closeAsksAboutUnsavedList_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("answer");  // a button, or "Escape"
+  QTest::addColumn<bool>("closes");
+  for (const char* how : {"menu", "Ctrl+Z", "close"}) {
+    QTest::addRow("%s, Save", how) << how << "Save" << true;
+    QTest::addRow("%s, Discard", how) << how << "Discard" << true;
+    QTest::addRow("%s, Cancel", how) << how << "Cancel" << false;
+    QTest::addRow("%s, Escape", how) << how << "Escape" << false;
+  }
+}
+
+// A list built or edited since it was saved is not thrown away without a
+// question; the title marks it.
+void WindowTests::closeAsksAboutUnsavedList() {
+  QFETCH(QString, how);
+  QFETCH(QString, answer);
+  QFETCH(bool, closes);
+  FixtureTree tree;
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  const Ui ui(w);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix"));
+  Press(&w, Qt::Key_F5);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix*"));
+
+  ModalAnswerer answerer;
+  answerer.fileToChoose = tree.Path("kept.txt");
+  if (answer == QLatin1String("Escape")) {
+    answerer.keyToPress = Qt::Key_Escape;
+  } else {
+    answerer.buttonToPress = answer;
+  }
+  if (how == QLatin1String("menu")) {
+    ui.mnuExit->trigger();
+  } else if (how == QLatin1String("Ctrl+Z")) {
+    Focus(ui.cmdAddFiles);
+    Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  } else {
+    w.close();
+  }
+  QVERIFY(!answerer.shown.empty());
+  QCOMPARE(answerer.shown[0].kind, QStringLiteral("message"));
+  QStringList buttons = answerer.shown[0].buttons;
+  buttons.sort();
+  QCOMPARE(buttons, QStringList({"Cancel", "Discard", "Save"}));
+  QCOMPARE(w.isVisible(), !closes);
+  QCOMPARE(QFile::exists(tree.Path("kept.txt")), answer == QLatin1String("Save"));
+  if (answer == QLatin1String("Save")) {
+    QFile saved(tree.Path("kept.txt"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(saved.readAll()), Text(ui.rtxList));
+  }
+}
+
+// After a save nothing asks, until the list changes again; undoing back to
+// the saved list makes it saved again.
+void WindowTests::savedListLeavesWithoutAQuestion() {
+  FixtureTree tree;
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  const Ui ui(w);
+  ModalAnswerer answerer;
+  answerer.fileToChoose = tree.Path("list.txt");
+  Press(&w, Qt::Key_F5);
+  Focus(ui.cmdSave);
+  Press(&w, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(answerer.shown.size(), std::size_t{1});
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - list.txt"));
+
+  Focus(ui.rtxList);
+  QTest::keyClicks(ui.rtxList, QStringLiteral("x"));
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - list.txt*"));
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - list.txt"));
+
+  Focus(ui.cmdSave);
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(!w.isVisible());
+  QCOMPARE(answerer.shown.size(), std::size_t{1});
+}
+
+// Append after the user deleted the list's last line end puts the line end
+// back first: the first new path used to continue the last old one.
+void WindowTests::appendAfterDeletedLineEnd() {
+  FakeSetup setup(2, 2);
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  Press(&w, Qt::Key_F5);
+  Focus(ui.rtxList);
+  Press(&w, Qt::Key_End, Qt::ControlModifier);
+  Press(&w, Qt::Key_Backspace);
+  const QString edited = Text(ui.rtxList);
+  QVERIFY(!edited.endsWith(QLatin1Char('\n')));
+  Press(&w, Qt::Key_F6);
+  QVERIFY(SameLines(Lines(ui.rtxList), AllFakeLines(2, 2) + AllFakeLines(2, 2)));
+  QVERIFY(Text(ui.rtxList).endsWith(QLatin1Char('\n')));
+  // The line end put back is part of the Append: one Undo takes both.
+  Focus(ui.rtxList);
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Text(ui.rtxList), edited);
+}
+
+// Results describe the list on screen: Undo and Redo of a build bring back
+// the figures and problems of the list they bring back.
+void WindowTests::resultsFollowUndoAndRedo() {
+  FakeSetup setup(3, 2);
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  const QString six = QStringLiteral("List contains 6 files\nProcessed 3 folders");
+  const QString ten = QStringLiteral("List contains 10 files\nProcessed 2 folders\n"
+                                     "Skipped 1 folder that could not be read");
+  Press(&w, Qt::Key_F5);
+  QCOMPARE(ui.lblStats->text(), six);
+  setup.tree.unreadableFolder = 2;
+  Press(&w, Qt::Key_F6);
+  QCOMPARE(ui.lblStats->text(), ten);
+  QVERIFY(ui.txtProblems->isVisible());
+
+  Focus(ui.rtxList);
+  struct {
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+    int lines;
+    QString statistics;
+    bool problems;
+  } steps[] = {
+      {Qt::ControlModifier, Qt::Key_Z, 6, six, false},
+      {Qt::ControlModifier, Qt::Key_Z, 0, QString(), false},
+      {Qt::ControlModifier, Qt::Key_Y, 6, six, false},
+      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, 10, ten, true},
+  };
+  for (const auto& step : steps) {
+    Press(&w, step.key, step.modifiers);
+    QCOMPARE(Lines(ui.rtxList).size(), step.lines);
+    QCOMPARE(ui.lblStats->text(), step.statistics);
+    QCOMPARE(ui.txtProblems->isVisible(), step.problems);
+  }
+}
+
+// A build that makes no list says so, in words that cannot be taken for a
+// result, and leaves the figures of the list that stays.
+void WindowTests::refusedBuildSaysNoListWasMade() {
+  FakeSetup setup(3, 2, {{"/fake", "ext4"}}, {"/fake", "ext4"});
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  QVERIFY(w.OpenFolder(QStringLiteral("/fake/d002")));
+  ui.chkIncludeParent->click();
+  Press(&w, Qt::Key_F5);
+  const QStringList list = Lines(ui.rtxList);
+  QCOMPARE(list.size(), 2);
+  const QString figures = ui.lblStats->text();
+  QCOMPARE(figures, QStringLiteral("List contains 2 files\nProcessed 1 folders"));
+
+  setup.tree.unreadableFolder = 2;
+  Press(&w, Qt::Key_F5);
+  QCOMPARE(Lines(ui.rtxList), list);
+  QCOMPARE(ui.lblStats->text(), figures);
+  QVERIFY(ui.txtProblems->isVisible());
+  QCOMPARE(ui.txtProblems->toPlainText(),
+           QStringLiteral("No list was made: could not read the folder /fake/d002: "
+                          "permission denied."));
+}
+
+// A folder clicked in the tree that cannot be read is refused with the
+// reason, as a typed one is; it used to be taken without a word.
+void WindowTests::unreadableFolderInTheTree() {
+  FakeSetup setup(3, 1, {{"/fake", "ext4"}}, {"/fake", "ext4"});
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  setup.tree.unreadableFolder = 2;
+  const QAbstractItemModel* model = ui.Dir1->model();
+  QTRY_COMPARE(model->rowCount(), 3);
+  ModalAnswerer answerer;
+  const auto click = [&](int row) {
+    const QRect place = ui.Dir1->visualRect(model->index(row, 0));
+    QTest::mouseClick(ui.Dir1->viewport(), Qt::LeftButton, {}, place.center());
+  };
+  click(1);
+  QTRY_COMPARE(answerer.shown.size(), std::size_t{1});
+  QVERIFY2(answerer.shown[0].text.startsWith(QStringLiteral(
+               "The folder \"/fake/d002\" cannot be opened: it cannot be read "
+               "(permission denied).")),
+           qPrintable(answerer.shown[0].text));
+  QCOMPARE(w.OpenFolder(), QStringLiteral("/fake"));
+  QCOMPARE(ui.txtFolder->text(), QStringLiteral("/fake"));
+
+  click(2);
+  QCOMPARE(w.OpenFolder(), QStringLiteral("/fake/d003"));
+  QCOMPARE(ui.txtFolder->text(), QStringLiteral("/fake/d003"));
+  QTest::qWait(20);
+  QCOMPARE(answerer.shown.size(), std::size_t{1});
+}
+
+// The tree reads folders on threads of its own: a folder that does not
+// answer holds up nothing in the window. A folder typed in that does not
+// answer is given up after a while, with the reason.
+void WindowTests::folderThatDoesNotAnswer() {
+  FakeSetup setup(3, 1, {{"/fake", "ext4"}}, {"/fake", "ext4"});
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  const auto* model = qobject_cast<const FolderTreeModel*>(ui.Dir1->model());
+  QVERIFY(model != nullptr);
+  QTRY_COMPARE(model->rowCount(), 3);
+  // Nothing was read on the window's thread.
+  QCOMPARE(setup.tree.enumerations, 0);
+  QVERIFY(setup.tree.otherReads > 0);
+
+  setup.tree.hangingFolder = 1;
+  const QModelIndex first = model->index(0, 0);
+  ui.Dir1->expand(first);
+  QVERIFY(ui.Dir1->isExpanded(first));
+  QVERIFY(model->Reading(first));
+  // The window goes on: a build runs while the tree waits.
+  Press(&w, Qt::Key_F5);
+  QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 3 files\nProcessed 3 folders"));
+
+  ModalAnswerer answerer;
+  Focus(ui.txtFolder);
+  ui.txtFolder->selectAll();
+  QTest::keyClicks(ui.txtFolder, QStringLiteral("/fake/d001"));
+  // Keys pressed while the folder is waited for are handled at once.
+  bool typedWhileWaiting = false;
+  QTimer::singleShot(300, &w, [&] {
+    Focus(ui.rtxList);
+    QTest::keyClicks(ui.rtxList, QStringLiteral("typed while waiting"));
+    typedWhileWaiting = answerer.shown.empty() &&
+                        Text(ui.rtxList).contains(QStringLiteral("typed while waiting"));
+  });
+  QTest::keyClick(ui.txtFolder, Qt::Key_Return);
+  QVERIFY(typedWhileWaiting);
+  QTRY_COMPARE(answerer.shown.size(), std::size_t{1});
+  QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("gave no answer within 3 seconds")),
+           qPrintable(answerer.shown[0].text));
+  QCOMPARE(w.OpenFolder(), QStringLiteral("/fake"));
+
+  setup.tree.Release();
+  QTRY_VERIFY(!model->Reading(first));
+  QCOMPARE(model->rowCount(first), 0);
+}
+
+// A build has the machine to itself: a folder opened in the tree during a
+// build is read once the build has ended.
+void WindowTests::treeWaitsForTheBuild() {
+  FakeSetup setup(5, 20, {{"/fake", "ext4"}}, {"/fake", "ext4"});
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  const auto* model = qobject_cast<const FolderTreeModel*>(ui.Dir1->model());
+  QTRY_COMPARE(model->rowCount(), 5);
+  const QModelIndex second = model->index(1, 0);
+  int readsBefore = -1;
+  bool readDuringBuild = false;
+  AtEveryYield opener([&] {
+    if (!w.Engine().Building()) return false;
+    if (readsBefore < 0) {
+      ui.Dir1->expand(second);
+      readsBefore = setup.tree.otherReads;
+      return false;
+    }
+    if (setup.tree.otherReads != readsBefore || !model->canFetchMore(second)) {
+      readDuringBuild = true;
+    }
+    return false;
+  });
+  Press(&w, Qt::Key_F5);
+  QVERIFY(readsBefore >= 0);
+  QVERIFY(!readDuringBuild);
+  QTRY_VERIFY(setup.tree.otherReads > readsBefore);
+  QTRY_VERIFY(!model->Reading(second));
+  QVERIFY(!model->canFetchMore(second));
+}
+
+// The settings column keeps its width whatever Results holds, so the
+// buttons never move; the tree keeps a usable width at the smallest size.
+void WindowTests::steadyLayout() {
+  FakeSetup setup(3, 1);
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  QTRY_VERIFY(ui.rtxList->height() > 0);
+  QWidget* watched[] = {ui.cmdProcess, ui.cmdAddFiles, ui.cmdSave, ui.frmSettings,
+                        ui.frmResults, ui.Dir1, ui.cmbFileType, ui.rtxList};
+  const auto places = [&] {
+    QStringList rects;
+    for (QWidget* widget : watched) {
+      const QRect r(widget->mapTo(&w, QPoint()), widget->size());
+      rects << QStringLiteral("%1 %2,%3 %4x%5")
+                   .arg(widget->objectName())
+                   .arg(r.x())
+                   .arg(r.y())
+                   .arg(r.width())
+                   .arg(r.height());
+    }
+    return rects;
+  };
+  const QStringList before = places();
+
+  setup.tree.unreadableFolder = 2;
+  setup.tree.unreadableReason =
+      "the share /net/far-away-server/with/a/very/long/path/that/goes/on/and/on/"
+      "and/never/breaks/at/a/space/anywhere/in/its/whole/length/at/all disconnected";
+  Press(&w, Qt::Key_F5);
+  QVERIFY(ui.txtProblems->isVisible());
+  // A long pattern typed in too.
+  Focus(ui.cmbFileType->lineEdit());
+  ui.cmbFileType->lineEdit()->selectAll();
+  QTest::keyClicks(ui.cmbFileType->lineEdit(),
+                   QStringLiteral("*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;*.webp;*.heic"));
+  QTest::keyClick(ui.cmbFileType->lineEdit(), Qt::Key_Return);
+  QTest::qWait(50);
+  QVERIFY(SameLines(places(), before));
+
+  // The smallest window still shows the tree's names, not just its arrows.
+  w.resize(1, 1);
+  QTest::qWait(50);
+  QVERIFY2(ui.Dir1->width() >= 150, qPrintable(QString::number(ui.Dir1->width())));
+  QVERIFY(ui.Dir1->height() >= 50);
+  QVERIFY(ui.rtxList->height() > 0);
 }
 
 void WindowTests::ctrlKeysInsideAndOutsideTheList() {
   FakeSetup setup(1, 1);
   frmVorandelix& w = setup.window;
+  const Ui ui(w);
   ModalAnswerer answerer;
 
   // In the list they are the editor's: select all and undo.
-  Focus(w.rtxList);
-  QTest::keyClicks(w.rtxList, QStringLiteral("my list"));
+  Focus(ui.rtxList);
+  QTest::keyClicks(ui.rtxList, QStringLiteral("my list"));
   Press(&w, Qt::Key_A, Qt::ControlModifier);
-  QCOMPARE(w.rtxList->selectedText(), QStringLiteral("my list"));
+  QCOMPARE(ui.rtxList->selectedText(), QStringLiteral("my list"));
   // The editor component's line and case keys used to change the list.
   for (const QKeyCombination key :
        {Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_L, Qt::CTRL | Qt::SHIFT | Qt::Key_L,
@@ -829,18 +1280,18 @@ void WindowTests::ctrlKeysInsideAndOutsideTheList() {
         Qt::CTRL | Qt::SHIFT | Qt::Key_U}) {
     Press(&w, key.key(), key.keyboardModifiers());
   }
-  QCOMPARE(Text(w.rtxList), QStringLiteral("my list"));
+  QCOMPARE(Text(ui.rtxList), QStringLiteral("my list"));
   for (int i = 0; i < 10; ++i) Press(&w, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(Text(w.rtxList).isEmpty());
+  QVERIFY(Text(ui.rtxList).isEmpty());
   QVERIFY(w.isVisible());
   QVERIFY(answerer.shown.empty());
 
   // Elsewhere they are Save List As and Exit.
-  Focus(w.cmdAddFiles);
+  Focus(ui.cmdAddFiles);
   Press(&w, Qt::Key_A, Qt::ControlModifier);
   QTRY_COMPARE(answerer.shown.size(), std::size_t{1});
   QCOMPARE(answerer.shown[0].kind, QStringLiteral("file dialog"));
-  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix"));
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix"));
   Press(&w, Qt::Key_Z, Qt::ControlModifier);
   QVERIFY(!w.isVisible());
 }
@@ -848,34 +1299,35 @@ void WindowTests::ctrlKeysInsideAndOutsideTheList() {
 void WindowTests::buildIsOneUndoStep() {
   FakeSetup setup(3, 2);
   frmVorandelix& w = setup.window;
-  Focus(w.rtxList);
-  QTest::keyClicks(w.rtxList, QStringLiteral("kept by hand"));
-  const QString typed = Text(w.rtxList);
+  const Ui ui(w);
+  Focus(ui.rtxList);
+  QTest::keyClicks(ui.rtxList, QStringLiteral("kept by hand"));
+  const QString typed = Text(ui.rtxList);
 
   Press(&w, Qt::Key_F5);
-  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2)));
+  QVERIFY(SameLines(Lines(ui.rtxList), AllFakeLines(3, 2)));
   Press(&w, Qt::Key_F6);
-  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2) + AllFakeLines(3, 2)));
+  QVERIFY(SameLines(Lines(ui.rtxList), AllFakeLines(3, 2) + AllFakeLines(3, 2)));
 
   // One undo takes back the append, one more the new list.
-  Focus(w.rtxList);
+  Focus(ui.rtxList);
   Press(&w, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2)));
+  QVERIFY(SameLines(Lines(ui.rtxList), AllFakeLines(3, 2)));
   Press(&w, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(Text(w.rtxList), typed);
+  QCOMPARE(Text(ui.rtxList), typed);
   QVERIFY(w.isVisible());
 
   // And redo, by either key, brings each back whole.
   Press(&w, Qt::Key_Y, Qt::ControlModifier);
-  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2)));
+  QVERIFY(SameLines(Lines(ui.rtxList), AllFakeLines(3, 2)));
   Press(&w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2) + AllFakeLines(3, 2)));
+  QVERIFY(SameLines(Lines(ui.rtxList), AllFakeLines(3, 2) + AllFakeLines(3, 2)));
 
   // Typing at the end after a build is a step of its own.
   Press(&w, Qt::Key_End, Qt::ControlModifier);
-  QTest::keyClicks(w.rtxList, QStringLiteral("x"));
+  QTest::keyClicks(ui.rtxList, QStringLiteral("x"));
   Press(&w, Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(SameLines(Lines(w.rtxList), AllFakeLines(3, 2) + AllFakeLines(3, 2)));
+  QVERIFY(SameLines(Lines(ui.rtxList), AllFakeLines(3, 2) + AllFakeLines(3, 2)));
 }
 
 // Typing into the list while a New List runs does not join the build's undo
@@ -884,41 +1336,44 @@ void WindowTests::buildIsOneUndoStep() {
 void WindowTests::typingDuringBuildIsItsOwnStep() {
   FakeSetup setup(3, 2);
   frmVorandelix& w = setup.window;
-  Focus(w.rtxList);
-  QTest::keyClicks(w.rtxList, QStringLiteral("old"));
+  const Ui ui(w);
+  Focus(ui.rtxList);
+  QTest::keyClicks(ui.rtxList, QStringLiteral("old"));
   bool typed = false;
   AtEveryYield typer([&] {
     if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(
                                 QStringLiteral("Adding files from directory 2 of"))) {
       return false;
     }
-    QTest::keyClicks(w.rtxList, QStringLiteral("new"));
+    QTest::keyClicks(ui.rtxList, QStringLiteral("new"));
     typed = true;
     return true;
   });
   Press(&w, Qt::Key_F5);
   QVERIFY(typed);
-  // The first listed line continues what was typed into the emptied list.
-  QCOMPARE(Text(w.rtxList),
-           QStringLiteral("new") + AllFakeLines(3, 2).join(QLatin1Char('\n')) + QLatin1Char('\n'));
-  Focus(w.rtxList);
+  // The listed lines start on a line of their own after what was typed
+  // into the emptied list.
+  QCOMPARE(Text(ui.rtxList), QStringLiteral("new\n") + AllFakeLines(3, 2).join(QLatin1Char('\n')) +
+                                 QLatin1Char('\n'));
+  Focus(ui.rtxList);
   Press(&w, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(Text(w.rtxList), QStringLiteral("new"));
+  QCOMPARE(Text(ui.rtxList), QStringLiteral("new"));
   Press(&w, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(Text(w.rtxList), QString());
+  QCOMPARE(Text(ui.rtxList), QString());
   Press(&w, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(Text(w.rtxList), QStringLiteral("old"));
+  QCOMPARE(Text(ui.rtxList), QStringLiteral("old"));
 }
 
 void WindowTests::listMenu() {
   FakeSetup setup(1, 1);
   frmVorandelix& w = setup.window;
-  Focus(w.rtxList);
-  QTest::keyClicks(w.rtxList, QStringLiteral("a line"));
+  const Ui ui(w);
+  Focus(ui.rtxList);
+  QTest::keyClicks(ui.rtxList, QStringLiteral("a line"));
   // Right-clicks the list and picks `item` from its menu; returns the
   // entries it showed.
   const auto pick = [&](const QString& item) {
-    QWidget* list = w.rtxList->viewport();
+    QWidget* list = ui.rtxList->viewport();
     const QPoint at(20, 10);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->mapToGlobal(at));
     QApplication::sendEvent(list, &click);
@@ -937,35 +1392,37 @@ void WindowTests::listMenu() {
   };
   QCOMPARE(pick(QStringLiteral("Select All")),
            QStringList({"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}));
-  QCOMPARE(w.rtxList->selectedText(), QStringLiteral("a line"));
+  QCOMPARE(ui.rtxList->selectedText(), QStringLiteral("a line"));
   pick(QStringLiteral("Delete"));
-  QVERIFY(w.rtxList->IsEmpty());
+  QVERIFY(ui.rtxList->IsEmpty());
   pick(QStringLiteral("&Undo"));
-  QCOMPARE(Text(w.rtxList), QStringLiteral("a line"));
+  QCOMPARE(Text(ui.rtxList), QStringLiteral("a line"));
 }
 
 void WindowTests::problemsShownBelowStatistics() {
   FakeSetup setup(3, 2);
   setup.tree.unreadableFolder = 2;
   frmVorandelix& w = setup.window;
+  const Ui ui(w);
   Press(&w, Qt::Key_F5);
-  QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 4 files\nProcessed 2 folders\n"
+  QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 4 files\nProcessed 2 folders\n"
                                               "Skipped 1 folder that could not be read"));
-  QVERIFY(w.txtProblems->isVisible());
-  QCOMPARE(w.txtProblems->toPlainText(),
+  QVERIFY(ui.txtProblems->isVisible());
+  QCOMPARE(ui.txtProblems->toPlainText(),
            QStringLiteral("Could not read /fake/d002: permission denied."));
 
   // The next build's report replaces it.
   setup.tree.unreadableFolder = 0;
   Press(&w, Qt::Key_F5);
-  QCOMPARE(w.lblStats->text(), QStringLiteral("List contains 6 files\nProcessed 3 folders"));
-  QVERIFY(w.txtProblems->isHidden());
+  QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 6 files\nProcessed 3 folders"));
+  QVERIFY(ui.txtProblems->isHidden());
 }
 
 void WindowTests::saveAndSaveAs() {
   FixtureTree tree;
   RealSetup setup(tree);
   frmVorandelix& w = *setup.window;
+  const Ui ui(w);
   Press(w.window(), Qt::Key_F5);
   ModalAnswerer answerer;
   const auto saved = [](const QString& path) {
@@ -975,32 +1432,32 @@ void WindowTests::saveAndSaveAs() {
 
   // The first Save List asks for the name; "txt" is added to a bare name.
   answerer.fileToChoose = tree.Path("first");
-  Focus(w.cmdSave);
+  Focus(ui.cmdSave);
   Press(&w, Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(answerer.shown.size(), std::size_t{1});
   QCOMPARE(answerer.shown[0].kind, QStringLiteral("file dialog"));
-  QCOMPARE(saved(tree.Path("first.txt")), Text(w.rtxList));
-  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix - first.txt"));
+  QCOMPARE(saved(tree.Path("first.txt")), Text(ui.rtxList));
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - first.txt"));
 
   // The next one writes to the same file without asking.
-  Focus(w.rtxList);
+  Focus(ui.rtxList);
   Press(&w, Qt::Key_End, Qt::ControlModifier);
-  QTest::keyClicks(w.rtxList, QStringLiteral("added by hand"));
-  QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+  QTest::keyClicks(ui.rtxList, QStringLiteral("added by hand"));
+  QTest::mouseClick(ui.cmdSave, Qt::LeftButton);
   QCOMPARE(answerer.shown.size(), std::size_t{1});
   QVERIFY(saved(tree.Path("first.txt")).endsWith(QStringLiteral("added by hand")));
 
   // Save List As asks again; cancelling it writes nothing.
   answerer.fileToChoose.clear();
-  Focus(w.cmdAddFiles);
+  Focus(ui.cmdAddFiles);
   Press(&w, Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(answerer.shown.size(), std::size_t{2});
   QVERIFY(!QFile::exists(tree.Path("second.txt")));
   answerer.fileToChoose = tree.Path("second.txt");
-  w.mnuSaveAs->trigger();
+  ui.mnuSaveAs->trigger();
   QCOMPARE(answerer.shown.size(), std::size_t{3});
-  QCOMPARE(saved(tree.Path("second.txt")), Text(w.rtxList));
-  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix - second.txt"));
+  QCOMPARE(saved(tree.Path("second.txt")), Text(ui.rtxList));
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - second.txt"));
 }
 
 void WindowTests::separatorNames_data() {
@@ -1019,20 +1476,21 @@ void WindowTests::separatorNames() {
   FixtureTree tree({QStringLiteral("d/") + name, QStringLiteral("d/plain.jpg")});
   RealSetup setup(tree);
   frmVorandelix& w = *setup.window;
+  const Ui ui(w);
   Press(&w, Qt::Key_F5);
   const QByteArray expected =
       (tree.Root() + QStringLiteral("/d/") + name + QLatin1Char('\n') + tree.Path("d/plain.jpg") +
        QLatin1Char('\n'))
           .toUtf8();
-  QCOMPARE(QByteArray(w.rtxList->Text().data(), qsizetype(w.rtxList->Text().size())), expected);
+  QCOMPARE(QByteArray(ui.rtxList->Text().data(), qsizetype(ui.rtxList->Text().size())), expected);
   // Two lines and the empty one after the last line end.
-  QCOMPARE(w.rtxList->lines(), 3);
-  QCOMPARE(w.rtxList->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 1UL),
+  QCOMPARE(ui.rtxList->lines(), 3);
+  QCOMPARE(ui.rtxList->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 1UL),
            long(expected.indexOf('\n') + 1));
 
   ModalAnswerer answerer;
   answerer.fileToChoose = tree.Path("list.txt");
-  Focus(w.cmdSave);
+  Focus(ui.cmdSave);
   Press(&w, Qt::Key_S, Qt::ControlModifier);
   QFile saved(tree.Path("list.txt"));
   QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -1043,25 +1501,27 @@ void WindowTests::failedSaveAndSaveDuringBuild() {
   // The made-up tree cannot hold files: every save fails.
   FakeSetup setup(10, 20);
   frmVorandelix& w = setup.window;
+  const Ui ui(w);
   Press(&w, Qt::Key_F5);
   ModalAnswerer answerer;
   const QString listFile = QDir::tempPath() + QStringLiteral("/never-written.txt");
   answerer.fileToChoose = listFile;
-  Focus(w.cmdSave);
+  Focus(ui.cmdSave);
   Press(&w, Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(answerer.shown.size(), std::size_t{2});
   QCOMPARE(answerer.shown[1].kind, QStringLiteral("message"));
   // The name is kept for the next Save List, but the title names no file
-  // that was never written (it used to read "Vorandelix - list.txt").
+  // that was never written (it used to read "Vorandelix - list.txt"), and
+  // the list is still marked unsaved.
   QCOMPARE(QString::fromStdString(w.Engine().ListFileName()), listFile);
-  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix"));
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix*"));
 
   // Save List As during a build is refused like Save List, and the name
   // stays: it used to be forgotten before the refusal.
   bool asked = false;
   AtEveryYield saver([&] {
     if (!w.Engine().Building()) return false;
-    w.mnuSaveAs->trigger();
+    ui.mnuSaveAs->trigger();
     asked = true;
     return true;
   });
@@ -1072,7 +1532,7 @@ void WindowTests::failedSaveAndSaveDuringBuild() {
   QVERIFY2(answerer.shown[2].text.contains(QStringLiteral("still being built")),
            qPrintable(answerer.shown[2].text));
   QCOMPARE(QString::fromStdString(w.Engine().ListFileName()), listFile);
-  QCOMPARE(w.windowTitle(), QStringLiteral("Vorandelix"));
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix*"));
 }
 
 void WindowTests::driveChange_data() {
@@ -1090,19 +1550,20 @@ void WindowTests::driveChange() {
   FakeSetup setup(3, 1, {{"/fake", "ext4"}, {"/fake/d003", "vfat"}, {"/gone-volume", "vfat"}},
                   {"/fake", "ext4"});
   frmVorandelix& w = setup.window;
+  const Ui ui(w);
   QVERIFY(w.OpenFolder(QStringLiteral("/fake/d001")));
-  QCOMPARE(w.Drive1->currentText(), QStringLiteral("/fake"));
+  QCOMPARE(ui.Drive1->currentText(), QStringLiteral("/fake"));
 
   ModalAnswerer answerer;
-  Focus(w.Drive1);
-  const int presses = w.Drive1->findText(picked) - w.Drive1->currentIndex();
+  Focus(ui.Drive1);
+  const int presses = ui.Drive1->findText(picked) - ui.Drive1->currentIndex();
   QVERIFY(presses > 0);
   for (int i = 0; i < presses; ++i) Press(&w, Qt::Key_Down);
   QVERIFY(answerer.shown.empty());
   QCOMPARE(w.OpenFolder(), folder);
-  QCOMPARE(w.txtFolder->text(), folder);
-  QCOMPARE(w.Drive1->currentText(), picked == QLatin1String("/gone-volume") ? "/fake" : picked);
-  QCOMPARE(w.Drive1->count(), 3);
+  QCOMPARE(ui.txtFolder->text(), folder);
+  QCOMPARE(ui.Drive1->currentText(), picked == QLatin1String("/gone-volume") ? "/fake" : picked);
+  QCOMPARE(ui.Drive1->count(), 3);
 }
 
 void WindowTests::folderTreeShowsFoldersOnly() {
@@ -1114,19 +1575,21 @@ void WindowTests::folderTreeShowsFoldersOnly() {
   }
   RealSetup setup(tree);
   frmVorandelix& w = *setup.window;
+  const Ui ui(w);
   // Opened on the current folder, with it selected, expanded and in sight
-  // at once.
-  const QModelIndex open = w.Dir1->currentIndex();
-  QCOMPARE(open.data(QFileSystemModel::FilePathRole).toString(), tree.Root());
-  QVERIFY(w.Dir1->isExpanded(open));
-  QVERIFY(w.Dir1->isExpanded(open.parent()));
-  QVERIFY(w.Dir1->viewport()->rect().intersects(w.Dir1->visualRect(open)));
-  const QAbstractItemModel* model = w.Dir1->model();
+  // as soon as the folders on the way to it have been read.
+  QTRY_VERIFY(ui.Dir1->currentIndex().isValid());
+  const QModelIndex open = ui.Dir1->currentIndex();
+  QCOMPARE(open.data(FolderTreeModel::PathRole).toString(), tree.Root());
+  QVERIFY(ui.Dir1->isExpanded(open));
+  QVERIFY(ui.Dir1->isExpanded(open.parent()));
+  QVERIFY(ui.Dir1->viewport()->rect().intersects(ui.Dir1->visualRect(open)));
+  const QAbstractItemModel* model = ui.Dir1->model();
   const QStringList expected = {"a", "Äpfel", "b", "Set 1", "set 2", "set 10", "ünï", "zebra"};
   QStringList shown;
   QTRY_VERIFY([&] {
     // Rows move as the folders around are read and sorted.
-    const QModelIndex current = w.Dir1->currentIndex();
+    const QModelIndex current = ui.Dir1->currentIndex();
     shown.clear();
     for (int row = 0; row < model->rowCount(current); ++row) {
       shown << model->index(row, 0, current).data().toString();
@@ -1135,7 +1598,7 @@ void WindowTests::folderTreeShowsFoldersOnly() {
   }());
   QVERIFY(SameLines(shown, expected));
   // Still in sight once the folders around it have been read.
-  QVERIFY(w.Dir1->viewport()->rect().intersects(w.Dir1->visualRect(w.Dir1->currentIndex())));
+  QVERIFY(ui.Dir1->viewport()->rect().intersects(ui.Dir1->visualRect(ui.Dir1->currentIndex())));
 }
 void WindowTests::typedFolder_data() {
   QTest::addColumn<QString>("typed");  // relative to the fixture
@@ -1161,35 +1624,36 @@ void WindowTests::typedFolder() {
   FixtureTree tree;
   RealSetup setup(tree);
   frmVorandelix& w = *setup.window;
-  w.chkIncludeParent->click();
+  const Ui ui(w);
+  ui.chkIncludeParent->click();
   QCOMPARE(w.OpenFolder(), tree.Root());
-  QCOMPARE(QFileInfo(w.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString())
-               .canonicalFilePath(),
-           tree.Root());
+  QTRY_COMPARE(QFileInfo(ui.Dir1->currentIndex().data(FolderTreeModel::PathRole).toString())
+                   .canonicalFilePath(),
+               tree.Root());
 
   ModalAnswerer answerer;
-  Focus(w.txtFolder);
-  w.txtFolder->selectAll();
-  QTest::keyClicks(w.txtFolder, tree.Root() + QLatin1Char('/') + typed);
+  Focus(ui.txtFolder);
+  ui.txtFolder->selectAll();
+  QTest::keyClicks(ui.txtFolder, tree.Root() + QLatin1Char('/') + typed);
   if (then == QLatin1String("Enter")) {
-    QTest::keyClick(w.txtFolder, Qt::Key_Return);
+    QTest::keyClick(ui.txtFolder, Qt::Key_Return);
   } else if (then == QLatin1String("F5") || then == QLatin1String("F6")) {
     Press(&w, then == QLatin1String("F5") ? Qt::Key_F5 : Qt::Key_F6);
   } else if (then == QLatin1String("New List button")) {
-    QTest::mouseClick(w.cmdProcess, Qt::LeftButton);
+    QTest::mouseClick(ui.cmdProcess, Qt::LeftButton);
   } else {
-    w.mnuAppend->trigger();
+    ui.mnuAppend->trigger();
   }
   if (opens) {
     const QString expected = QDir::cleanPath(tree.Root() + QLatin1Char('/') + typed);
     QVERIFY(answerer.shown.empty());
     QCOMPARE(w.OpenFolder(), expected);
-    QCOMPARE(w.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString(), expected);
-    // Shown in the tree at once.
-    QVERIFY(w.Dir1->viewport()->rect().intersects(w.Dir1->visualRect(w.Dir1->currentIndex())));
+    QTRY_COMPARE(ui.Dir1->currentIndex().data(FolderTreeModel::PathRole).toString(), expected);
+    // Shown in the tree, in sight.
+    QVERIFY(ui.Dir1->viewport()->rect().intersects(ui.Dir1->visualRect(ui.Dir1->currentIndex())));
     // The build reads the folder opened.
     if (then == QLatin1String("Enter")) Press(&w, Qt::Key_F5);
-    const QStringList lines = Lines(w.rtxList);
+    const QStringList lines = Lines(ui.rtxList);
     QVERIFY(!lines.isEmpty());
     for (const QString& line : lines) {
       QVERIFY2(line.startsWith(expected + QLatin1Char('/')), qPrintable(line));
@@ -1198,11 +1662,11 @@ void WindowTests::typedFolder() {
     QCOMPARE(answerer.shown.size(), std::size_t{1});
     QVERIFY2(answerer.shown[0].text.contains(problem), qPrintable(answerer.shown[0].text));
     QCOMPARE(w.OpenFolder(), tree.Root());
-    QCOMPARE(w.txtFolder->text(), tree.Root());
+    QCOMPARE(ui.txtFolder->text(), tree.Root());
     // No build started.
     QVERIFY(!w.HasProgress());
-    QVERIFY(w.rtxList->IsEmpty());
-    QVERIFY(w.lblStats->text().isEmpty());
+    QVERIFY(ui.rtxList->IsEmpty());
+    QVERIFY(ui.lblStats->text().isEmpty());
   }
 }
 
@@ -1210,7 +1674,8 @@ void WindowTests::droppedFolder() {
   FixtureTree tree;
   RealSetup setup(tree);
   frmVorandelix& w = *setup.window;
-  for (QWidget* target : {static_cast<QWidget*>(&w), w.rtxList->viewport()}) {
+  const Ui ui(w);
+  for (QWidget* target : {static_cast<QWidget*>(&w), ui.rtxList->viewport()}) {
     const QString folder = target == &w ? tree.Path("a") : tree.Path("b");
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(folder)});
@@ -1221,22 +1686,38 @@ void WindowTests::droppedFolder() {
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     QCOMPARE(w.OpenFolder(), folder);
-    QCOMPARE(w.Dir1->currentIndex().data(QFileSystemModel::FilePathRole).toString(), folder);
-    QVERIFY(w.Dir1->viewport()->rect().intersects(w.Dir1->visualRect(w.Dir1->currentIndex())));
+    QTRY_COMPARE(ui.Dir1->currentIndex().data(FolderTreeModel::PathRole).toString(), folder);
+    QVERIFY(ui.Dir1->viewport()->rect().intersects(ui.Dir1->visualRect(ui.Dir1->currentIndex())));
   }
-  QVERIFY(Text(w.rtxList).isEmpty());
+  QVERIFY(Text(ui.rtxList).isEmpty());
 
   // Dropped text still goes into the list as text.
   QMimeData mime;
   mime.setText(QStringLiteral("dropped text"));
-  QWidget* list = w.rtxList->viewport();
+  QWidget* list = ui.rtxList->viewport();
   const QPoint at = list->rect().center();
   QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(list, &enter);
   QVERIFY(enter.isAccepted());
   QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(list, &drop);
-  QCOMPARE(Text(w.rtxList), QStringLiteral("dropped text"));
+  QCOMPARE(Text(ui.rtxList), QStringLiteral("dropped text"));
+  QCOMPARE(w.OpenFolder(), tree.Path("b"));
+
+  // A folder dropped that cannot be opened is refused with the reason, as a
+  // typed one is; it used to be taken without a word.
+  ModalAnswerer answerer;
+  QMimeData gone;
+  gone.setUrls({QUrl::fromLocalFile(tree.Path("gone"))});
+  const QPoint on = ui.rtxList->viewport()->rect().center();
+  QDragEnterEvent enterGone(on, Qt::CopyAction, &gone, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(ui.rtxList->viewport(), &enterGone);
+  QVERIFY(enterGone.isAccepted());
+  QDropEvent dropGone(on, Qt::CopyAction, &gone, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(ui.rtxList->viewport(), &dropGone);
+  QTRY_COMPARE(answerer.shown.size(), std::size_t{1});
+  QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("cannot be opened: no such file")),
+           qPrintable(answerer.shown[0].text));
   QCOMPARE(w.OpenFolder(), tree.Path("b"));
 }
 

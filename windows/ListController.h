@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ResultsPanel.h"
+#include "engine/AddFiles.h"
+#include "engine/EngineView.h"
+#include "host/FileSystem.h"
+#include "host/TextCollator.h"
+
+class QWidget;
+
+namespace vorandelix::windows {
+
+class ListView;
+class frmProgress;
+
+// What the list's controller needs of the window it serves: the settings a
+// build reads, and the places its results go.
+class ListWindow {
+ public:
+  virtual ~ListWindow() = default;
+  // The folder open for listing, in Qt's form ('/').
+  virtual QString StartFolder() = 0;
+  virtual bool IncludeParent() = 0;
+  virtual bool LevelChecked(engine::LevelBox box) = 0;
+  // The selected file pattern.
+  virtual QString FilePattern() = 0;
+  // Makes what was typed into the settings (a folder, a pattern) the
+  // settings a build reads. Returns false, after telling the user why, when
+  // one of them is refused.
+  virtual bool CommitTypedSettings() = 0;
+  virtual ListView& List() = 0;
+  virtual ResultsPanel& Results() = 0;
+  // The window dialogs and the progress window belong to.
+  virtual QWidget& Window() = 0;
+};
+
+// The commands of the list (New List, Append List, Save List, Save List As)
+// and the list engine they run, against the window they serve. It keeps the
+// results panel describing the list on screen: Undo and Redo of a build
+// bring back the figures of the list they bring back.
+class ListController final : public QObject {
+  Q_OBJECT
+
+ public:
+  ListController(host::FileSystem& files, const host::TextCollator& collator, ListWindow& window,
+                 QObject* parent = nullptr);
+  ~ListController() override;
+
+  engine::ListEngine& Engine() { return engine_; }
+  bool Building() const { return engine_.Building(); }
+  // Created, hidden, the first time a build uses it.
+  frmProgress& Progress();
+  bool HasProgress() const { return progress_ != nullptr; }
+
+  void NewList();
+  void AppendList();
+  // True when the list was written.
+  bool SaveList();
+  bool SaveListAs();
+  // The file the list was last written to; empty before the first save.
+  QString SavedFile() const;
+
+  // Ends a running build at its next check, as Stop does.
+  void StopBuild();
+  // The window is going: nothing more is shown.
+  void WindowGoes();
+
+ signals:
+  // A build starts.
+  void BuildStarting();
+  // A build has ended and its report is shown.
+  void BuildFinished();
+  // The list was written to `file`.
+  void ListSaved(const QString& file);
+
+ private:
+  class View;
+
+  void RunBuild(std::string_view listMode);
+  void EndProgress();
+  void ShowReport(const engine::BuildReport& report);
+
+  ListWindow& window_;
+  std::unique_ptr<View> view_;
+  engine::ListEngine engine_;
+  frmProgress* progress_ = nullptr;
+  bool windowGone_ = false;
+  bool stopAsked_ = false;
+  bool committing_ = false;
+  std::string savedListFile_;
+
+  // What Results showed before and after each build step of the list, by
+  // the step's number.
+  struct StepResults {
+    ResultsPanel::Shown before, after;
+  };
+  std::map<int, StepResults> steps_;
+  ResultsPanel::Shown beforeBuild_;
+  int stepBeforeBuild_ = 0;
+};
+
+}  // namespace vorandelix::windows

@@ -1,0 +1,204 @@
+#include "MainForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "FolderChooser.h"
+#include "ListView.h"
+#include "PatternBox.h"
+#include "ResultsPanel.h"
+
+namespace vorandelix::windows {
+namespace {
+
+// Sizes are given in twips; at 96 dots per inch a pixel is 15 of them.
+constexpr int Px(int twips) { return twips / 15; }
+
+template <typename T>
+T* Named(T* object, const char* name) {
+  object->setObjectName(QLatin1String(name));
+  return object;
+}
+
+}  // namespace
+
+void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser) {
+  chooser = folderChooser;
+
+  const auto button = [](const char* name, const QString& caption, const QString& tip) {
+    auto* b = Named(new QPushButton(caption), name);
+    b->setToolTip(tip);
+    b->setMinimumSize(Px(1215), Px(375));
+    return b;
+  };
+  cmdProcess = button("cmdProcess", tr("&New List"),
+                      tr("Create a new list, erasing any files that are already "
+                                      "listed below"));
+  cmdAddFiles = button("cmdAddFiles", tr("&Append List"),
+                       tr("Add more files to those listed below"));
+  cmdSave = button("cmdSave", tr("&Save List"),
+                   tr("Save resulting list to a text file"));
+
+  frmInclude = Named(new QGroupBox(tr("Include:")), "frmInclude");
+  frmInclude->setToolTip(tr("Select which sub-folders you want to scan for files"));
+  const auto check = [&](const char* name, const QString& caption, const QString& tip) {
+    auto* box = Named(new QCheckBox(caption, frmInclude), name);
+    box->setToolTip(tip);
+    return box;
+  };
+  chkIncludeParent = check("chkIncludeParent", tr("Parent Folder"),
+                           tr("Include files from the parent folder"));
+  chkInclude1Level = check("chkInclude1Level", tr("1 level deep"),
+                           tr("Include all sub-folders one level deep"));
+  chkInclude2Level = check("chkInclude2Level", tr("2 levels deep"),
+                           tr("Include all sub-folders two levels deep"));
+  chkInclude3Level = check("chkInclude3Level", tr("3 levels deep"),
+                           tr("Include all sub-folders three levels deep"));
+  chkIncludeSubdirectories =
+      check("chkIncludeSubdirectories", tr("All Sub-Folders"),
+            tr("Include all sub-folders at all levels deep"));
+  chkInclude1Level->setChecked(true);
+
+  lblFileType = Named(new QLabel(tr("File types to include:")), "lblFileType");
+  cmbFileType = new PatternBox;
+  lblFileType->setBuddy(cmbFileType);
+  // A long pattern typed in does not widen the column.
+  cmbFileType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cmbFileType->setMinimumContentsLength(6);
+  cmbFileType->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  frmResults = new ResultsPanel;
+
+  rtxList = Named(new ListView, "rtxList");
+  rtxList->setToolTip(tr("This is the list of files that Vorandelix produces.  "
+                                      "Right-click to edit before saving"));
+
+  // --- Layout --------------------------------------------------------------
+  auto* includeLayout = new QVBoxLayout(frmInclude);
+  includeLayout->setContentsMargins(Px(120), Px(60), Px(60), Px(60));
+  includeLayout->setSpacing(0);
+  for (QCheckBox* box : {chkIncludeParent, chkInclude1Level, chkInclude2Level, chkInclude3Level,
+                         chkIncludeSubdirectories}) {
+    includeLayout->addWidget(box);
+  }
+  includeLayout->addStretch(1);
+  frmInclude->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(Px(225));
+  buttons->addWidget(cmdProcess);
+  buttons->addWidget(cmdAddFiles);
+  buttons->addWidget(cmdSave);
+
+  auto* fileType = new QVBoxLayout;
+  fileType->setSpacing(Px(45));
+  fileType->addWidget(lblFileType);
+  fileType->addWidget(cmbFileType);
+  fileType->addWidget(frmResults, 1);
+
+  auto* settings = new QHBoxLayout;
+  settings->setSpacing(Px(105));
+  settings->addWidget(frmInclude);
+  settings->addLayout(fileType);
+  settings->addStretch(1);
+
+  // The column keeps the width it starts with, whatever its widgets come to
+  // hold, so the buttons stay where they are.
+  frmSettings = Named(new QWidget, "frmSettings");
+  auto* column = new QVBoxLayout(frmSettings);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(Px(105));
+  column->addLayout(buttons);
+  column->addLayout(settings, 1);
+  frmSettings->setFixedWidth(frmSettings->sizeHint().width());
+  frmSettings->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(0, 0, 0, 0);
+  top->setSpacing(Px(225));
+  top->addWidget(chooser, 1);
+  top->addWidget(frmSettings, 0);
+  auto* settingsArea = Named(new QWidget, "frmTop");
+  settingsArea->setLayout(top);
+
+  // The list, and room beside and below it for more panes.
+  splListArea = Named(new QSplitter(Qt::Horizontal), "splListArea");
+  splListArea->setChildrenCollapsible(false);
+  splListArea->addWidget(rtxList);
+  frmListArea = Named(new QWidget, "frmListArea");
+  auto* listArea = new QVBoxLayout(frmListArea);
+  listArea->setContentsMargins(0, 0, 0, 0);
+  listArea->setSpacing(Px(45));
+  listArea->addWidget(splListArea, 1);
+
+  // The settings above, the list below, and between them a bar the user
+  // can drag. Both grow with the window: the folder tree shows more
+  // folders, the list more lines.
+  splList = Named(new QSplitter(Qt::Vertical), "splList");
+  splList->setChildrenCollapsible(false);
+  splList->addWidget(settingsArea);
+  splList->addWidget(frmListArea);
+  // In the proportions of the window's first layout: 2160 twips of
+  // settings over 3375 of list.
+  splList->setStretchFactor(0, 2160);
+  splList->setStretchFactor(1, 3375);
+
+  auto* central = Named(new QWidget, "frmClient");
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(Px(120), Px(60), Px(120), Px(105));
+  layout->addWidget(splList);
+  window->setCentralWidget(central);
+  splList->setSizes({settingsArea->sizeHint().height(), Px(3375)});
+
+  // --- Keyboard order ------------------------------------------------------
+  QWidget* order[] = {cmdProcess,         cmdAddFiles,      cmdSave,
+                      chooser->Drives(),  chooser->PathField(), chooser->Tree(),
+                      cmbFileType,        rtxList,          chkIncludeParent,
+                      chkInclude1Level,   chkInclude2Level, chkInclude3Level,
+                      chkIncludeSubdirectories};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+    QWidget::setTabOrder(order[i], order[i + 1]);
+  }
+
+  // --- Menus ---------------------------------------------------------------
+  const auto item = [](QMenu* menu, const char* name, const QString& caption,
+                       const QKeySequence& key) {
+    QAction* action = Named(menu->addAction(caption), name);
+    if (!key.isEmpty()) action->setShortcut(key);
+    return action;
+  };
+  mnuFile = Named(window->menuBar()->addMenu(tr("&File")), "mnuFile");
+  mnuProcess = item(mnuFile, "mnuProcess", tr("&Generate New List"),
+                    QKeySequence(Qt::Key_F5));
+  mnuAppend = item(mnuFile, "mnuAppend", tr("A&ppend Existing List"),
+                   QKeySequence(Qt::Key_F6));
+  Named(mnuFile->addSeparator(), "mnuSep2");
+  mnuSave = item(mnuFile, "mnuSave", tr("&Save List"),
+                 QKeySequence(Qt::CTRL | Qt::Key_S));
+  // Ctrl+A and Ctrl+Z act here only while no text field has the focus: a
+  // text field claims them first for select-all and undo, so Undo while
+  // editing the list never closes the program.
+  mnuSaveAs = item(mnuFile, "mnuSaveAs", tr("Save List &As..."),
+                   QKeySequence(Qt::CTRL | Qt::Key_A));
+  Named(mnuFile->addSeparator(), "mnuSep1");
+  mnuExit = item(mnuFile, "mnuExit", tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  mnuHelp = Named(window->menuBar()->addMenu(tr("&Help")), "mnuHelp");
+  mnuHelp2 = item(mnuHelp, "mnuHelp2", tr("Help"), QKeySequence(Qt::Key_F1));
+  mnuAbout = item(mnuHelp, "mnuAbout", tr("About"), QKeySequence(Qt::Key_F2));
+
+  // The client area is 8070 by 5640 twips; the menu bar comes on top.
+  window->resize(Px(8070), Px(5640) + window->menuBar()->sizeHint().height());
+}
+
+}  // namespace vorandelix::windows

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QCoreApplication>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QWidget;
+
+namespace vorandelix::windows {
+
+class FolderChooser;
+class ListView;
+class PatternBox;
+class ResultsPanel;
+
+// The main window's elements, their names, captions and tooltips, the
+// layout that places them, the keyboard order and the menus: all in one
+// place. The window itself wires them to what they do.
+struct MainForm {
+  Q_DECLARE_TR_FUNCTIONS(vorandelix::windows::frmVorandelix)
+
+ public:
+  // Lays out the window around `chooser` (the drive list, the path field
+  // and the folder tree).
+  void SetUp(QMainWindow* window, FolderChooser* chooser);
+
+  FolderChooser* chooser = nullptr;
+  QPushButton* cmdProcess = nullptr;
+  QPushButton* cmdAddFiles = nullptr;
+  QPushButton* cmdSave = nullptr;
+  // The column of settings right of the folder chooser: the buttons above,
+  // the level boxes, the pattern and the results below. Its width is fixed.
+  QWidget* frmSettings = nullptr;
+  QGroupBox* frmInclude = nullptr;
+  QCheckBox* chkIncludeParent = nullptr;
+  QCheckBox* chkInclude1Level = nullptr;
+  QCheckBox* chkInclude2Level = nullptr;
+  QCheckBox* chkInclude3Level = nullptr;
+  QCheckBox* chkIncludeSubdirectories = nullptr;
+  QLabel* lblFileType = nullptr;
+  PatternBox* cmbFileType = nullptr;
+  ResultsPanel* frmResults = nullptr;
+
+  // The list area below the settings: the list, with room beside it (a
+  // horizontal splitter) and below it (a vertical layout) for more panes.
+  QWidget* frmListArea = nullptr;
+  QSplitter* splListArea = nullptr;
+  ListView* rtxList = nullptr;
+  // Between the settings and the list area.
+  QSplitter* splList = nullptr;
+
+  QMenu* mnuFile = nullptr;
+  QAction* mnuProcess = nullptr;
+  QAction* mnuAppend = nullptr;
+  QAction* mnuSave = nullptr;
+  QAction* mnuSaveAs = nullptr;
+  QAction* mnuExit = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* mnuHelp2 = nullptr;
+  QAction* mnuAbout = nullptr;
+};
+
+}  // namespace vorandelix::windows

@@ -1,0 +1,97 @@
+#include "PatternBox.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScopedValueRollback>
+
+#include "BuildWords.h"
+#include "WindowWords.h"
+#include "Paths.h"
+#include "engine/FilePattern.h"
+
+namespace vorandelix::windows {
+namespace {
+
+const char* const kPatterns[] = {
+    "*.jpg", "*.gif", "*.bmp", "*.tif", "*.avi", "*.mpg", "*.mpeg", "*.png",
+    "*.lwf", "*.pcx", "*.tga", "*.pcd", "*.ras", "*.rle", "*.dib", "*.ico",
+    "*.cur", "*.ani", "*.wav", "*.mid", "*.rmi", "*.aif", "*.wmf", "*.emf",
+    "*.ppm", "*.pgm", "*.iff", "*.lbm", "*.psd", "*.cpt", "*.clp", "*.eps",
+    "*.cam", "*.mov", "*.g3",  "*.*"};
+
+}  // namespace
+
+QValidator::State PatternValidator::validate(QString& input, int&) const {
+  return engine::FilePattern::Parse(ToUtf8(input.trimmed())) ? Acceptable : Intermediate;
+}
+
+PatternBox::PatternBox(QWidget* parent) : QComboBox(parent) {
+  setObjectName(QStringLiteral("cmbFileType"));
+  setToolTip(WindowWords::tr("Select which types of files are included"));
+  setEditable(true);
+  // Typed patterns are checked before they become entries.
+  setInsertPolicy(QComboBox::NoInsert);
+  // Inline completion would turn a typed "*.TXT" into a longer entry that
+  // merely starts the same way; the pattern used must be the one typed.
+  setCompleter(nullptr);
+  setMaxVisibleItems(16);
+  lineEdit()->setValidator(new PatternValidator(this));
+  for (const char* pattern : kPatterns) addItem(QLatin1String(pattern));
+  setCurrentIndex(0);
+  setEditText(itemText(0));
+
+  // Leaving the field commits a pattern; one that is not (yet) a pattern
+  // stays typed, without a message box that would eat the click that left
+  // the field. Enter, or a build that would use it, says what is wrong.
+  connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { Commit(); });
+  lineEdit()->installEventFilter(this);
+}
+
+QString PatternBox::Pattern() const {
+  const int index = currentIndex();
+  return index < 0 ? QString() : itemText(index);
+}
+
+bool PatternBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Commit();
+      return true;
+    }
+  }
+  return QComboBox::eventFilter(watched, event);
+}
+
+bool PatternBox::Commit() {
+  if (committing_) return true;
+  const QScopedValueRollback<bool> guard(committing_, true);
+  const int selected = currentIndex();
+  const QString typed = currentText().trimmed();
+  if (selected >= 0 && itemText(selected) == typed) {
+    setEditText(typed);
+    return true;
+  }
+  const int existing = findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (existing >= 0) {
+    setCurrentIndex(existing);
+    setEditText(typed);
+    return true;
+  }
+  engine::PatternProblem problem = engine::PatternProblem::None;
+  if (!engine::FilePattern::Parse(ToUtf8(typed), &problem)) {
+    const QString previous = selected >= 0 ? itemText(selected) : QString();
+    setEditText(previous);
+    QMessageBox::warning(window(), WindowWords::tr("Vorandelix"),
+                         BuildWords::Pattern(problem, typed) + QLatin1Char('\n') +
+                             WindowWords::tr("The file type stays %1.").arg(previous));
+    return false;
+  }
+  addItem(typed);
+  setCurrentIndex(count() - 1);
+  setEditText(typed);
+  return true;
+}
+
+}  // namespace vorandelix::windows

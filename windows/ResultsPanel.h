@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QString>
+#include <QStringList>
+
+#include "engine/EngineView.h"
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace vorandelix::windows {
+
+// "Results:": the figures of the list on screen (`lblStats`) and, below
+// them, what went wrong in the last build, one problem a line
+// (`txtProblems`). Its width is its own: a long line wraps and the
+// problems scroll inside the frame, so nothing around it moves.
+class ResultsPanel final : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  explicit ResultsPanel(QWidget* parent = nullptr);
+
+  // What the panel shows, to be shown again when the list it describes
+  // comes back (by Undo or Redo).
+  struct Shown {
+    QString statistics;
+    QStringList problems;
+  };
+  Shown Current() const;
+  void Show(const Shown& shown);
+
+  // The report of a build that ended. A build that made no list says so in
+  // words of their own, and the figures stay those of the list that stays.
+  void ShowBuild(const engine::BuildReport& report);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLabel* lblStats_ = nullptr;
+  QPlainTextEdit* txtProblems_ = nullptr;
+};
+
+}  // namespace vorandelix::windows
