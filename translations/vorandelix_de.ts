@@ -386,8 +386,28 @@ Die Ordnerliste bleibt bei %3.</translation>
         <translation>Vorandelix - %1</translation>
     </message>
     <message>
-        <source>The folder &quot;%1&quot; cannot be opened: %2.</source>
-        <translation>Der Ordner „%1“ kann nicht geöffnet werden: %2.</translation>
+        <source>it gave no answer within %1 seconds</source>
+        <translation>er hat innerhalb von %1 Sekunden nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>another folder is still being opened</source>
+        <translation>ein anderer Ordner wird noch geöffnet</translation>
+    </message>
+    <message>
+        <source>The list has changes that have not been saved.</source>
+        <translation>Die Liste hat Änderungen, die noch nicht gespeichert sind.</translation>
+    </message>
+    <message>
+        <source>Save the list before closing Vorandelix?</source>
+        <translation>Die Liste speichern, bevor Vorandelix geschlossen wird?</translation>
+    </message>
+    <message>
+        <source>No list was made.</source>
+        <translation>Es wurde keine Liste erstellt.</translation>
+    </message>
+    <message>
+        <source>No list was made: %1</source>
+        <translation>Es wurde keine Liste erstellt: %1</translation>
     </message>
 </context>
 </TS>

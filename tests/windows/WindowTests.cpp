@@ -1824,8 +1824,9 @@ void WindowTests::language() {
   const vorandelix::windows::Language language{QLocale(locale)};
   QCOMPARE(language.Translated(), translated);
   FakeSetup setup(1, 1);
-  QCOMPARE(setup.window.cmdProcess->text(), newList);
-  QCOMPARE(setup.window.mnuFile->title(), fileMenu);
+  const Ui ui(setup.window);
+  QCOMPARE(ui.cmdProcess->text(), newList);
+  QCOMPARE(ui.mnuFile->title(), fileMenu);
   QCOMPARE(vorandelix::windows::HelpTitle(), helpTitle);
   QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
 }
