@@ -47,12 +47,44 @@ class Pattern {
         canBegin_[static_cast<unsigned char>(form.front())] = true;
       }
     }
+    // Most names are found by ASCII text: then the bytes, folded, skip
+    // ahead as far as the text allows (Boyer-Moore-Horspool), forward by
+    // the last byte, backward by the first.
+    for (unsigned c = 0; c < 256; ++c) {
+      fold_[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    const QByteArray bytes = text.toUtf8();
+    ascii_ = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii_ && !bytes.isEmpty()) {
+      for (const char c : bytes) folded_ += Fold(c);
+      const std::size_t length = folded_.size();
+      std::array<std::size_t, 256> ahead;
+      std::array<std::size_t, 256> back;
+      ahead.fill(length);
+      back.fill(length);
+      for (std::size_t i = 0; i + 1 < length; ++i) {
+        ahead[static_cast<unsigned char>(folded_[i])] = length - 1 - i;
+      }
+      for (std::size_t i = length - 1; i >= 1; --i) back[static_cast<unsigned char>(folded_[i])] = i;
+      for (unsigned c = 0; c < 256; ++c) {
+        skipAhead_[c] = ahead[static_cast<unsigned char>(fold_[c])];
+        skipBack_[c] = back[static_cast<unsigned char>(fold_[c])];
+      }
+    }
   }
 
   bool IsEmpty() const { return characters_.empty(); }
 
   // The first match that begins at `from` or after it.
   std::optional<Match> FindForward(std::string_view text, std::size_t from) const {
+    if (ascii_) {
+      const std::size_t length = folded_.size();
+      for (std::size_t at = from; at + length <= text.size();
+           at += skipAhead_[static_cast<unsigned char>(text[at + length - 1])]) {
+        if (EqualsFolded(text, at)) return Match{at, at + length};
+      }
+      return std::nullopt;
+    }
     for (std::size_t at = from; at < text.size(); ++at) {
       if (!canBegin_[static_cast<unsigned char>(text[at])]) continue;
       if (const std::optional<std::size_t> end = MatchAt(text, at)) return Match{at, *end};
@@ -62,6 +94,17 @@ class Pattern {
 
   // The last match that begins before `before`.
   std::optional<Match> FindBackward(std::string_view text, std::size_t before) const {
+    if (ascii_) {
+      const std::size_t length = folded_.size();
+      if (before == 0 || text.size() < length) return std::nullopt;
+      std::size_t at = std::min(before - 1, text.size() - length);
+      while (true) {
+        if (EqualsFolded(text, at)) return Match{at, at + length};
+        const std::size_t skip = skipBack_[static_cast<unsigned char>(text[at])];
+        if (skip > at) return std::nullopt;
+        at -= skip;
+      }
+    }
     for (std::size_t at = std::min(before, text.size()); at-- > 0;) {
       if (!canBegin_[static_cast<unsigned char>(text[at])]) continue;
       if (const std::optional<std::size_t> end = MatchAt(text, at)) return Match{at, *end};
@@ -70,6 +113,15 @@ class Pattern {
   }
 
  private:
+  char Fold(char c) const { return fold_[static_cast<unsigned char>(c)]; }
+
+  bool EqualsFolded(std::string_view text, std::size_t at) const {
+    for (std::size_t i = 0; i < folded_.size(); ++i) {
+      if (Fold(text[at + i]) != folded_[i]) return false;
+    }
+    return true;
+  }
+
   std::optional<std::size_t> MatchAt(std::string_view text, std::size_t at) const {
     for (const std::vector<std::string>& forms : characters_) {
       // The forms of one character are whole UTF-8 sequences, none the
@@ -85,6 +137,11 @@ class Pattern {
 
   std::vector<std::vector<std::string>> characters_;
   std::array<bool, 256> canBegin_{};
+  bool ascii_ = false;
+  std::string folded_;
+  std::array<char, 256> fold_{};
+  std::array<std::size_t, 256> skipAhead_{};
+  std::array<std::size_t, 256> skipBack_{};
 };
 
 }  // namespace

@@ -305,6 +305,9 @@ class PreviewFindTests : public QObject {
                         Qt::NoModifier);
     QTest::keyClicks(find.bar->txtFind, QStringLiteral("lfarbe"));
     QCOMPARE(find.Selected(), std::make_pair(4L, QStringLiteral("Ölfarbe")));
+    QTest::keyClick(find.bar->txtFind, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(find.Selected(), std::make_pair(4L, QStringLiteral("Ölfarbe")));
+    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("Went on from the bottom"));
   }
 
   void NotFoundSaysSoAndKeepsThePlace() {
