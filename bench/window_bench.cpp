@@ -25,7 +25,7 @@
 //                                4000 x 3000 JPEG on its last line: from a
 //                                key that moves the caret there (Down) to the
 //                                picture on screen: key (the key's handling
-//                                and the list's repaint), shown; ask, what a
+//                                and the list's repaint), shown; ask_us, what a
 //                                caret move adds for the preview (the line
 //                                read and the picture asked for); picture,
 //                                from asked for to shown; keys, the longest
@@ -346,8 +346,8 @@ int PreviewRun(int lines) {
     });
     longest = std::max(longest, seconds);
   }
-  std::printf("key=%.4f shown=%.3f ask=%.6f picture=%.3f keys=%.4f lines=%d size=%dx%d\n", key,
-              seen, ask, picture, longest, view->lines() - 1, size.width(), size.height());
+  std::printf("key=%.4f shown=%.3f ask_us=%.2f picture=%.3f keys=%.4f lines=%d size=%dx%d\n", key,
+              seen, ask * 1e6, picture, longest, view->lines() - 1, size.width(), size.height());
   stage = "closing the window";
   return 0;
 }

@@ -57,6 +57,10 @@ class PreviewPane final : public QFrame {
   // The words for a reason.
   static QString ReasonWords(Reason reason);
 
+  // Room for a picture beside the list; a splitter can still close it.
+  QSize sizeHint() const override { return {320, 240}; }
+  QSize minimumSizeHint() const override { return {120, 90}; }
+
  public slots:
   // Shows the file named by `line`, a line of the list (its line end, if
   // any, is not part of the name). An empty line shows nothing.
