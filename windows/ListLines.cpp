@@ -48,4 +48,14 @@ QString OpenWords(OpenResult result, const QString& line) {
   return {};
 }
 
+void OpenOnDoubleClick(QsciScintilla& list, QObject* context,
+                       std::function<void(const QString& words)> tell) {
+  QObject::connect(&list, &QsciScintilla::SCN_DOUBLECLICK, context,
+                   [&list, tell = std::move(tell)](int, int line, int) {
+                     const QString text = LineText(list, line);
+                     const QString words = OpenWords(OpenListedFile(text), text);
+                     if (!words.isEmpty()) tell(words);
+                   });
+}
+
 }  // namespace vorandelix::windows

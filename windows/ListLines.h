@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QsciScintilla;
 
 namespace vorandelix::windows {
@@ -26,5 +29,11 @@ OpenResult OpenListedFile(const QString& line);
 
 // What the window says when a file could not be opened; empty when it was.
 QString OpenWords(OpenResult result, const QString& line);
+
+// Opens the file of a line the user double-clicks in `list`; `tell` gets
+// the words to show when it cannot be opened. The connection lasts as long
+// as `context`.
+void OpenOnDoubleClick(QsciScintilla& list, QObject* context,
+                       std::function<void(const QString& words)> tell);
 
 }  // namespace vorandelix::windows

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -96,6 +97,17 @@ struct Pane {
   }
   QLabel* Label(const char* name) const { return pane.findChild<QLabel*>(QLatin1String(name)); }
   PreviewPane pane;
+};
+
+// Takes the place of the system's program for files.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+
+ public:
+  QList<QUrl> opened;
 };
 
 }  // namespace
@@ -270,6 +282,35 @@ class PreviewFindTests : public QObject {
 
     QTest::keyClick(list, Qt::Key_Down);  // the empty line after the last
     QTRY_VERIFY(preview->ShownLine().isEmpty());
+  }
+
+  // A double-click on a line opens its file in the system's program for
+  // it; a line that names no file says so and opens nothing. (The editor's
+  // double-click itself is the real-window tests' part: offscreen, the
+  // test's clicks come too far apart in its clock to make one.)
+  void DoubleClickOpensTheLinesFile() {
+    const QString picture = folder_.filePath(QStringLiteral("colours.png"));
+    QVERIFY(HalfAndHalf(8, 8).save(picture));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    ListView list;
+    QStringList told;
+    vorandelix::windows::OpenOnDoubleClick(list, &list,
+                                           [&](const QString& words) { told << words; });
+    list.ReplaceAll(("some notes\n" + picture + "\n" + folder_.filePath("gone.png") + "\n" +
+                     folder_.path() + "\n")
+                        .toStdString());
+    emit list.SCN_DOUBLECLICK(0, 1, 0);
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(picture)});
+    QVERIFY(told.isEmpty());
+
+    for (int line : {2, 0, 3}) emit list.SCN_DOUBLECLICK(0, line, 0);
+    QCOMPARE(catcher.opened.size(), 1);
+    QCOMPARE(told.size(), 3);
+    QVERIFY(told.at(0).contains(QLatin1String("gone.png")));
+    QVERIFY(told.at(1).contains(QLatin1String("some notes")));
+    QVERIFY(told.at(2).contains(folder_.path()));  // a folder is not a file to open
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   }
 
   // --- Find ---
