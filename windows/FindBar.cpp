@@ -157,15 +157,20 @@ FindBar::FindBar(QsciScintilla& list, QWidget* parent) : QWidget(parent), list_(
   label->setBuddy(txtFind);
   cmdFindNext = new QToolButton(this);
   cmdFindNext->setObjectName(QStringLiteral("cmdFindNext"));
-  cmdFindNext->setText(tr("&Next"));
+  // Arrows rather than words leave the room for the words about the search.
+  cmdFindNext->setArrowType(Qt::DownArrow);
+  cmdFindNext->setAccessibleName(tr("Next"));
   cmdFindNext->setToolTip(tr("Find the next place (F3)"));
   cmdFindPrevious = new QToolButton(this);
   cmdFindPrevious->setObjectName(QStringLiteral("cmdFindPrevious"));
-  cmdFindPrevious->setText(tr("&Previous"));
+  cmdFindPrevious->setArrowType(Qt::UpArrow);
+  cmdFindPrevious->setAccessibleName(tr("Previous"));
   cmdFindPrevious->setToolTip(tr("Find the previous place (Shift+F3)"));
   lblFindState = new QLabel(this);
   lblFindState->setObjectName(QStringLiteral("lblFindState"));
   lblFindState->setTextFormat(Qt::PlainText);
+  // The words take the room there is; they never widen the window.
+  lblFindState->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   cmdFindClose = new QToolButton(this);
   cmdFindClose->setObjectName(QStringLiteral("cmdFindClose"));
   cmdFindClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
@@ -176,6 +181,8 @@ FindBar::FindBar(QsciScintilla& list, QWidget* parent) : QWidget(parent), list_(
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 2, 0, 0);
   layout->addWidget(label);
+  // Room for a name in the field, before the words about the search.
+  txtFind->setMinimumWidth(txtFind->fontMetrics().averageCharWidth() * 14);
   layout->addWidget(txtFind, 1);
   layout->addWidget(cmdFindNext);
   layout->addWidget(cmdFindPrevious);
@@ -289,9 +296,11 @@ void FindBar::Find(Direction direction, bool fromSelectionStart) {
   // user is typing.
   list_.SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(found->start),
                       static_cast<long>(found->end));
+  // Said when the search went past one end of the list and went on from
+  // the other.
   if (wrapped) {
-    lblFindState->setText(direction == Direction::Forward ? tr("Went on from the top")
-                                                          : tr("Went on from the bottom"));
+    lblFindState->setText(direction == Direction::Forward ? tr("From the top")
+                                                          : tr("From the bottom"));
   } else {
     lblFindState->clear();
   }

@@ -328,10 +328,10 @@ class PreviewFindTests : public QObject {
     QVERIFY(find.bar->lblFindState->text().isEmpty());
     QTest::keyClick(find.bar->txtFind, Qt::Key_F3);
     QCOMPARE(find.Selected(), std::make_pair(0L, QStringLiteral("Alpha")));
-    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("Went on from the top"));
+    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("From the top"));
     QTest::keyClick(find.bar->txtFind, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(find.Selected(), std::make_pair(2L, QStringLiteral("ALPHA")));
-    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("Went on from the bottom"));
+    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("From the bottom"));
     QTest::keyClick(find.bar->txtFind, Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(find.Selected(), std::make_pair(0L, QStringLiteral("Alpha")));
 
@@ -348,7 +348,7 @@ class PreviewFindTests : public QObject {
     QCOMPARE(find.Selected(), std::make_pair(4L, QStringLiteral("Ölfarbe")));
     QTest::keyClick(find.bar->txtFind, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(find.Selected(), std::make_pair(4L, QStringLiteral("Ölfarbe")));
-    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("Went on from the bottom"));
+    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("From the bottom"));
   }
 
   void NotFoundSaysSoAndKeepsThePlace() {
