@@ -207,6 +207,12 @@ PreviewPane::Result PreviewPane::Decode(const Request& request) {
     result.reason = Reason::Folder;
     return result;
   }
+  // Only a regular file is read: reading a pipe or a device could wait for
+  // ever, and the next picture with it.
+  if (!file.isFile()) {
+    result.reason = Reason::NotAPicture;
+    return result;
+  }
 
   QImageReader reader(line);
   reader.setAutoTransform(true);

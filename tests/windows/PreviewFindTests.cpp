@@ -17,7 +17,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "windows/FindBar.h"
 #include "windows/ListLines.h"
@@ -209,6 +212,9 @@ class PreviewFindTests : public QObject {
         << "photo.heic" << junk << "%1/photo.heic" << Reason::Unsupported << "photo.heic";
     QTest::newRow("other file") << "notes.txt" << junk << "%1/notes.txt" << Reason::NotAPicture
                                 << "notes.txt";
+    // Not a file to read: a pipe whose reader would wait for a writer.
+    QTest::newRow("pipe") << "" << QByteArray() << "%1/pipe.jpg" << Reason::NotAPicture
+                          << "pipe.jpg";
     QTest::newRow("text that is no path") << "" << QByteArray() << "holiday pictures"
                                           << Reason::NotAPath << "holiday pictures";
     QTest::newRow("relative path") << "" << QByteArray() << "photos/a.jpg" << Reason::NotAPath
@@ -232,6 +238,9 @@ class PreviewFindTests : public QObject {
       if (reason == Reason::Unreadable) QFile::setPermissions(path, QFileDevice::WriteOwner);
     }
     line.replace(QLatin1String("%1"), folder_.path());
+    if (QTest::currentDataTag() == QByteArray("pipe")) {
+      QVERIFY(::mkfifo(line.toLocal8Bit().constData(), 0600) == 0 || errno == EEXIST);
+    }
     if (shownName.isEmpty()) shownName = QFileInfo(line).fileName();
 
     Pane pane(QSize(200, 200));
