@@ -25,6 +25,21 @@
 //                                and painted: seconds, lines
 //   window_bench plain LISTFILE  the list view the window used to have: a bare
 //                                QPlainTextEdit::setPlainText: seconds, lines
+//   window_bench preview LINES   a list of LINES lines beside the preview, a
+//                                4000 x 3000 JPEG on its last line: from a
+//                                key that moves the caret there (Down) to the
+//                                picture on screen: key (the key's handling
+//                                and the list's repaint), shown; ask_us, what a
+//                                caret move adds for the preview (the line
+//                                read and the picture asked for); picture,
+//                                from asked for to shown; keys, the longest
+//                                handling of 1,000 Down presses at the top
+//   window_bench find LINES      Find in a list of LINES lines: a name on the
+//                                last line, from the top (every line read):
+//                                seconds, and the list's repaint there after:
+//                                paint; a text that is nowhere (the list read
+//                                twice, to its end and again from the top):
+//                                missing
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -41,6 +56,7 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,8 +64,13 @@
 #include <functional>
 #include <string>
 
+#include <QHBoxLayout>
+
 #include "host/Host.h"
+#include "windows/FindBar.h"
+#include "windows/ListLines.h"
 #include "windows/ListView.h"
+#include "windows/PreviewPane.h"
 #include "windows/frmVorandelix.h"
 
 namespace {
@@ -267,6 +288,157 @@ int BareRun(const QString& mode, const QString& listFile) {
   return 0;
 }
 
+// A list of `lines` paths such as the engine makes: 100 files to a folder.
+std::string MadeUpList(int lines) {
+  std::string list;
+  list.reserve(static_cast<std::size_t>(lines) * 56);
+  char line[128];
+  for (int i = 0; i < lines; ++i) {
+    const int length = std::snprintf(line, sizeof line,
+                                     "/home/alex/Pictures/2024/folder-%05d/IMG_%07d.jpg\n",
+                                     i / 100, i);
+    list.append(line, static_cast<std::size_t>(length));
+  }
+  return list;
+}
+
+int PreviewRun(int lines) {
+  QTemporaryDir folder;
+  const QString jpeg = folder.filePath(QStringLiteral("big.jpg"));
+  const QString warm = folder.filePath(QStringLiteral("warm.jpg"));
+  {
+    // A photograph-like picture: smooth colours with fine detail.
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        row[x] = qRgb((x / 16) % 256, (y / 12) % 256, ((x ^ y) * 7) % 256);
+      }
+    }
+    if (!image.save(jpeg, "JPEG", 90) || !image.scaled(400, 300).save(warm, "JPEG", 90)) return 1;
+  }
+  std::string list = MadeUpList(lines - 2);
+  list += warm.toStdString() + "\n" + jpeg.toStdString() + "\n";
+
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* view = new vorandelix::windows::ListView(&window);
+  auto* preview = new vorandelix::windows::PreviewPane(&window);
+  layout->addWidget(view, 2);
+  layout->addWidget(preview, 1);
+  vorandelix::windows::FollowCaret(*view, *preview);
+  view->ReplaceAll(list);
+  window.resize(900, 400);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  QApplication::setActiveWindow(&window);
+  view->setFocus();
+
+  // The decoder's thread started and the JPEG reader loaded: on the line
+  // before the big picture.
+  stage = "the first picture";
+  QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);  // the empty line after the last
+  QTest::keyClick(view, Qt::Key_Up);
+  QTest::keyClick(view, Qt::Key_Up);
+  while (preview->ShownLine() != warm) QTest::qWait(1);
+  stage = "the big picture";
+  QElapsedTimer clock;
+  clock.start();
+  QTest::keyClick(view, Qt::Key_Down);
+  view->viewport()->repaint();
+  const double key = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  while (preview->ShownLine() != jpeg) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  preview->repaint();
+  const double seen = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  const QSize size = preview->ShownPicture().size();
+
+  // The preview's own share: the caret's line read and the picture asked
+  // for, there, at the end of the list; then the picture alone, from being
+  // asked for to shown.
+  stage = "asking";
+  const int asks = 1000;
+  const double ask = Timed([&] {
+                       for (int i = 0; i < asks; ++i) {
+                         preview->ShowLine(vorandelix::windows::CaretLineText(*view));
+                         preview->ShowLine(warm);
+                       }
+                     }) / (2 * asks);
+  while (preview->ShownLine() != warm) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  stage = "the big picture alone";
+  clock.restart();
+  preview->ShowLine(jpeg);
+  while (preview->ShownLine() != jpeg) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  preview->repaint();
+  const double picture = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+  // Down through the list as fast as keys come: each key only reads its
+  // line and asks.
+  stage = "keys";
+  QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+  double longest = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const double seconds = Timed([&] {
+      QTest::keyClick(view, Qt::Key_Down);
+      view->viewport()->repaint();
+    });
+    longest = std::max(longest, seconds);
+  }
+  std::printf("key=%.4f shown=%.3f ask_us=%.2f picture=%.3f keys=%.4f lines=%d size=%dx%d\n", key,
+              seen, ask * 1e6, picture, longest, view->lines() - 1, size.width(), size.height());
+  stage = "closing the window";
+  return 0;
+}
+
+int FindRun(int lines) {
+  const std::string list = MadeUpList(lines);
+  char last[64];
+  std::snprintf(last, sizeof last, "img_%07d.JPG", lines - 1);  // in another case
+
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* view = new vorandelix::windows::ListView(&window);
+  auto* bar = new vorandelix::windows::FindBar(*view, &window);
+  layout->addWidget(view);
+  layout->addWidget(bar);
+  view->ReplaceAll(list);
+  window.resize(600, 400);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  bar->Open();
+
+  double paint = 0;
+  auto find = [&](const char* text) {
+    view->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0L);
+    bar->txtFind->setText(QString::fromLatin1(text));
+    bool found = false;
+    QObject::connect(bar, &vorandelix::windows::FindBar::Searched, &window,
+                     [&](bool f) { found = f; }, Qt::SingleShotConnection);
+    const double seconds = Timed([&] { bar->FindNext(); });
+    paint = Timed([&] { view->viewport()->repaint(); });
+    return std::make_pair(seconds, found);
+  };
+  stage = "Find";
+  double seconds = 1e9;
+  double missing = 1e9;
+  double shown = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const auto [s, found] = find(last);
+    if (!found || view->selectedText().compare(QLatin1String(last), Qt::CaseInsensitive) != 0) {
+      std::fprintf(stderr, "window_bench: Find did not find %s\n", last);
+      return 1;
+    }
+    seconds = std::min(seconds, s);
+    shown = std::min(shown, paint);
+    const auto [m, none] = find("no such name");
+    if (none) return 1;
+    missing = std::min(missing, m);
+  }
+  std::printf("seconds=%.3f missing=%.3f paint=%.3f lines=%d\n", seconds, missing, shown,
+              view->lines() - 1);
+  stage = "closing the window";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -286,9 +458,12 @@ int main(int argc, char* argv[]) {
       return WindowRun(mode, path);
     }
     if (mode == QLatin1String("bare") || mode == QLatin1String("plain")) return BareRun(mode, path);
+    if (mode == QLatin1String("preview")) return PreviewRun(path.toInt());
+    if (mode == QLatin1String("find")) return FindRun(path.toInt());
   }
   std::fputs(
-      "usage: window_bench window|again|append|open FOLDER | window_bench bare|plain LISTFILE\n",
+      "usage: window_bench window|again|append|open FOLDER | window_bench bare|plain LISTFILE |\n"
+      "       window_bench preview|find LINES\n",
       stderr);
   return 2;
 }

@@ -12,7 +12,14 @@
 #   - New List pressed the moment the window, started in a folder of
 #     500,000 files, is on the screen, under Xvfb with openbox
 #     (window_open_bench.sh): time against listbench's, target <= 1.5.
+# Then, on a list of 1,000,000 lines:
+#   - the preview: from a caret move onto a 4000 x 3000 JPEG to the picture
+#     on screen, and what the move adds for the preview on the window's
+#     thread;
+#   - Find: a name on the last line, from the top; a text that is nowhere.
 #   bench/window_bench.sh [BUILD_DIR] [TREES_DIR]
+# PARTS (default "build preview") picks what runs: "build" the trees,
+# "preview" the preview and Find.
 # Targets for New List of 500,000 files: window time <= 2.5 x listbench
 # (aim 2.0), window peak memory <= 9 x the list's size (aim 6). Append,
 # Save and Undo take at most about as long as the New List.
@@ -115,10 +122,33 @@ bench_tree() {
   printf '  %-44s %8s s\n' "window, Undo of that New List" "$t_undo_again"
 }
 
-make_tree "$trees/tree-200k" 200
-make_tree "$trees/tree-1m" 1000
-make_tree "$trees/tree-2m" 2000
-bench_tree "$trees/tree-200k"
-bench_tree "$trees/tree-1m"
-bench_tree "$trees/tree-2m"
-"$root/bench/window_open_bench.sh" "$build" "$trees"
+bench_preview() {
+  local lines=1000000
+  read -r key shown ask picture keys wall_p m_p < <(
+    measure key shown ask_us picture keys -- "$window_bench" preview "$lines")
+  read -r found missing paint wall_f m_f < <(
+    measure seconds missing paint -- "$window_bench" find "$lines")
+  echo "list of $lines lines, beside the preview and above the find bar"
+  printf '  %-52s %8s s\n' "preview: caret move onto a 4000x3000 JPEG to shown" "$shown"
+  printf '  %-52s %8s s\n' "  the key and the list's repaint, on the last line" "$key"
+  printf '  %-52s %8s µs\n' "  the preview's share of a caret move (read, ask)" "$ask"
+  printf '  %-52s %8s s\n' "  the picture, from asked for to shown" "$picture"
+  printf '  %-52s %8s s\n' "longest of 1,000 Down keys at the top of the list" "$keys"
+  printf '  %-52s %8s s   (target <= 0.2)\n' "Find: a name on the last line, from the top" "$found"
+  printf '  %-52s %8s s\n' "  the list's repaint there" "$paint"
+  printf '  %-52s %8s s\n' "Find: a text that is nowhere (the list twice)" "$missing"
+}
+
+parts=${PARTS:-build preview}
+if [[ " $parts " == *" build "* ]]; then
+  make_tree "$trees/tree-200k" 200
+  make_tree "$trees/tree-1m" 1000
+  make_tree "$trees/tree-2m" 2000
+  bench_tree "$trees/tree-200k"
+  bench_tree "$trees/tree-1m"
+  bench_tree "$trees/tree-2m"
+  "$root/bench/window_open_bench.sh" "$build" "$trees"
+fi
+if [[ " $parts " == *" preview "* ]]; then
+  bench_preview
+fi

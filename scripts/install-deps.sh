@@ -11,6 +11,7 @@ else
   packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev libicu-dev libgtest-dev
+    qt6-image-formats-plugins
     xvfb xauth xdotool x11-utils openbox xclip python3 feh fd-find
     desktop-file-utils time librsvg2-bin
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libqscintilla2-qt6-l10n

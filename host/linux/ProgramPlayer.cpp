@@ -1,0 +1,243 @@
+#include "host/linux/ProgramPlayer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace vorandelix::host {
+namespace {
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Starts argv[0] (a full path) detached, with `input` as its standard input,
+// through a watcher that removes `copy` once the program has ended. Returns
+// the reason it could not be started, if it could not.
+//
+// Between fork and exec only async-signal-safe calls are made: the program
+// that forks has other threads, whose locks a forked child must not touch.
+std::error_code StartWatched(const std::vector<std::string>& arguments, const std::string& input,
+                             const ListCopy& copy) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const char* const inputPath = input.c_str();
+  const char* const file = copy.file.c_str();
+  const char* const folder = copy.folder.c_str();
+
+  // The started program's exec closes the write end; an errno arriving
+  // instead says why it could not be started.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return LastError();
+
+  const pid_t first = ::fork();
+  if (first < 0) {
+    const std::error_code error = LastError();
+    ::close(report[0]);
+    ::close(report[1]);
+    return error;
+  }
+  if (first == 0) {
+    // Leaves the program's session and process group at once, so that the
+    // player neither becomes this program's child nor ends with its
+    // terminal; the watcher below is handed to init.
+    ::setsid();
+    const pid_t watcher = ::fork();
+    if (watcher != 0) {
+      if (watcher < 0) {
+        const int error = errno;
+        (void)!::write(report[1], &error, sizeof error);
+      }
+      ::_exit(0);
+    }
+    const pid_t player = ::fork();
+    if (player == 0) {
+      sigset_t none;
+      ::sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::signal(SIGPIPE, SIG_DFL);
+      ::signal(SIGCHLD, SIG_DFL);
+      const int in = ::open(inputPath, O_RDONLY);
+      const int out = ::open("/dev/null", O_WRONLY);
+      if (in >= 0) ::dup2(in, STDIN_FILENO);
+      if (out >= 0) {
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(out, STDERR_FILENO);
+      }
+      // Nothing of this program's (its display connection, its files) is
+      // handed to the player.
+      ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+      ::execv(argv[0], argv.data());
+      const int error = errno;
+      (void)!::write(report[1], &error, sizeof error);
+      ::_exit(127);
+    }
+    if (player < 0) {
+      const int error = errno;
+      (void)!::write(report[1], &error, sizeof error);
+    }
+    // The watcher keeps nothing open of this program's either.
+    ::close_range(0, ~0U, 0);
+    ::signal(SIGCHLD, SIG_DFL);
+    if (player > 0) {
+      int status = 0;
+      while (::waitpid(player, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+    ::unlink(file);
+    ::rmdir(folder);
+    ::_exit(0);
+  }
+
+  ::close(report[1]);
+  int status = 0;
+  while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
+  }
+  int error = 0;
+  ssize_t got;
+  while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof error)) return {error, std::generic_category()};
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> PlayerPrograms(bool pictures) {
+  if (pictures) return {"feh", "nsxiv", "mpv"};
+  return {"mpv", "feh", "nsxiv"};
+}
+
+std::optional<std::string> ChoosePlayerProgram(
+    bool pictures, const std::function<bool(const std::string&)>& installed) {
+  for (std::string& program : PlayerPrograms(pictures)) {
+    if (installed(program)) return std::move(program);
+  }
+  return std::nullopt;
+}
+
+std::error_code WriteListCopy(std::string_view list, const std::string& tempRoot,
+                              ListCopy& copy) {
+  std::string folder = tempRoot + "/vorandelix-play-XXXXXX";
+  // mkdtemp makes the folder with mode 0700, whatever the umask.
+  if (::mkdtemp(folder.data()) == nullptr) return LastError();
+  std::string file = folder + "/list.txt";
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    const std::error_code error = LastError();
+    ::rmdir(folder.c_str());
+    return error;
+  }
+  const bool written = WriteAll(fd, list);
+  std::error_code error = written ? std::error_code() : LastError();
+  if (::close(fd) != 0 && !error) error = LastError();
+  if (error) {
+    ::unlink(file.c_str());
+    ::rmdir(folder.c_str());
+    return error;
+  }
+  copy = {std::move(folder), std::move(file)};
+  return {};
+}
+
+void RemoveListCopy(const ListCopy& copy) {
+  ::unlink(copy.file.c_str());
+  ::rmdir(copy.folder.c_str());
+}
+
+ProgramPlayer::ProgramPlayer(std::string searchPath, std::string tempRoot)
+    : searchPath_(std::move(searchPath)), tempRoot_(std::move(tempRoot)) {}
+
+std::string ProgramPlayer::Find(const std::string& program) const {
+  std::string_view folders = searchPath_;
+  while (true) {
+    const std::size_t end = folders.find(':');
+    const std::string_view folder = folders.substr(0, end);
+    // An empty entry would mean the current folder, which is no place to
+    // take a program from.
+    if (!folder.empty() && folder.front() == '/') {
+      std::string path = std::string(folder) + "/" + program;
+      struct stat info {};
+      if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+          ::access(path.c_str(), X_OK) == 0) {
+        return path;
+      }
+    }
+    if (end == std::string_view::npos) return {};
+    folders.remove_prefix(end + 1);
+  }
+}
+
+PlayOutcome ProgramPlayer::Play(std::string_view list) {
+  PlayOutcome outcome;
+  const bool pictures = HasPictureLine(list);
+  std::string path;
+  const std::optional<std::string> program =
+      ChoosePlayerProgram(pictures, [&](const std::string& name) {
+        path = Find(name);
+        return !path.empty();
+      });
+  if (!program) {
+    outcome.result = PlayOutcome::Result::NoPlayer;
+    outcome.candidates = PlayerPrograms(pictures);
+    return outcome;
+  }
+  outcome.program = *program;
+
+  ListCopy copy;
+  if (const std::error_code error = WriteListCopy(list, tempRoot_, copy)) {
+    outcome.result = PlayOutcome::Result::Failed;
+    outcome.error = error;
+    return outcome;
+  }
+  std::vector<std::string> arguments{path};
+  std::string input = "/dev/null";
+  if (*program == "feh") {
+    // Pictures larger than the screen are shown whole.
+    arguments.insert(arguments.end(), {"--scale-down", "--filelist", copy.file});
+  } else if (*program == "nsxiv") {
+    arguments.push_back("-i");
+    input = copy.file;
+  } else {
+    // A window of its own even for sound, so that there is something to
+    // close; it ends after the list.
+    arguments.insert(arguments.end(),
+                     {"--player-operation-mode=pseudo-gui", "--playlist=" + copy.file});
+  }
+  if (const std::error_code error = StartWatched(arguments, input, copy)) {
+    RemoveListCopy(copy);
+    outcome.result = PlayOutcome::Result::Failed;
+    outcome.error = error;
+    return outcome;
+  }
+  outcome.result = PlayOutcome::Result::Started;
+  return outcome;
+}
+
+std::unique_ptr<Player> MakePlayer() {
+  const char* path = std::getenv("PATH");
+  const char* temp = std::getenv("TMPDIR");
+  return std::make_unique<ProgramPlayer>(
+      path != nullptr && *path != '\0' ? path : "/usr/local/bin:/usr/bin:/bin",
+      temp != nullptr && *temp == '/' ? temp : "/tmp");
+}
+
+}  // namespace vorandelix::host

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "host/Player.h"
+
+namespace vorandelix::host {
+
+// The slideshow programs of a Linux desktop, in the order they are tried:
+// the image viewers feh and nsxiv, then mpv, which plays pictures, videos
+// and sound alike. A list without a picture goes to mpv first.
+std::vector<std::string> PlayerPrograms(bool pictures);
+
+// The first of PlayerPrograms(pictures) that `installed` says is there.
+std::optional<std::string> ChoosePlayerProgram(
+    bool pictures, const std::function<bool(const std::string&)>& installed);
+
+// A private copy of a list: a file of its own in a folder of its own, which
+// only the user can read.
+struct ListCopy {
+  std::string folder;
+  std::string file;
+};
+
+// Writes `list` byte for byte to a new private folder (mode 0700) in
+// `tempRoot`, as a file of mode 0600.
+std::error_code WriteListCopy(std::string_view list, const std::string& tempRoot,
+                              ListCopy& copy);
+void RemoveListCopy(const ListCopy& copy);
+
+// Plays the list with the first installed slideshow program found in the
+// folders of `searchPath` (in the form of PATH), from a private copy kept in
+// `tempRoot`.
+//
+// The program is started detached, in a session of its own, by a small
+// watcher process that waits for it and then removes the copy: the copy
+// lives exactly as long as the program that reads it (feh also writes its
+// file list back when it ends), whether or not this program is still
+// running.
+class ProgramPlayer final : public Player {
+ public:
+  ProgramPlayer(std::string searchPath, std::string tempRoot);
+  PlayOutcome Play(std::string_view list) override;
+
+  // The full path of `program` in the search path, or empty.
+  std::string Find(const std::string& program) const;
+
+ private:
+  std::string searchPath_;
+  std::string tempRoot_;
+};
+
+}  // namespace vorandelix::host

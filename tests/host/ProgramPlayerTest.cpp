@@ -1,0 +1,213 @@
+// Playing a list on Linux: which program plays it, the private copy it reads,
+// and the copy's removal once the program has ended. The "installed"
+// programs are small shell scripts in a folder of the test's own, which
+// report what they were given.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "host/linux/ProgramPlayer.h"
+
+namespace vorandelix::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ChoiceCase {
+  std::set<std::string> installed;
+  bool pictures;
+  std::optional<std::string> chosen;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+  *out << (c.pictures ? "pictures," : "no pictures,");
+  for (const std::string& program : c.installed) *out << " " << program;
+}
+
+class ChoosePlayerTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ChoosePlayerTest, FirstInstalledInTheListsOrder) {
+  const ChoiceCase& c = GetParam();
+  EXPECT_EQ(ChoosePlayerProgram(c.pictures,
+                                [&](const std::string& name) { return c.installed.count(name) > 0; }),
+            c.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installed, ChoosePlayerTest,
+    ::testing::Values(
+        ChoiceCase{{"feh", "nsxiv", "mpv"}, true, "feh"},
+        ChoiceCase{{"nsxiv", "mpv"}, true, "nsxiv"},
+        ChoiceCase{{"mpv"}, true, "mpv"},
+        ChoiceCase{{}, true, std::nullopt},
+        // A list without a picture (videos, sound) goes to mpv first.
+        ChoiceCase{{"feh", "nsxiv", "mpv"}, false, "mpv"},
+        ChoiceCase{{"feh", "nsxiv"}, false, "feh"},
+        ChoiceCase{{"nsxiv"}, false, "nsxiv"},
+        ChoiceCase{{}, false, std::nullopt},
+        ChoiceCase{{"sxiv", "eog"}, true, std::nullopt}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) {
+      std::string name = info.param.pictures ? "Pictures" : "NoPictures";
+      for (const std::string& program : info.param.installed) name += "_" + program;
+      return info.param.installed.empty() ? name + "_none" : name;
+    });
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class ProgramPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/vorandelix-player-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    root_ = name;
+    fs::create_directory(root_ / "bin");
+    fs::create_directory(root_ / "temp");
+    fs::create_directory(root_ / "seen");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // An "installed" program: a script that writes its arguments, its standard
+  // input, the copy of the list and the copy's and its folder's modes into
+  // seen/, then waits until seen/end exists, so that the test can look at
+  // the copy while the program runs.
+  void Install(const std::string& program) {
+    const fs::path script = root_ / "bin" / program;
+    std::ofstream(script) << "#!/bin/sh\n"
+                          << "seen='" << (root_ / "seen").string() << "'\n"
+                          << "printf '%s\\n' \"$@\" > \"$seen/args.tmp\"\n"
+                          << "cat > \"$seen/stdin\"\n"
+                          << "for a in \"$@\"; do case \"$a\" in\n"
+                          << "  --playlist=*) list=${a#--playlist=} ;;\n"
+                          << "  -*) ;;\n"
+                          << "  *) list=$a ;;\n"
+                          << "esac; done\n"
+                          << "if [ -n \"$list\" ]; then cp \"$list\" \"$seen/copy\";"
+                          << " stat -c %a \"$list\" \"$(dirname \"$list\")\" > \"$seen/modes\"; fi\n"
+                          << "mv \"$seen/args.tmp\" \"$seen/args\"\n"
+                          << "while [ ! -e \"$seen/end\" ]; do sleep 0.02; done\n";
+    fs::permissions(script, fs::perms::owner_all);
+  }
+
+  ProgramPlayer MakePlayer() const {
+    return ProgramPlayer("/nonexistent:" + (root_ / "bin").string(), (root_ / "temp").string());
+  }
+
+  // Waits (at most 20 s) until `done` holds.
+  template <typename Done>
+  static bool WaitFor(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
+  std::string Seen(const std::string& name) const { return ReadFile(root_ / "seen" / name); }
+  bool TempIsEmpty() const { return fs::is_empty(root_ / "temp"); }
+  void EndProgram() const { std::ofstream(root_ / "seen" / "end") << ""; }
+
+  fs::path root_;
+};
+
+TEST_F(ProgramPlayerTest, PlaysAPrivateCopyThatIsRemovedWhenTheProgramEnds) {
+  Install("feh");
+  Install("mpv");
+  // The list as shown: edited, unsaved, a name with spaces and letters
+  // beyond ASCII, no line end after the last line.
+  const std::string list = "/p/a b.jpg\n/p/Ölfarbe.png\n\n/m/c.mp3";
+  const PlayOutcome outcome = MakePlayer().Play(list);
+  ASSERT_EQ(outcome.result, PlayOutcome::Result::Started) << outcome.error.message();
+  EXPECT_EQ(outcome.program, "feh");
+
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(root_ / "seen" / "args"); }));
+  EXPECT_EQ(Seen("copy"), list);
+  EXPECT_EQ(Seen("modes"), "600\n700\n");
+  const std::string args = Seen("args");
+  EXPECT_NE(args.find("--filelist\n" + (root_ / "temp").string() + "/vorandelix-play-"),
+            std::string::npos)
+      << args;
+  EXPECT_FALSE(TempIsEmpty());
+
+  EndProgram();
+  EXPECT_TRUE(WaitFor([&] { return TempIsEmpty(); })) << "the copy outlived the program";
+}
+
+TEST_F(ProgramPlayerTest, NsxivReadsTheListOnItsInput) {
+  Install("nsxiv");
+  const std::string list = "/p/a.jpg\n/p/b.jpg\n";
+  const PlayOutcome outcome = MakePlayer().Play(list);
+  ASSERT_EQ(outcome.result, PlayOutcome::Result::Started) << outcome.error.message();
+  EXPECT_EQ(outcome.program, "nsxiv");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(root_ / "seen" / "args"); }));
+  EXPECT_EQ(Seen("args"), "-i\n");
+  EXPECT_EQ(Seen("stdin"), list);
+  EndProgram();
+  EXPECT_TRUE(WaitFor([&] { return TempIsEmpty(); }));
+}
+
+TEST_F(ProgramPlayerTest, AListWithoutPicturesGoesToMpv) {
+  Install("feh");
+  Install("mpv");
+  const std::string list = "/m/a.mp3\n/v/b.mkv\n";
+  const PlayOutcome outcome = MakePlayer().Play(list);
+  ASSERT_EQ(outcome.result, PlayOutcome::Result::Started) << outcome.error.message();
+  EXPECT_EQ(outcome.program, "mpv");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(root_ / "seen" / "args"); }));
+  EXPECT_EQ(Seen("copy"), list);
+  EXPECT_EQ(Seen("stdin"), "");  // not the terminal's
+  EndProgram();
+  EXPECT_TRUE(WaitFor([&] { return TempIsEmpty(); }));
+}
+
+TEST_F(ProgramPlayerTest, NoneInstalledNamesWhatToInstall) {
+  // A file of that name that cannot be run is not a program.
+  std::ofstream(root_ / "bin" / "feh") << "#!/bin/sh\n";
+  PlayOutcome outcome = MakePlayer().Play("/p/a.jpg\n");
+  EXPECT_EQ(outcome.result, PlayOutcome::Result::NoPlayer);
+  EXPECT_EQ(outcome.candidates, (std::vector<std::string>{"feh", "nsxiv", "mpv"}));
+  outcome = MakePlayer().Play("/m/a.mp3\n");
+  EXPECT_EQ(outcome.candidates, (std::vector<std::string>{"mpv", "feh", "nsxiv"}));
+  EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(ProgramPlayerTest, AProgramThatCannotStartIsReportedAndLeavesNoCopy) {
+  // Executable, but neither a binary nor a script with an interpreter line.
+  const fs::path broken = root_ / "bin" / "feh";
+  std::ofstream(broken) << "\x7f" "ELF not really";
+  fs::permissions(broken, fs::perms::owner_all);
+  const PlayOutcome outcome = MakePlayer().Play("/p/a.jpg\n");
+  EXPECT_EQ(outcome.result, PlayOutcome::Result::Failed);
+  EXPECT_EQ(outcome.program, "feh");
+  EXPECT_EQ(outcome.error, std::error_code(ENOEXEC, std::generic_category()));
+  EXPECT_TRUE(WaitFor([&] { return TempIsEmpty(); }));
+}
+
+TEST_F(ProgramPlayerTest, ACopyThatCannotBeWrittenIsReported) {
+  Install("feh");
+  ProgramPlayer player("/usr/bin:" + (root_ / "bin").string(), (root_ / "no-such-folder").string());
+  const PlayOutcome outcome = player.Play("/p/a.jpg\n");
+  EXPECT_EQ(outcome.result, PlayOutcome::Result::Failed);
+  EXPECT_EQ(outcome.error, std::error_code(ENOENT, std::generic_category()));
+  EXPECT_FALSE(fs::exists(root_ / "seen" / "args"));
+}
+
+}  // namespace
+}  // namespace vorandelix::host

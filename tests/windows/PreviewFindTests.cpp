@@ -1,0 +1,427 @@
+// The preview beside the list and the find bar under it, on the offscreen
+// platform: a coloured picture shown at the size of the pane and turned by
+// its orientation tag, the latest line winning over the ones asked before,
+// the reasons a line shows no picture; finding forward, backward, around
+// the ends, in any case, and Escape giving the list the focus back.
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "windows/FindBar.h"
+#include "windows/ListLines.h"
+#include "windows/ListView.h"
+#include "windows/PreviewPane.h"
+
+using vorandelix::windows::CaretLineText;
+using vorandelix::windows::FindBar;
+using vorandelix::windows::ListView;
+using vorandelix::windows::PreviewPane;
+using Reason = vorandelix::windows::PreviewPane::Reason;
+
+Q_DECLARE_METATYPE(Reason)
+
+namespace {
+
+const QColor kRed(220, 20, 20);
+const QColor kBlue(20, 20, 220);
+
+// A picture whose left half is red and right half blue.
+QImage HalfAndHalf(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(kBlue);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width / 2; ++x) image.setPixelColor(x, y, kRed);
+  }
+  return image;
+}
+
+// The picture as a JPEG whose orientation tag (EXIF, 0x0112) says `orientation`.
+QByteArray JpegWithOrientation(const QImage& image, quint16 orientation) {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpg");
+  writer.setQuality(95);
+  writer.write(image);
+  // APP1 "Exif": a little-endian TIFF header and one IFD with one entry.
+  QByteArray tiff("II*\0\x08\0\0\0", 8);
+  const char ifd[] = {1, 0,                       // one entry
+                      0x12, 0x01, 3, 0, 1, 0, 0, 0,  // orientation, SHORT, 1 value
+                      static_cast<char>(orientation), 0, 0, 0,
+                      0, 0, 0, 0};  // no next IFD
+  tiff.append(ifd, sizeof ifd);
+  QByteArray app1("Exif\0\0", 6);
+  app1.append(tiff);
+  const int length = app1.size() + 2;
+  QByteArray segment("\xFF\xE1", 2);
+  segment.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
+  segment.append(app1);
+  jpeg.insert(2, segment);  // right after the start of image
+  return jpeg;
+}
+
+bool Write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool Near(QColor a, QColor b) {
+  return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 &&
+         qAbs(a.blue() - b.blue()) < 40;
+}
+
+// The pane on its own window, its picture area `box` (the pane's margins
+// and frame around it).
+struct Pane {
+  explicit Pane(QSize box) {
+    pane.resize(box + QSize(12, 12) + QSize(2 * pane.frameWidth(), 2 * pane.frameWidth()));
+    pane.show();
+  }
+  // Asks for `line` and waits until a result is on screen.
+  bool Show(const QString& line) {
+    QSignalSpy shown(&pane, &PreviewPane::Shown);
+    pane.ShowLine(line);
+    return shown.count() > 0 || shown.wait(5000);
+  }
+  QLabel* Label(const char* name) const { return pane.findChild<QLabel*>(QLatin1String(name)); }
+  PreviewPane pane;
+};
+
+// Takes the place of the system's program for files.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+
+ public:
+  QList<QUrl> opened;
+};
+
+}  // namespace
+
+class PreviewFindTests : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(folder_.isValid()); }
+
+  void ColouredPictureShowsAtTheSizeOfThePane() {
+    const QString path = folder_.filePath(QStringLiteral("colours.png"));
+    QVERIFY(HalfAndHalf(800, 600).save(path));
+    Pane pane(QSize(200, 200));
+    QVERIFY(pane.Show(path));
+    QCOMPARE(pane.pane.ShownReason(), Reason::None);
+    const QImage shown = pane.pane.ShownPicture();
+    // Decoded at the size shown, its shape kept.
+    QCOMPARE(shown.size() / shown.devicePixelRatio(), QSize(200, 150));
+    // On the screen: red on the left, blue on the right, no text.
+    const QImage screen = pane.pane.grab().toImage();
+    const QPoint middle = pane.pane.rect().center();
+    QVERIFY(Near(screen.pixelColor(middle - QPoint(50, 0)), kRed));
+    QVERIFY(Near(screen.pixelColor(middle + QPoint(50, 0)), kBlue));
+    QVERIFY(!pane.Label("lblFileName")->isVisible());
+    QVERIFY(!pane.Label("lblNoPicture")->isVisible());
+  }
+
+  void APictureSmallerThanThePaneIsNotEnlarged() {
+    const QString path = folder_.filePath(QStringLiteral("small.png"));
+    QVERIFY(HalfAndHalf(40, 30).save(path));
+    Pane pane(QSize(200, 200));
+    QVERIFY(pane.Show(path));
+    QCOMPARE(pane.pane.ShownPicture().size(), QSize(40, 30));
+  }
+
+  // The camera held upright: the tag says the stored picture is to be turned
+  // a quarter clockwise, so its red left half ends up on top. It is decoded
+  // to fit the pane once turned: 400 x 200 stored is 200 x 400 shown, which
+  // fits a 300 x 150 area as 75 x 150.
+  void TheOrientationTagTurnsThePicture() {
+    const QString path = folder_.filePath(QStringLiteral("upright.jpg"));
+    QVERIFY(Write(path, JpegWithOrientation(HalfAndHalf(400, 200), 6)));
+    Pane pane(QSize(300, 150));
+    QVERIFY(pane.Show(path));
+    const QImage shown = pane.pane.ShownPicture();
+    QCOMPARE(shown.size() / shown.devicePixelRatio(), QSize(75, 150));
+    QVERIFY(Near(shown.pixelColor(37, 20), kRed));
+    QVERIFY(Near(shown.pixelColor(37, 130), kBlue));
+  }
+
+  // Lines asked for while a picture is decoded: the one asked for last is
+  // shown, and nothing before it flashes by.
+  void TheLatestLineWins() {
+    QStringList paths;
+    for (const char* name : {"first.png", "second.png", "third.png"}) {
+      paths << folder_.filePath(QLatin1String(name));
+      QVERIFY(HalfAndHalf(1600, 1200).save(paths.last()));
+    }
+    Pane pane(QSize(200, 200));
+    QSignalSpy shown(&pane.pane, &PreviewPane::Shown);
+    for (const QString& path : paths) pane.pane.ShowLine(path);
+    QVERIFY(shown.wait(5000));
+    QTest::qWait(300);  // anything else would have come by now
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.at(0).at(0).toString(), paths.last());
+    QCOMPARE(pane.pane.ShownLine(), paths.last());
+    QVERIFY(!pane.pane.ShownPicture().isNull());
+
+    // Back to a line asked for before, then to an empty line: nothing shown.
+    QVERIFY(pane.Show(paths.first()));
+    QCOMPARE(pane.pane.ShownLine(), paths.first());
+    QVERIFY(pane.Show(QString()));
+    QVERIFY(pane.pane.ShownPicture().isNull());
+    QVERIFY(!pane.Label("lblPicture")->isVisible());
+    QVERIFY(!pane.Label("lblNoPicture")->isVisible());
+  }
+
+  void LinesWithoutAPicture_data() {
+    QTest::addColumn<QString>("name");       // made in the test's folder, unless empty
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("line");       // what the list line says, %1 the folder
+    QTest::addColumn<Reason>("reason");
+    QTest::addColumn<QString>("shownName");
+
+    const QByteArray junk("this is not what the name says it is\n");
+    QTest::newRow("video") << "clip.mp4" << junk << "%1/clip.mp4" << Reason::Video << "clip.mp4";
+    QTest::newRow("sound") << "song.MP3" << junk << "%1/song.MP3" << Reason::Sound << "song.MP3";
+    QTest::newRow("missing file") << "" << QByteArray() << "%1/gone.jpg" << Reason::Missing
+                                  << "gone.jpg";
+    QTest::newRow("folder") << "" << QByteArray() << "%1" << Reason::Folder << "";
+    QTest::newRow("damaged picture")
+        << "broken.jpg" << junk << "%1/broken.jpg" << Reason::Damaged << "broken.jpg";
+    // The start of a JPEG, and then nothing a decoder can use.
+    QTest::newRow("damaged after its header")
+        << "cut.jpg" << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00 and then junk", 25)
+        << "%1/cut.jpg" << Reason::Damaged << "cut.jpg";
+    QTest::newRow("picture format not shown")
+        << "photo.heic" << junk << "%1/photo.heic" << Reason::Unsupported << "photo.heic";
+    QTest::newRow("other file") << "notes.txt" << junk << "%1/notes.txt" << Reason::NotAPicture
+                                << "notes.txt";
+    // Not a file to read: a pipe whose reader would wait for a writer.
+    QTest::newRow("pipe") << "" << QByteArray() << "%1/pipe.jpg" << Reason::NotAPicture
+                          << "pipe.jpg";
+    QTest::newRow("text that is no path") << "" << QByteArray() << "holiday pictures"
+                                          << Reason::NotAPath << "holiday pictures";
+    QTest::newRow("relative path") << "" << QByteArray() << "photos/a.jpg" << Reason::NotAPath
+                                   << "photos/a.jpg";
+    // Root reads every file; the case needs a user who cannot.
+    if (::geteuid() != 0) {
+      QTest::newRow("unreadable") << "locked.jpg" << junk << "%1/locked.jpg"
+                                  << Reason::Unreadable << "locked.jpg";
+    }
+  }
+
+  void LinesWithoutAPicture() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, line);
+    QFETCH(Reason, reason);
+    QFETCH(QString, shownName);
+    if (!name.isEmpty()) {
+      const QString path = folder_.filePath(name);
+      QVERIFY(Write(path, content));
+      if (reason == Reason::Unreadable) QFile::setPermissions(path, QFileDevice::WriteOwner);
+    }
+    line.replace(QLatin1String("%1"), folder_.path());
+    if (QTest::currentDataTag() == QByteArray("pipe")) {
+      QVERIFY(::mkfifo(line.toLocal8Bit().constData(), 0600) == 0 || errno == EEXIST);
+    }
+    if (shownName.isEmpty()) shownName = QFileInfo(line).fileName();
+
+    Pane pane(QSize(200, 200));
+    QVERIFY(pane.Show(line));
+    QCOMPARE(pane.pane.ShownReason(), reason);
+    QVERIFY(pane.pane.ShownPicture().isNull());
+    // The name and why, and nothing else.
+    QCOMPARE(pane.Label("lblFileName")->text(), shownName);
+    QCOMPARE(pane.Label("lblNoPicture")->text(), PreviewPane::ReasonWords(reason));
+    QVERIFY(!PreviewPane::ReasonWords(reason).isEmpty());
+    QVERIFY(pane.Label("lblFileName")->isVisible());
+    QVERIFY(pane.Label("lblNoPicture")->isVisible());
+    QVERIFY(!pane.Label("lblPicture")->isVisible());
+  }
+
+  // The preview follows the caret through the list, and a line edited in
+  // place: only the caret's line is read.
+  void ThePreviewFollowsTheCaret() {
+    const QString picture = folder_.filePath(QStringLiteral("colours.png"));
+    QVERIFY(HalfAndHalf(80, 60).save(picture));
+    const QString missing = folder_.filePath(QStringLiteral("gone.png"));
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* list = new ListView(&window);
+    auto* preview = new PreviewPane(&window);
+    layout->addWidget(list);
+    layout->addWidget(preview);
+    vorandelix::windows::FollowCaret(*list, *preview);
+    list->ReplaceAll((picture + QLatin1Char('\n') + missing + QLatin1Char('\n')).toStdString());
+    window.resize(600, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    list->setFocus();
+    QTRY_COMPARE(preview->ShownLine(), picture);
+    QVERIFY(!preview->ShownPicture().isNull());
+    QCOMPARE(CaretLineText(*list), picture);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QTRY_COMPARE(preview->ShownLine(), missing);
+    QCOMPARE(preview->ShownReason(), Reason::Missing);
+
+    // Mending the line: "gone.png" becomes "colours.png".
+    QTest::keyClick(list, Qt::Key_End);
+    for (int i = 0; i < 8; ++i) QTest::keyClick(list, Qt::Key_Backspace);
+    QTest::keyClicks(list, QStringLiteral("colours.png"));
+    QTRY_COMPARE(preview->ShownLine(), picture);
+    QVERIFY(!preview->ShownPicture().isNull());
+
+    QTest::keyClick(list, Qt::Key_Down);  // the empty line after the last
+    QTRY_VERIFY(preview->ShownLine().isEmpty());
+  }
+
+  // A double-click on a line opens its file in the system's program for
+  // it; a line that names no file says so and opens nothing. (The editor's
+  // double-click itself is the real-window tests' part: offscreen, the
+  // test's clicks come too far apart in its clock to make one.)
+  void DoubleClickOpensTheLinesFile() {
+    const QString picture = folder_.filePath(QStringLiteral("colours.png"));
+    QVERIFY(HalfAndHalf(8, 8).save(picture));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    ListView list;
+    QStringList told;
+    vorandelix::windows::OpenOnDoubleClick(list, &list,
+                                           [&](const QString& words) { told << words; });
+    list.ReplaceAll(("some notes\n" + picture + "\n" + folder_.filePath("gone.png") + "\n" +
+                     folder_.path() + "\n")
+                        .toStdString());
+    emit list.SCN_DOUBLECLICK(0, 1, 0);
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(picture)});
+    QVERIFY(told.isEmpty());
+
+    for (int line : {2, 0, 3}) emit list.SCN_DOUBLECLICK(0, line, 0);
+    QCOMPARE(catcher.opened.size(), 1);
+    QCOMPARE(told.size(), 3);
+    QVERIFY(told.at(0).contains(QLatin1String("gone.png")));
+    QVERIFY(told.at(1).contains(QLatin1String("some notes")));
+    QVERIFY(told.at(2).contains(folder_.path()));  // a folder is not a file to open
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  }
+
+  // --- Find ---
+
+  void FindGoesForwardBackwardAndAroundInAnyCase() {
+    FindSetup find;
+    QTest::keyClick(find.list, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(find.bar->isVisible());
+    QCOMPARE(QApplication::focusWidget(), find.bar->txtFind);
+
+    QTest::keyClicks(find.bar->txtFind, QStringLiteral("alpha"));  // found as typed
+    QCOMPARE(find.Selected(), std::make_pair(0L, QStringLiteral("Alpha")));
+    QTest::keyClick(find.bar->txtFind, Qt::Key_Return);
+    QCOMPARE(find.Selected(), std::make_pair(2L, QStringLiteral("ALPHA")));
+    QVERIFY(find.bar->lblFindState->text().isEmpty());
+    QTest::keyClick(find.bar->txtFind, Qt::Key_F3);
+    QCOMPARE(find.Selected(), std::make_pair(0L, QStringLiteral("Alpha")));
+    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("From the top"));
+    QTest::keyClick(find.bar->txtFind, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(find.Selected(), std::make_pair(2L, QStringLiteral("ALPHA")));
+    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("From the bottom"));
+    QTest::keyClick(find.bar->txtFind, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(find.Selected(), std::make_pair(0L, QStringLiteral("Alpha")));
+
+    // F3 goes on finding with the focus back in the list.
+    QTest::keyClick(find.bar->txtFind, Qt::Key_Escape);
+    QTest::keyClick(find.list, Qt::Key_F3);
+    QCOMPARE(find.Selected(), std::make_pair(2L, QStringLiteral("ALPHA")));
+
+    // Letters beyond ASCII in any case.
+    QTest::keyClick(find.list, Qt::Key_F, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, find.bar->txtFind, Qt::Key_Odiaeresis, QStringLiteral("ö"),
+                        Qt::NoModifier);
+    QTest::keyClicks(find.bar->txtFind, QStringLiteral("lfarbe"));
+    QCOMPARE(find.Selected(), std::make_pair(4L, QStringLiteral("Ölfarbe")));
+    QTest::keyClick(find.bar->txtFind, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(find.Selected(), std::make_pair(4L, QStringLiteral("Ölfarbe")));
+    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("From the bottom"));
+  }
+
+  void NotFoundSaysSoAndKeepsThePlace() {
+    FindSetup find;
+    QTest::keyClick(find.list, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(find.bar->txtFind, QStringLiteral("beta"));
+    QCOMPARE(find.Selected(), std::make_pair(1L, QStringLiteral("beta")));
+    QSignalSpy searched(find.bar, &FindBar::Searched);
+    QTest::keyClicks(find.bar->txtFind, QStringLiteral("x"));
+    QCOMPARE(searched.count(), 1);
+    QCOMPARE(searched.at(0).at(0).toBool(), false);
+    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("Not found"));
+    QCOMPARE(find.Selected(), std::make_pair(1L, QStringLiteral("beta")));
+    // Nothing to find: F3 only opens the bar.
+    find.bar->txtFind->clear();
+    QTest::keyClick(find.bar->txtFind, Qt::Key_F3);
+    QVERIFY(find.bar->isVisible());
+  }
+
+  void EscapeClosesTheBarAndTheListHasTheFocus() {
+    FindSetup find;
+    // The bar sits under the list and covers none of it.
+    QTest::keyClick(find.list, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(find.bar->isVisible());
+    QVERIFY(!find.list->geometry().intersects(find.bar->geometry()));
+    QVERIFY(find.list->isVisible());
+    QTest::keyClicks(find.bar->txtFind, QStringLiteral("gamma"));
+    QTest::keyClick(find.bar->txtFind, Qt::Key_Escape);
+    QVERIFY(!find.bar->isVisible());
+    QCOMPARE(QApplication::focusWidget(), find.list);
+    // What was found stays selected, to type over or go on from.
+    QCOMPARE(find.Selected(), std::make_pair(3L, QStringLiteral("gamma")));
+  }
+
+ private:
+  // A list under which the find bar sits, with its keys on the window.
+  struct FindSetup {
+    FindSetup() {
+      auto* layout = new QVBoxLayout(&window);
+      list = new ListView(&window);
+      bar = new FindBar(*list, &window);
+      layout->addWidget(list);
+      layout->addWidget(bar);
+      window.addActions({bar->actFind, bar->actFindNext, bar->actFindPrevious});
+      list->ReplaceAll(
+          "/p/Alpha.jpg\n/p/beta.jpg\n/p/ALPHA2.jpg\n/p/gamma.jpg\n/p/\xC3\x96lfarbe.jpg\n");
+      window.resize(500, 300);
+      window.show();
+      QApplication::setActiveWindow(&window);
+      list->setFocus();
+    }
+    // The line of the selection and what is selected.
+    std::pair<long, QString> Selected() const {
+      int line = 0, index = 0;
+      list->getCursorPosition(&line, &index);
+      return {line, list->selectedText()};
+    }
+    QWidget window;
+    ListView* list;
+    FindBar* bar;
+  };
+
+  QTemporaryDir folder_;
+};
+
+QTEST_MAIN(PreviewFindTests)
+#include "PreviewFindTests.moc"
