@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "host/Host.h"
+#include "host/Player.h"
 #include "windows/Language.h"
 #include "windows/frmVorandelix.h"
 
@@ -31,7 +32,9 @@ int main(int argc, char* argv[]) {
   const auto files = vorandelix::host::MakeFileSystem();
   const auto collator = vorandelix::host::MakeTextCollator();
   const auto volumes = vorandelix::host::MakeVolumes();
+  const auto player = vorandelix::host::MakePlayer();
   vorandelix::windows::frmVorandelix window(*files, *collator, *volumes);
+  window.SetPlayer(player.get());
 
   window.show();
   return QApplication::exec();

@@ -174,6 +174,60 @@
         <source>Free software under the GNU General Public License, version 3 or later.</source>
         <translation>Freie Software unter der GNU General Public License, Version 3 oder später.</translation>
     </message>
+    <message>
+        <source>Play List</source>
+        <translation>Liste abspielen</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+</context>
+<context>
+    <name>OpenFile</name>
+    <message>
+        <source>&quot;%1&quot; is not the full path of a file.</source>
+        <translation>„%1“ ist nicht der vollständige Pfad einer Datei.</translation>
+    </message>
+    <message>
+        <source>No program could be started to open &quot;%1&quot;.</source>
+        <translation>Es konnte kein Programm gestartet werden, um „%1“ zu öffnen.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayList</name>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 oder %2</translation>
+    </message>
+    <message>
+        <source>No slideshow program is installed to play the list.
+
+Install %1 (from your system&apos;s software centre or package manager), then choose Play List again.</source>
+        <translation>Es ist kein Diashow-Programm installiert, mit dem die Liste abgespielt werden kann.
+
+Installieren Sie %1 (aus der Softwareverwaltung oder mit der Paketverwaltung Ihres Systems) und wählen Sie dann erneut „Liste abspielen“.</translation>
+    </message>
+    <message>
+        <source>Playing the list is not available on this system.
+
+Save the list, then open the saved file in your slideshow program or media player.</source>
+        <translation>Auf diesem System kann die Liste nicht abgespielt werden.
+
+Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Diashow-Programm oder Mediaplayer.</translation>
+    </message>
+    <message>
+        <source>The list could not be played: %1.</source>
+        <translation>Die Liste konnte nicht abgespielt werden: %1.</translation>
+    </message>
+    <message>
+        <source>%1 could not be started to play the list: %2.</source>
+        <translation>%1 konnte nicht gestartet werden, um die Liste abzuspielen: %2.</translation>
+    </message>
 </context>
 <context>
     <name>frmVorandelix</name>
@@ -188,6 +242,104 @@
     <message>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>vorandelix::windows::FindBar</name>
+    <message>
+        <source>Fi&amp;nd:</source>
+        <translation>Such&amp;en:</translation>
+    </message>
+    <message>
+        <source>Text to find in the list, in upper or lower case</source>
+        <translation>Text, der in der Liste gesucht wird, in Groß- oder Kleinschreibung</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Find the next place (F3)</source>
+        <translation>Die nächste Stelle suchen (F3)</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Find the previous place (Shift+F3)</source>
+        <translation>Die vorige Stelle suchen (Umschalt+F3)</translation>
+    </message>
+    <message>
+        <source>Close the find bar (Escape)</source>
+        <translation>Die Suchleiste schließen (Esc)</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Find in List...</source>
+        <translation>In Liste &amp;suchen...</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>&amp;Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Find Pre&amp;vious</source>
+        <translation>&amp;Rückwärts suchen</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
+    </message>
+    <message>
+        <source>From the top</source>
+        <translation>Von oben</translation>
+    </message>
+    <message>
+        <source>From the bottom</source>
+        <translation>Von unten</translation>
+    </message>
+</context>
+<context>
+    <name>vorandelix::windows::PreviewPane</name>
+    <message>
+        <source>This line is not the full path of a file.</source>
+        <translation>Diese Zeile ist nicht der vollständige Pfad einer Datei.</translation>
+    </message>
+    <message>
+        <source>There is no such file.</source>
+        <translation>Diese Datei gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>This is a folder, not a file.</source>
+        <translation>Dies ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read.</source>
+        <translation>Die Datei kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>A video: videos are not previewed.</source>
+        <translation>Ein Video: Für Videos gibt es keine Vorschau.</translation>
+    </message>
+    <message>
+        <source>A sound file: it has no picture.</source>
+        <translation>Eine Tondatei: Sie hat kein Bild.</translation>
+    </message>
+    <message>
+        <source>A picture in a format that cannot be shown here.</source>
+        <translation>Ein Bild in einem Format, das hier nicht angezeigt werden kann.</translation>
+    </message>
+    <message>
+        <source>The picture is damaged or incomplete.</source>
+        <translation>Das Bild ist beschädigt oder unvollständig.</translation>
+    </message>
+    <message>
+        <source>This file is not a picture.</source>
+        <translation>Diese Datei ist kein Bild.</translation>
     </message>
 </context>
 <context>
@@ -408,6 +560,26 @@ Die Ordnerliste bleibt bei %3.</translation>
     <message>
         <source>No list was made: %1</source>
         <translation>Es wurde keine Liste erstellt: %1</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Play List</source>
+        <translation>Liste abspielen</translation>
+    </message>
+    <message>
+        <source>The list is empty: there is nothing to play.</source>
+        <translation>Die Liste ist leer: Es gibt nichts abzuspielen.</translation>
+    </message>
+    <message>
+        <source>The picture of the file on the caret&apos;s line</source>
+        <translation>Das Bild der Datei in der Zeile mit der Schreibmarke</translation>
+    </message>
+    <message>
+        <source>&amp;Play List</source>
+        <translation>Liste &amp;abspielen</translation>
     </message>
 </context>
 </TS>

@@ -32,6 +32,9 @@ const KeyLine kKeyLines[] = {
     {Qt::Key_F5, QT_TRANSLATE_NOOP("HelpAbout", "New List")},
     {Qt::Key_F6, QT_TRANSLATE_NOOP("HelpAbout", "Append List")},
     {Qt::CTRL | Qt::Key_S, QT_TRANSLATE_NOOP("HelpAbout", "Save List")},
+    {Qt::Key_F9, QT_TRANSLATE_NOOP("HelpAbout", "Play List")},
+    {Qt::CTRL | Qt::Key_F, QT_TRANSLATE_NOOP("HelpAbout", "Find")},
+    {Qt::Key_F3, QT_TRANSLATE_NOOP("HelpAbout", "Find Next")},
 };
 // ---------------------------------------------------------------------------
 

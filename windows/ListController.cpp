@@ -9,6 +9,7 @@
 #include "BuildWords.h"
 #include "ListView.h"
 #include "Paths.h"
+#include "PlayWords.h"
 #include "WindowWords.h"
 #include "frmProgress.h"
 #include "host/Platform.h"
@@ -197,6 +198,24 @@ QString ListController::SavedFile() const {
   // file of that name holds the list.
   const std::string& file = engine_.ListFileName();
   return file.empty() || file != savedListFile_ ? QString() : QtPath(file);
+}
+
+void ListController::PlayList() {
+  const auto tell = [this](const QString& words) {
+    QMessageBox box(QMessageBox::Information, WindowWords::tr("Play List"), words, QMessageBox::Ok,
+                    &window_.Window());
+    box.setObjectName(QStringLiteral("msgPlayList"));
+    box.exec();
+  };
+  ListView& list = window_.List();
+  if (list.IsEmpty()) {
+    tell(WindowWords::tr("The list is empty: there is nothing to play."));
+    return;
+  }
+  const host::PlayOutcome outcome =
+      player_ != nullptr ? player_->Play(list.Text()) : host::PlayOutcome{};
+  const QString words = PlayWords(outcome);
+  if (!words.isEmpty()) tell(words);
 }
 
 void ListController::StopBuild() { stopAsked_ = true; }

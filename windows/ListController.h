@@ -12,6 +12,7 @@
 #include "engine/AddFiles.h"
 #include "engine/EngineView.h"
 #include "host/FileSystem.h"
+#include "host/Player.h"
 #include "host/TextCollator.h"
 
 class QWidget;
@@ -67,6 +68,11 @@ class ListController final : public QObject {
   bool SaveListAs();
   // The file the list was last written to; empty before the first save.
   QString SavedFile() const;
+  // Plays the list as shown, edits included, saved or not, in the user's
+  // slideshow program; says why when it cannot.
+  void PlayList();
+  // What plays the list; without one, Play List says it is not available.
+  void SetPlayer(host::Player* player) { player_ = player; }
 
   // Ends a running build at its next check, as Stop does.
   void StopBuild();
@@ -92,6 +98,7 @@ class ListController final : public QObject {
   std::unique_ptr<View> view_;
   engine::ListEngine engine_;
   frmProgress* progress_ = nullptr;
+  host::Player* player_ = nullptr;
   bool windowGone_ = false;
   bool stopAsked_ = false;
   bool committing_ = false;

@@ -15,9 +15,11 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "FindBar.h"
 #include "FolderChooser.h"
 #include "ListView.h"
 #include "PatternBox.h"
+#include "PreviewPane.h"
 #include "ResultsPanel.h"
 
 namespace vorandelix::windows {
@@ -83,6 +85,9 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser) {
   rtxList = Named(new ListView, "rtxList");
   rtxList->setToolTip(tr("This is the list of files that Vorandelix produces.  "
                                       "Right-click to edit before saving"));
+  frmPreview = Named(new PreviewPane, "frmPreview");
+  frmPreview->setToolTip(tr("The picture of the file on the caret's line"));
+  frmFind = Named(new FindBar(*rtxList), "frmFind");
 
   // --- Layout --------------------------------------------------------------
   auto* includeLayout = new QVBoxLayout(frmInclude);
@@ -132,15 +137,21 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser) {
   auto* settingsArea = Named(new QWidget, "frmTop");
   settingsArea->setLayout(top);
 
-  // The list, and room beside and below it for more panes.
+  // The list, and the preview beside it in a third of the width; dragging
+  // the bar between them to the right closes the preview, never the list.
   splListArea = Named(new QSplitter(Qt::Horizontal), "splListArea");
-  splListArea->setChildrenCollapsible(false);
   splListArea->addWidget(rtxList);
+  splListArea->addWidget(frmPreview);
+  splListArea->setCollapsible(0, false);
+  splListArea->setCollapsible(1, true);
+  splListArea->setStretchFactor(0, 2);
+  splListArea->setStretchFactor(1, 1);
   frmListArea = Named(new QWidget, "frmListArea");
   auto* listArea = new QVBoxLayout(frmListArea);
   listArea->setContentsMargins(0, 0, 0, 0);
   listArea->setSpacing(Px(45));
   listArea->addWidget(splListArea, 1);
+  listArea->addWidget(frmFind);
 
   // The settings above, the list below, and between them a bar the user
   // can drag. Both grow with the window: the folder tree shows more
@@ -164,7 +175,8 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser) {
   // --- Keyboard order ------------------------------------------------------
   QWidget* order[] = {cmdProcess,         cmdAddFiles,      cmdSave,
                       chooser->Drives(),  chooser->PathField(), chooser->Tree(),
-                      cmbFileType,        rtxList,          chkIncludeParent,
+                      cmbFileType,        rtxList,          frmFind->txtFind,
+                      chkIncludeParent,
                       chkInclude1Level,   chkInclude2Level, chkInclude3Level,
                       chkIncludeSubdirectories};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
@@ -191,11 +203,15 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser) {
   // editing the list never closes the program.
   mnuSaveAs = item(mnuFile, "mnuSaveAs", tr("Save List &As..."),
                    QKeySequence(Qt::CTRL | Qt::Key_A));
+  mnuPlay = item(mnuFile, "mnuPlay", tr("&Play List"), QKeySequence(Qt::Key_F9));
   Named(mnuFile->addSeparator(), "mnuSep1");
   mnuExit = item(mnuFile, "mnuExit", tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Z));
   mnuHelp = Named(window->menuBar()->addMenu(tr("&Help")), "mnuHelp");
   mnuHelp2 = item(mnuHelp, "mnuHelp2", tr("Help"), QKeySequence(Qt::Key_F1));
   mnuAbout = item(mnuHelp, "mnuAbout", tr("About"), QKeySequence(Qt::Key_F2));
+  // Find (Ctrl+F), Find Next (F3) and Find Previous (Shift+F3) act from
+  // anywhere in the window.
+  window->addActions({frmFind->actFind, frmFind->actFindNext, frmFind->actFindPrevious});
 
   // The client area is 8070 by 5640 twips; the menu bar comes on top.
   window->resize(Px(8070), Px(5640) + window->menuBar()->sizeHint().height());

@@ -14,9 +14,11 @@ class QWidget;
 
 namespace vorandelix::windows {
 
+class FindBar;
 class FolderChooser;
 class ListView;
 class PatternBox;
+class PreviewPane;
 class ResultsPanel;
 
 // The main window's elements, their names, captions and tooltips, the
@@ -47,11 +49,14 @@ struct MainForm {
   PatternBox* cmbFileType = nullptr;
   ResultsPanel* frmResults = nullptr;
 
-  // The list area below the settings: the list, with room beside it (a
-  // horizontal splitter) and below it (a vertical layout) for more panes.
+  // The list area below the settings: the list, the preview of the caret's
+  // line beside it (a splitter between them; only the preview can be
+  // closed), and the find bar under both, hidden until asked for.
   QWidget* frmListArea = nullptr;
   QSplitter* splListArea = nullptr;
   ListView* rtxList = nullptr;
+  PreviewPane* frmPreview = nullptr;
+  FindBar* frmFind = nullptr;
   // Between the settings and the list area.
   QSplitter* splList = nullptr;
 
@@ -60,6 +65,7 @@ struct MainForm {
   QAction* mnuAppend = nullptr;
   QAction* mnuSave = nullptr;
   QAction* mnuSaveAs = nullptr;
+  QAction* mnuPlay = nullptr;
   QAction* mnuExit = nullptr;
   QMenu* mnuHelp = nullptr;
   QAction* mnuHelp2 = nullptr;

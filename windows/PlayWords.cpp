@@ -7,7 +7,10 @@
 namespace vorandelix::windows {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("PlayList", text); }
+// The words of Play List, kept together for translators.
+struct PlayText {
+  Q_DECLARE_TR_FUNCTIONS(PlayList)
+};
 
 }  // namespace
 
@@ -18,28 +21,30 @@ QString PlayWords(const host::PlayOutcome& outcome) {
       return {};
     case Result::NoPlayer: {
       QStringList programs;
-      for (const std::string& program : outcome.candidates) programs << QString::fromStdString(program);
+      for (const std::string& program : outcome.candidates) {
+        programs << QString::fromStdString(program);
+      }
       // "feh, nsxiv or mpv"
       QString names = programs.value(0);
       if (programs.size() > 1) {
-        names = tr("%1 or %2").arg(programs.mid(0, programs.size() - 1).join(QStringLiteral(", ")),
-                                   programs.last());
+        const QString last = programs.takeLast();
+        names = PlayText::tr("%1 or %2").arg(programs.join(QStringLiteral(", ")), last);
       }
-      return tr("No slideshow program is installed to play the list.\n\n"
-                "Install %1 (from your system's software centre or package manager), "
-                "then choose Play List again.")
+      return PlayText::tr("No slideshow program is installed to play the list.\n\n"
+                          "Install %1 (from your system's software centre or package manager), "
+                          "then choose Play List again.")
           .arg(names);
     }
     case Result::NotAvailable:
-      return tr("Playing the list is not available on this system.\n\n"
-                "Save the list, then open the saved file in your slideshow program or "
-                "media player.");
+      return PlayText::tr("Playing the list is not available on this system.\n\n"
+                          "Save the list, then open the saved file in your slideshow program "
+                          "or media player.");
     case Result::Failed:
       if (outcome.program.empty()) {
-        return tr("The list could not be played: %1.")
+        return PlayText::tr("The list could not be played: %1.")
             .arg(QString::fromLocal8Bit(outcome.error.message()));
       }
-      return tr("%1 could not be started to play the list: %2.")
+      return PlayText::tr("%1 could not be started to play the list: %2.")
           .arg(QString::fromStdString(outcome.program),
                QString::fromLocal8Bit(outcome.error.message()));
   }

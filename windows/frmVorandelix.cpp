@@ -12,9 +12,11 @@
 
 #include "FolderChooser.h"
 #include "HelpAbout.h"
+#include "ListLines.h"
 #include "ListView.h"
 #include "MainForm.h"
 #include "PatternBox.h"
+#include "PreviewPane.h"
 #include "ResultsPanel.h"
 #include "WidgetMap.h"
 #include "WindowIcon.h"
@@ -39,6 +41,7 @@ frmVorandelix::frmVorandelix(host::FileSystem& files, const host::TextCollator& 
 
   ConnectCommands();
   ConnectLevelBoxes();
+  ConnectListViews();
   ShowTitle();
   form_->cmdProcess->setFocus();
   WidgetMap::StartIfAsked(this);
@@ -55,6 +58,7 @@ void frmVorandelix::ConnectCommands() {
   connect(f.mnuAppend, &QAction::triggered, controller_, &ListController::AppendList);
   connect(f.mnuSave, &QAction::triggered, controller_, &ListController::SaveList);
   connect(f.mnuSaveAs, &QAction::triggered, controller_, &ListController::SaveListAs);
+  connect(f.mnuPlay, &QAction::triggered, controller_, &ListController::PlayList);
   connect(f.mnuExit, &QAction::triggered, this, &QWidget::close);
   connect(f.mnuHelp2, &QAction::triggered, this, [this] { ShowHelp(this); });
   connect(f.mnuAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
@@ -71,6 +75,14 @@ void frmVorandelix::ConnectCommands() {
       closeAfterBuild_ = false;
       QTimer::singleShot(0, this, &QWidget::close);
     }
+  });
+}
+
+void frmVorandelix::ConnectListViews() {
+  MainForm& f = *form_;
+  FollowCaret(*f.rtxList, *f.frmPreview);
+  OpenOnDoubleClick(*f.rtxList, this, [this](const QString& words) {
+    QMessageBox::information(this, tr("Open File"), words);
   });
 }
 

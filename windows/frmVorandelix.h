@@ -6,6 +6,7 @@
 
 #include "ListController.h"
 #include "host/FileSystem.h"
+#include "host/Player.h"
 #include "host/TextCollator.h"
 #include "host/Volumes.h"
 
@@ -43,6 +44,10 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   void AppendList() { controller_->AppendList(); }
   void SaveList() { controller_->SaveList(); }
   void SaveListAs() { controller_->SaveListAs(); }
+  void PlayList() { controller_->PlayList(); }
+
+  // What plays the list; without one, Play List says it is not available.
+  void SetPlayer(host::Player* player) { controller_->SetPlayer(player); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -62,6 +67,8 @@ class frmVorandelix : public QMainWindow, private ListWindow {
 
   void ConnectCommands();
   void ConnectLevelBoxes();
+  // The preview follows the list's caret; a double-click opens a line's file.
+  void ConnectListViews();
   void ShowTitle();
   // Whether the list may go: it is saved, or the user said to save it (and
   // it was) or to discard it. Asks when it holds changes not saved.

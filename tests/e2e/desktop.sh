@@ -111,11 +111,13 @@ file_is() { [[ -f $1 ]] && cmp -s "$1" "$2"; }
 
 # Starts the program in folder $1 and waits for its window; the window
 # manager gives it the keyboard. The program keeps a map of its widgets and
-# of what its labels say in $e2e_map (see windows/WidgetMap.h).
+# of what its labels say in $e2e_map (see windows/WidgetMap.h). When
+# $e2e_program_path is set, the program runs with it as its PATH.
 start_program() {
   e2e_map=$e2e_work/widgets.map
   rm -f "$e2e_map"
-  (cd "$1" && VORANDELIX_WIDGET_MAP=$e2e_map exec "$e2e_program") >"$e2e_work/program.log" 2>&1 &
+  (cd "$1" && PATH=${e2e_program_path:-$PATH} VORANDELIX_WIDGET_MAP=$e2e_map \
+    exec "$e2e_program") >"$e2e_work/program.log" 2>&1 &
   e2e_app=$!
   wait_for "the main window" window_named '^Vorandelix$'
   main_window=$(window_id '^Vorandelix$')

@@ -490,6 +490,7 @@ void WindowTests::menus_data() {
   row("mnuAppend", "A&ppend Existing List", QKeySequence(Qt::Key_F6));
   row("mnuSave", "&Save List", QKeySequence(Qt::CTRL | Qt::Key_S));
   row("mnuSaveAs", "Save List &As...", QKeySequence(Qt::CTRL | Qt::Key_A));
+  row("mnuPlay", "&Play List", QKeySequence(Qt::Key_F9));
   row("mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Z));
   row("mnuHelp2", "Help", QKeySequence(Qt::Key_F1));
   row("mnuAbout", "About", QKeySequence(Qt::Key_F2));
@@ -510,7 +511,7 @@ void WindowTests::menus() {
   QStringList file;
   for (QAction* item : Ui(setup.window).mnuFile->actions()) file << item->objectName();
   QCOMPARE(file, QStringList({"mnuProcess", "mnuAppend", "mnuSep2", "mnuSave", "mnuSaveAs",
-                              "mnuSep1", "mnuExit"}));
+                              "mnuPlay", "mnuSep1", "mnuExit"}));
   QStringList help;
   for (QAction* item : Ui(setup.window).mnuHelp->actions()) help << item->objectName();
   QCOMPARE(help, QStringList({"mnuHelp2", "mnuAbout"}));
@@ -552,6 +553,8 @@ void WindowTests::treeAndListGrowWithTheWindow() {
   QVERIFY(QTest::qWaitFor([&] { return ui.rtxList->height() > 0; }));
   const QRect list = ui.rtxList->geometry();
   const QRect tree = ui.Dir1->geometry();
+  auto* preview = Ui::Find<QWidget>(w, "frmPreview");
+  const int previewWidth = preview->width();
   QVERIFY2(list.height() >= 150, qPrintable(QString::number(list.height())));
   QVERIFY(ui.Dir1->mapTo(&w, QPoint(0, tree.height())).y() < ui.rtxList->mapTo(&w, QPoint()).y());
 
@@ -561,7 +564,9 @@ void WindowTests::treeAndListGrowWithTheWindow() {
   QVERIFY(QTest::qWaitFor([&] { return ui.rtxList->height() > list.height(); }));
   QVERIFY2(ui.Dir1->height() > tree.height() + 40, qPrintable(QString::number(ui.Dir1->height())));
   QVERIFY(ui.rtxList->height() > list.height() + 80);
-  QCOMPARE(ui.rtxList->width(), list.width() + 300);
+  // The list and the preview beside it share the width, the list the most.
+  QCOMPARE(ui.rtxList->width() + preview->width(), list.width() + previewWidth + 300);
+  QVERIFY(ui.rtxList->width() > list.width() + 150);
 
   // The bar between them can be dragged.
   QSplitterHandle* handle = ui.splList->handle(1);
@@ -1735,7 +1740,8 @@ void WindowTests::helpAndAbout_data() {
                          "the files from /home/alex/parent/child1/, /home/alex/parent/child2/, "
                          "etc.  \n\nThis list can be saved as a text file and used to create a "
                          "slideshow using image viewer programs such as feh, nsxiv and mpv."
-                         "\n\nKeys: F5 New List, F6 Append List, Ctrl+S Save List.";
+                         "\n\nKeys: F5 New List, F6 Append List, Ctrl+S Save List, F9 Play List, "
+                         "Ctrl+F Find, F3 Find Next.";
   QTest::newRow("F2") << int(Qt::Key_F2) << "About Vorandelix"
                       << "Vorandelix\nVersion 1.00\n\nQuenthorp\nJanuary 1999\n"
                          "https://www.quenthorp.example/\n\n"
