@@ -20,7 +20,7 @@ for album in "Beach 2024" Birthday Garden Mountains; do
   for n in 01 02 03 04 05 06; do : >"$pictures/$album/IMG_$n.jpg"; done
 done
 # Real pictures, each of its own colour, for the preview.
-"$build/tests/save/make_pictures" "$pictures"/*/IMG_*.jpg
+"$build/tests/save/make_pictures" --size 640x480 "$pictures"/*/IMG_*.jpg
 : >"$pictures/Garden/notes.txt"
 for album in "Beach 2024" Birthday Garden Mountains; do
   for n in 01 02 03 04 05 06; do echo "$pictures/$album/IMG_$n.jpg"; done
