@@ -118,14 +118,17 @@ mkdir -p "$deep"
 : >"$deep/../pic.jpg"
 ln -s loop "$deep/loop"
 start_program "$long"
+# What the build changes: the figures, the problems, and the preview of
+# the caret's line (an empty picture file: its name and why no picture).
+changing='(lblStats|txtProblems|lblPicture|lblFileName|lblNoPicture|qt_[^ ]*)'
 # "All Sub-Folders" by a click, where the box is.
 click_widget chkIncludeSubdirectories
-main_layout | grep -Ev ' (lblStats|txtProblems|qt_[^ ]*) ' >"$e2e_work/before.txt"
+main_layout | grep -Ev " $changing " >"$e2e_work/before.txt"
 shot "$main_window" layout-before
 click_widget cmdProcess
 wait_for "the problem line" eval '[[ $(shown_text txtProblems) == *"too many levels of symbolic links"* ]]'
 sleep 0.3  # let the window lay out and paint
-main_layout | grep -Ev ' (lblStats|txtProblems|qt_[^ ]*) ' >"$e2e_work/after.txt"
+main_layout | grep -Ev " $changing " >"$e2e_work/after.txt"
 shot "$main_window" layout-after
 if ! cmp -s "$e2e_work/before.txt" "$e2e_work/after.txt"; then
   diff -u "$e2e_work/before.txt" "$e2e_work/after.txt" >&2 || true
