@@ -82,7 +82,9 @@ void frmVorandelix::ConnectListViews() {
   MainForm& f = *form_;
   FollowCaret(*f.rtxList, *f.frmPreview);
   OpenOnDoubleClick(*f.rtxList, this, [this](const QString& words) {
-    QMessageBox::information(this, tr("Open File"), words);
+    QMessageBox box(QMessageBox::Information, tr("Open File"), words, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("msgOpenFile"));
+    box.exec();
   });
 }
 

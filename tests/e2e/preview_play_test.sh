@@ -9,7 +9,8 @@
 #   - with no slideshow program installed, F9 says what to install; on an
 #     empty list it says there is nothing to play;
 #   - Find: Ctrl+F, a name in another case, Enter or F3 moves the caret to
-#     its line; Escape closes the bar and the list has the keyboard again.
+#     its line; Escape closes the bar and the list has the keyboard again;
+#   - a double-click on a line whose file is not there says so.
 #   preview_play_test.sh PATH-TO-vorandelix PATH-TO-grab_window [SCREENSHOT-DIR]
 set -euo pipefail
 source "$(dirname "$0")/desktop.sh"
@@ -85,10 +86,10 @@ wait_preview() {
   fail "the preview does not show $what: its middle is \"$(preview_colour)\", not \"$colour\""
 }
 
-# A message of Play List's, and its words.
-play_message() { grep -q '^window msgPlayList ' "$e2e_map"; }
-play_words() {
-  awk '$1 == "window" { inside = ($2 == "msgPlayList") }
+# A message box named $1 is on the screen; the words it shows.
+message_named() { grep -q "^window $1 " "$e2e_map"; }
+message_words() {
+  awk -v name="$1" '$1 == "window" { inside = ($2 == name) }
        inside && $1 == "text" && $2 == "qt_msgbox_label" {
          sub(/^text [^ ]+ ?/, ""); print; exit
        }' "$e2e_map"
@@ -171,6 +172,16 @@ xdotool type --delay 5 'X'
 expect "$album/X.png" "$album/3-blue.png"
 list_is "the found name typed over after Escape" "$e2e_work/expected.txt"
 
+# --- A double-click on a line whose file is not there -----------------
+read -r list_x list_y _ _ <<<"$(widget_place rtxList)"
+xdotool mousemove --window "$main_window" $((list_x + 40)) $((list_y + 8)) click --repeat 2 1
+wait_for "the message on opening a missing file" message_named msgOpenFile
+[[ $(message_words msgOpenFile) == "\"$album/X.png\" is not the full path of a file." ]] ||
+  fail "a double-click on a missing file's line says \"$(message_words msgOpenFile)\""
+xdotool key Return
+wait_for "the message to go" eval '! message_named msgOpenFile'
+wait_for "the main window to be active again" main_window_active
+
 xdotool key alt+F4
 wait_for "the question about the list" message_box
 click_widget cmdQuestionDiscard "$(message_box_id)"
@@ -182,20 +193,20 @@ e2e_program_path=$e2e_work/no-players
 mkdir -p "$e2e_program_path"
 start_program "$tree"
 xdotool key F9
-wait_for "the message on an empty list" play_message
-[[ $(play_words) == "The list is empty: there is nothing to play." ]] ||
-  fail "Play List of an empty list says \"$(play_words)\""
+wait_for "the message on an empty list" message_named msgPlayList
+[[ $(message_words msgPlayList) == "The list is empty: there is nothing to play." ]] ||
+  fail "Play List of an empty list says \"$(message_words msgPlayList)\""
 xdotool key Return
-wait_for "the message to go" eval '! play_message'
+wait_for "the message to go" eval '! message_named msgPlayList'
 wait_for "the main window to be active again" main_window_active
 build_pictures
 xdotool key F9
-wait_for "the message naming what to install" play_message
-[[ $(play_words) == *"Install feh, nsxiv or mpv"* ]] ||
-  fail "with no slideshow program, Play List says \"$(play_words)\""
+wait_for "the message naming what to install" message_named msgPlayList
+[[ $(message_words msgPlayList) == *"Install feh, nsxiv or mpv"* ]] ||
+  fail "with no slideshow program, Play List says \"$(message_words msgPlayList)\""
 shot "$(window_id '^Play List$')" no-player
 xdotool key Return
-wait_for "the message to go" eval '! play_message'
+wait_for "the message to go" eval '! message_named msgPlayList'
 wait_for "the main window to be active again" main_window_active
 no_window_named '^(feh|nsxiv|mpv)' || fail "a player started with none on the PATH"
 xdotool key alt+F4
