@@ -581,6 +581,29 @@ void WindowTests::treeAndListGrowWithTheWindow() {
   QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 50));
   QTRY_COMPARE(ui.rtxList->height(), listBefore - 50);
   QCOMPARE(ui.Dir1->height(), treeBefore + 50);
+
+  // Dragging the bar between the list and the preview to the right closes
+  // the preview and gives the list its width; dragged to the left, it
+  // leaves the list its width.
+  auto* beside = Ui::Find<QSplitter>(w, "splListArea");
+  const auto drag = [&](int dx) {
+    QSplitterHandle* bar = beside->handle(1);
+    const QPoint from = bar->rect().center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    QMouseEvent to(QEvent::MouseMove, QPointF(from + QPoint(dx, 0)),
+                   QPointF(bar->mapToGlobal(from + QPoint(dx, 0))), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(bar, &to);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(dx, 0));
+  };
+  drag(2000);
+  QTRY_COMPARE(preview->width(), 0);
+  QVERIFY(ui.rtxList->width() > beside->width() - 20);
+  drag(-4000);
+  QTRY_VERIFY(preview->width() > 0);
+  QVERIFY2(ui.rtxList->width() >= ui.rtxList->minimumSizeHint().width(),
+           qPrintable(QString::number(ui.rtxList->width())));
+  QVERIFY(ui.rtxList->isVisible());
 }
 
 void WindowTests::levelBoxes_data() {
