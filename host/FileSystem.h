@@ -43,6 +43,10 @@ struct FolderEntry {
   // The entry is a symbolic link (or a junction) to the folder: the folder
   // has a path of its own somewhere else. Set for folders only.
   bool throughLink = false;
+  // The folder is where a file system is mounted (a bind mount of a folder
+  // of the tree among them): it may have a path of its own elsewhere in the
+  // tree, or lead back up the tree. Set for folders only.
+  bool mountRoot = false;
   // The folder is on a file system that shows the running system rather
   // than files (/proc and /sys). Set for folders only.
   bool systemView = false;
@@ -53,8 +57,7 @@ class EntryVisitor {
   virtual ~EntryVisitor() = default;
   // Returns false to end the enumeration early.
   virtual bool Visit(const FolderEntry& entry) = 0;
-  // An entry that is there but could not be examined (in a folder that can
-  // be read but not searched, say), with the reason. An entry that vanished
+  // An entry that is there but could not be examined, with the reason. An entry that vanished
   // after the folder listed it is simply not handed over. Returns false to
   // end the enumeration early.
   virtual bool VisitUnreadable(std::string_view name, const std::string& reason) {
@@ -91,7 +94,9 @@ struct Attributes {
 // a file is returned as that file when the file exists; a link to a folder as
 // that folder, with the identity of the folder it points to; a dangling link
 // is not returned at all. An entry that cannot be examined for any other
-// reason goes to EntryVisitor::VisitUnreadable.
+// reason goes to EntryVisitor::VisitUnreadable. A folder whose names can be
+// read but whose entries cannot be reached (no search permission) cannot be
+// read: its names would be paths no program can open.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

@@ -13,7 +13,7 @@ namespace {
 // kind of folder it is, an unreadable entry the reason. Most entries are
 // files, and a file takes five bytes besides its name.
 enum Tag : char { kFile, kFolder, kUnreadable };
-enum Flag : char { kThroughLink = 1, kSystemView = 2 };
+enum Flag : char { kThroughLink = 1, kSystemView = 2, kMountRoot = 4 };
 
 template <typename T>
 void Put(std::string& record, const T& value) {
@@ -76,7 +76,8 @@ class ReadAheadFileSystem::Recorder : public EntryVisitor {
       Put(record_, entry.id.device);
       Put(record_, entry.id.inode);
       record_.push_back(static_cast<char>((entry.throughLink ? kThroughLink : 0) |
-                                          (entry.systemView ? kSystemView : 0)));
+                                          (entry.systemView ? kSystemView : 0) |
+                                          (entry.mountRoot ? kMountRoot : 0)));
     }
     return Wanted();
   }
@@ -183,6 +184,7 @@ IoError ReadAheadFileSystem::Enumerate(const std::string& folder,
       const char flags = record[at++];
       entry.throughLink = (flags & kThroughLink) != 0;
       entry.systemView = (flags & kSystemView) != 0;
+      entry.mountRoot = (flags & kMountRoot) != 0;
     }
     if (!visitor.Visit(entry)) return {};
   }
