@@ -25,6 +25,9 @@ struct Refusal {
   BuildFailure failure;
 };
 
+// A build stopped before it started: nothing has been touched.
+struct Stopped {};
+
 // A build that cannot go on.
 struct Failure {
   BuildFailure failure;
@@ -133,22 +136,29 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
         throw Refusal{BuildFailure::PatternRefused};
       }
     }
-    const host::Attributes start = files_.QueryAttributes(startFolder);
+    // The folder is examined off this thread: on a hung network share the
+    // answer may never come, and the windows must go on meanwhile.
+    struct StartWaiting : host::EntryVisitor {
+      ListEngine& engine;
+      explicit StartWaiting(ListEngine& e) : engine(e) {}
+      bool Visit(const host::FolderEntry&) override { return false; }
+      bool Waiting() override {
+        engine.YieldNow();
+        return !engine.stopSeen_;
+      }
+    } startWaiting(*this);
+    progress_.folder = startFolder;
+    const host::Attributes start =
+        files_.ExamineFolder(startFolder, startWaiting);
+    if (start.waitEnded || StopRequested()) throw Stopped{};
     if (!start.exists) {
       report.reason = start.reason;
       throw Refusal{BuildFailure::FolderUnreadable};
     }
     if (!start.isFolder) throw Refusal{BuildFailure::NotAFolder};
-    {
-      struct FirstEntryOnly : host::EntryVisitor {
-        bool Visit(const host::FolderEntry&) override { return false; }
-      } firstEntryOnly;
-      const host::IoError error = files_.Enumerate(
-          startFolder, host::EntryChoice::FilesAndFolders, firstEntryOnly);
-      if (error) {
-        report.reason = error.reason;
-        throw Refusal{BuildFailure::FolderUnreadable};
-      }
+    if (!start.readable) {
+      report.reason = start.reason;
+      throw Refusal{BuildFailure::FolderUnreadable};
     }
 
     if (listMode != "append") {
@@ -194,6 +204,8 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
       }
       AddFilesFromFolders(folderList_, std::move(scanned), *pattern, report);
     }
+  } catch (const Stopped&) {
+    report.end = BuildEnd::StoppedInScan;
   } catch (const Refusal& refusal) {
     report.end = BuildEnd::Refused;
     report.failure = refusal.failure;

@@ -85,6 +85,12 @@ struct Attributes {
   FolderId id;  // set for folders only
   std::string reason;  // why it could not be queried, when !exists
   bool systemView = false;  // as in FolderEntry, for folders only
+  // ExamineFolder: whether the folder's entries can be read; `reason` says
+  // why not.
+  bool readable = false;
+  // ExamineFolder: the wait for the answer was ended (EntryVisitor::Waiting
+  // returned false); nothing else is known.
+  bool waitEnded = false;
 };
 
 // The file system as the list engine sees it.
@@ -110,6 +116,26 @@ class FileSystem {
 
   // What is at `path`, following links.
   virtual Attributes QueryAttributes(const std::string& path) = 0;
+
+  // What is at `path`, following links, and for a folder whether its
+  // entries can be read. On a slow or hung file system this may take long:
+  // `waiting` hears about it every 20 ms or so, as in Enumerate, and ends
+  // the wait by returning false.
+  virtual Attributes ExamineFolder(const std::string& path,
+                                   EntryVisitor& waiting) {
+    (void)waiting;
+    Attributes attributes = QueryAttributes(path);
+    if (attributes.exists && attributes.isFolder) {
+      struct FirstEntryOnly : EntryVisitor {
+        bool Visit(const FolderEntry&) override { return false; }
+      } firstEntryOnly;
+      const IoError error =
+          Enumerate(path, EntryChoice::FilesAndFolders, firstEntryOnly);
+      attributes.readable = !error;
+      if (error) attributes.reason = error.reason;
+    }
+    return attributes;
+  }
 
   // The full path of the program's current folder.
   virtual std::string CurrentFolder() = 0;
