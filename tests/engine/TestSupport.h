@@ -3,7 +3,6 @@
 // Stand-ins for the windows and the file system, and a builder of small
 // real folder trees, for the list engine's tests.
 
-#include <atomic>
 #include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
