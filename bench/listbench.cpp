@@ -90,7 +90,8 @@ void PrintProblems(const vorandelix::engine::BuildReport& report) {
   }
   if (!report.alreadyListed.empty()) {
     std::cerr << "listbench: left out " << report.alreadyListed.size()
-              << " folders already listed under another path:";
+              << (report.alreadyListed.size() == 1 ? " folder" : " folders")
+              << " already listed under another path:";
     for (const std::string& path : report.alreadyListed) {
       std::cerr << "\n  " << path;
     }
