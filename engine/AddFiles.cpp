@@ -131,7 +131,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
       // The listing reads the pattern again when it starts, so a pattern
       // chosen during the scan still applies.
       const std::string pattern = view_.FilePattern();
-      if (!FilePattern::Parse(pattern, &report.patternProblem)) {
+      if (!FilePattern::Parse(pattern, &report.patternProblem, &collator_)) {
         report.pattern = pattern;
         throw Refusal{BuildFailure::PatternRefused};
       }
@@ -196,7 +196,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
       PatternProblem refused = PatternProblem::None;
       const std::string patternText = view_.FilePattern();
       const std::optional<FilePattern> pattern =
-          FilePattern::Parse(patternText, &refused);
+          FilePattern::Parse(patternText, &refused, &collator_);
       if (!pattern) {
         report.pattern = patternText;
         report.patternProblem = refused;
