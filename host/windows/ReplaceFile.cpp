@@ -231,8 +231,23 @@ IoError WindowsFileSystem::ReplaceFile(const std::string& path,
     temp.Keep();
     return {};
   }
+  // A file another program holds open without letting others write or
+  // remove it is not replaced: asked first, so that nothing of a failed
+  // replacement is left behind.
+  {
+    const win32::FileHandle probe = win32::OwnFile(CreateFileW(
+        target.c_str(), GENERIC_WRITE | DELETE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, 0, nullptr));
+    if (!probe && GetLastError() == ERROR_SHARING_VIOLATION) return LastFailure();
+  }
   // The new file takes the old one's attributes, access rights, other
-  // streams and creation time.
+  // streams and creation time; the attributes are set here as well, for
+  // systems whose ReplaceFileW leaves them out.
+  if (!SetFileAttributesW(temp.path().c_str(),
+                          (old & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE)) {
+    return LastFailure();
+  }
   if (ReplaceFileW(target.c_str(), temp.path().c_str(), nullptr,
                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     temp.Keep();
