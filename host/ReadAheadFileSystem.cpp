@@ -277,8 +277,14 @@ ReadAheadFileSystem::~ReadAheadFileSystem() {
   s.requestReady.notify_all();
   // Threads that are not reading end at once, and one reading an ordinary
   // folder soon after; one waiting in the kernel on a hung file system is
-  // not waited for.
-  s.threadEnded.wait_for(lock, kEndWait, [&] { return s.running == 0; });
+  // not waited for, when it has all it needs to come back without this
+  // object. A file system lent to it (not owned) must outlive its threads:
+  // they are waited for.
+  if (s.owned != nullptr) {
+    s.threadEnded.wait_for(lock, kEndWait, [&] { return s.running == 0; });
+  } else {
+    s.threadEnded.wait(lock, [&] { return s.running == 0; });
+  }
 }
 
 bool ReadAheadFileSystem::ReadingForTheCaller() { return readingForTheCaller; }

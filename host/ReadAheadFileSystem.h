@@ -40,13 +40,15 @@ namespace vorandelix::host {
 // walk that goes slowly, or waits for the user, costs no more than that.
 class ReadAheadFileSystem : public FileSystem {
  public:
-  // Reads through `files`, which must outlive this object and any of its
-  // threads left waiting in the kernel, and allow its members to be called
-  // from several threads at once.
+  // Reads through `files`, which must allow its members to be called from
+  // several threads at once. One that is lent must outlive this object,
+  // which waits for all its threads when it goes; one that is handed over
+  // stays with the threads.
   explicit ReadAheadFileSystem(FileSystem& files);
   explicit ReadAheadFileSystem(std::unique_ptr<FileSystem> files);
-  // Waits a moment for its threads to end; one waiting in the kernel is
-  // left to end on its own, or with the process.
+  // With a file system handed over, waits a moment for its threads to end;
+  // one waiting in the kernel is left to end on its own, or with the
+  // process.
   ~ReadAheadFileSystem() override;
   ReadAheadFileSystem(const ReadAheadFileSystem&) = delete;
   ReadAheadFileSystem& operator=(const ReadAheadFileSystem&) = delete;

@@ -173,7 +173,9 @@ TEST_F(HungFolderTest, ProgramEndsWhileAReaderWaitsInTheKernel) {
       engine.BuildList("", "");
       if (view.report.end != engine::BuildEnd::StoppedInScan) code = 2;
     }  // the file system goes, as at the end of the program
-    std::exit(code);
+    // Ended without the leak checker of a sanitizer build, which would
+    // wait to stop a thread that waits in the kernel.
+    _exit(code);
   }
   const auto start = Clock::now();
   char state = ProcessState(child);
