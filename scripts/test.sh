@@ -35,7 +35,7 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then
   fixed_layout=(setarch "$(uname -m)" -R)
 fi
 VORANDELIX_TEST_READ_AHEAD=1 "${fixed_layout[@]}" "$root/build-tsan/tests/engine/engine_tests" \
-  --gtest_filter='ReadAhead.*:EngineTest.*:*/LevelsTest.*'
+  --gtest_filter='ReadAhead.*:EngineTest.*:*/LevelsTest.*:HungFolderTest.*'
 
 echo "== cross-build for Windows and test under wine"
 "$root/scripts/test-windows.sh" "$root/build-windows"

@@ -64,7 +64,7 @@ class GatedFileSystem : public host::FileSystem {
   struct Read {
     std::string folder;
     EntryChoice choice;
-    bool byWalk;              // on the test's own thread
+    bool byWalk;              // for the walk, which waited for it
     std::size_t handed = 0;   // entries handed to the visitor
     bool endedEarly = false;  // the visitor returned false
     bool threw = false;
@@ -140,7 +140,9 @@ class GatedFileSystem : public host::FileSystem {
                           host::EntryVisitor& visitor) override {
     std::unique_lock lock(mutex_);
     const std::size_t read = reads_.size();
-    reads_.push_back({folder, choice, std::this_thread::get_id() == walk_});
+    reads_.push_back({folder, choice,
+                      std::this_thread::get_id() == walk_ ||
+                          ReadAheadFileSystem::ReadingForTheCaller()});
     changed_.notify_all();
     const auto found = folders_.find(folder);
     if (found == folders_.end()) {
@@ -306,11 +308,18 @@ TEST(ReadAhead, HandsOverWhatTheFileSystemHandsOverInItsOrder) {
       EXPECT_EQ(EnumerateText(files, "A/"), "");
       EXPECT_EQ(EnumerateText(files, "B/", kBoth, stopAfter),
                 EnumerateText(direct, "B/", kBoth, stopAfter));
-      // Read once, by the thread, and whole whatever the walk then took.
+      // Read once, by the thread, and whole whatever the walk then took. A
+      // folder that could not be read at all is read again for the walk:
+      // the failure may have been the read-ahead's own (the last file
+      // descriptor the process may open was the walk's).
+      const bool failedWhole = c.folder.error && c.folder.entries.empty();
       const auto reads = gated.ReadsOf("B/");
-      ASSERT_EQ(reads.size(), 1u);
+      ASSERT_EQ(reads.size(), failedWhole ? 2u : 1u);
       EXPECT_FALSE(reads[0].byWalk);
       EXPECT_FALSE(reads[0].endedEarly);
+      if (failedWhole) {
+        EXPECT_TRUE(reads[1].byWalk);
+      }
     }
   }
 }
@@ -488,6 +497,9 @@ TEST(ReadAhead, EndWalkWhileTheWalkWaitsForAFolder) {
   // Used to wait for ever for a folder the thread had dropped.
   EXPECT_LT(waitsAfterDropped, 250);
   EXPECT_EQ(collect.text, "file 1\nfile 2\n");
+  // The walk no longer waits for the thread, which may never come back
+  // from a hung file system: it has the folder read for itself at once.
+  ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked()[0].done; }));
   const auto reads = gated.ReadsOf("B/");
   ASSERT_EQ(reads.size(), 2u);
   EXPECT_TRUE(reads[0].endedEarly);

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,15 @@ class FaultyFileSystem : public host::PosixFileSystem {
     const std::lock_guard lock(mutex_);
     enumerated_.clear();
   }
+  // Every folder reports the same identity, as some network and FUSE file
+  // systems do.
+  void SetOneIdentity(bool one) { oneIdentity_ = one; }
+
+  host::Attributes QueryAttributes(const std::string& path) override {
+    host::Attributes attributes = PosixFileSystem::QueryAttributes(path);
+    if (oneIdentity_ && attributes.isFolder) attributes.id = kOneIdentity;
+    return attributes;
+  }
 
   host::IoError Enumerate(const std::string& folder, host::EntryChoice choice,
                           host::EntryVisitor& visitor) override {
@@ -147,10 +157,26 @@ class FaultyFileSystem : public host::PosixFileSystem {
         return {true, "permission denied"};
       }
     }
-    return PosixFileSystem::Enumerate(folder, choice, visitor);
+    if (!oneIdentity_) return PosixFileSystem::Enumerate(folder, choice, visitor);
+    struct SameIdentity : host::EntryVisitor {
+      host::EntryVisitor& to;
+      explicit SameIdentity(host::EntryVisitor& v) : to(v) {}
+      bool Visit(const host::FolderEntry& entry) override {
+        host::FolderEntry same = entry;
+        if (same.kind == host::EntryKind::Folder) same.id = kOneIdentity;
+        return to.Visit(same);
+      }
+      bool VisitUnreadable(std::string_view name, const std::string& reason) override {
+        return to.VisitUnreadable(name, reason);
+      }
+      bool Waiting() override { return to.Waiting(); }
+    } same(visitor);
+    return PosixFileSystem::Enumerate(folder, choice, same);
   }
 
  private:
+  static constexpr host::FolderId kOneIdentity{7, 7};
+  std::atomic<bool> oneIdentity_{false};
   std::mutex mutex_;
   std::set<std::string> unreadable_;
   bool onlyWhenListing_ = false;

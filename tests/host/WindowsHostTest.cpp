@@ -683,6 +683,29 @@ TEST_F(WindowsSaveTest, FailuresLeaveTheOldFileAlone) {
   SetAttributes(folder.Path("read-only.txt"), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Saving keeps what the list file is: its other names (hard links) and its
+// attributes.
+TEST_F(WindowsSaveTest, KeepsTheFilesNamesAndAttributes) {
+  const std::string list = folder.Path("list.txt");
+  const std::string other = folder.Path("other name.txt");
+  MakeFile(list, "old");
+  ASSERT_TRUE(CreateHardLinkW(Long(other).c_str(), Long(list).c_str(), nullptr));
+  const host::IoError linked = files.ReplaceFile(list, "new\r\n");
+  EXPECT_FALSE(linked) << linked.reason;
+  EXPECT_EQ(ReadFile(list), "new\r\n");
+  EXPECT_EQ(ReadFile(other), "new\r\n");
+  EXPECT_THAT(AllNames(), ElementsAreArray({"list.txt", "other name.txt"}));
+
+  const std::string hidden = folder.Path("hidden.txt");
+  MakeFile(hidden, "old");
+  SetAttributes(hidden, FILE_ATTRIBUTE_HIDDEN);
+  const host::IoError error = files.ReplaceFile(hidden, "new");
+  EXPECT_FALSE(error) << error.reason;
+  EXPECT_EQ(ReadFile(hidden), "new");
+  EXPECT_NE(GetFileAttributesW(Long(hidden).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_THAT(AllNames(), ElementsAreArray({"hidden.txt", "list.txt", "other name.txt"}));
+}
+
 TEST_F(WindowsSaveTest, AFileHeldOpenByAnotherProgramIsNotReplaced) {
   const std::string list = folder.Path("list.txt");
   MakeFile(list, "old");

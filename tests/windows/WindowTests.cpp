@@ -1865,6 +1865,24 @@ void WindowTests::reportsInWords() {
        "Left out 1 files and folders whose names contain a line break or are not valid "
        "UTF-8 text: a list line cannot hold them."},
       {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.alreadyListed = {"/photos/link"};
+         return r;
+       }(),
+       "List contains 12 files\nProcessed 3 folders\n"
+       "Left out 1 folder already listed under another path",
+       "Left out /photos/link: it leads to a folder that is listed under another path, "
+       "and a folder is listed once."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.alreadyListed = {"/photos/link", "/photos/mount"};
+         return r;
+       }(),
+       "List contains 12 files\nProcessed 3 folders\n"
+       "Left out 2 folders already listed under another path",
+       "Left out 2 folders, such as /photos/link: each leads to a folder that is listed "
+       "under another path, and a folder is listed once."},
+      {[&] {
          BuildReport r = report(BuildEnd::Refused, BuildFailure::FolderUnreadable);
          r.reason = "permission denied";
          return r;
