@@ -151,8 +151,10 @@ class GatedFileSystem : public host::FileSystem {
     }
     const std::vector<FakeEntry>& entries = found->second.entries;
     for (std::size_t k = 0;; ++k) {
+      // A gate holds the first read that reaches it; another read of the
+      // same folder meanwhile passes, and only the holder removes it.
       if (const auto gate = gates_.find(folder);
-          gate != gates_.end() && gate->second.at == k) {
+          gate != gates_.end() && gate->second.at == k && !gate->second.held) {
         gate->second.held = true;
         changed_.notify_all();
         changed_.wait(lock, [&] { return gate->second.open; });
