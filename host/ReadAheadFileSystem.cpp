@@ -55,6 +55,8 @@ struct ReadAheadFileSystem::Folder {
   const std::string path;
   const EntryChoice choice;
   State state = State::Announced;
+  // Read on a guess, not announced by the walk (yet).
+  bool guess = false;
   std::string record;
   IoError error;
 };
@@ -98,10 +100,12 @@ class ReadAheadFileSystem::Recorder : public EntryVisitor {
   const std::uint64_t forWalk_;
 };
 
-ReadAheadFileSystem::ReadAheadFileSystem(FileSystem& files) : files_(files) {}
+ReadAheadFileSystem::ReadAheadFileSystem(FileSystem& files, std::size_t readers)
+    : files_(files), fixedReaders_(readers) {}
 
-ReadAheadFileSystem::ReadAheadFileSystem(std::unique_ptr<FileSystem> files)
-    : owned_(std::move(files)), files_(*owned_) {}
+ReadAheadFileSystem::ReadAheadFileSystem(std::unique_ptr<FileSystem> files,
+                                         std::size_t readers)
+    : owned_(std::move(files)), files_(*owned_), fixedReaders_(readers) {}
 
 ReadAheadFileSystem::~ReadAheadFileSystem() {
   {
@@ -110,7 +114,7 @@ ReadAheadFileSystem::~ReadAheadFileSystem() {
     ++walk_;
   }
   workToDo_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  for (std::thread& reader : readers_) reader.join();
 }
 
 IoError ReadAheadFileSystem::Enumerate(const std::string& folder,
@@ -154,15 +158,20 @@ IoError ReadAheadFileSystem::Enumerate(const std::string& folder,
     }
     wanted->state = Folder::State::Taken;
     byPath_.erase(folder);
-    --foldersAhead_;
-    bytesAhead_ -= wanted->record.size();
+    if (wanted->guess) {
+      --guessesHeld_;
+      guessBytes_ -= wanted->record.size();
+    } else {
+      --foldersAhead_;
+      bytesAhead_ -= wanted->record.size();
+    }
     read = std::move(wanted);
     // The thread, stopped at its limit, goes on once the walk has taken half
     // of what it read: waking it for every folder would cost more than it
     // saves.
-    if (threadWaits_ && foldersAhead_ <= kMaxFoldersAhead / 2 &&
+    if (readersWaiting_ != 0 && foldersAhead_ <= kMaxFoldersAhead / 2 &&
         bytesAhead_ <= kMaxBytesAhead / 2) {
-      workToDo_.notify_one();
+      workToDo_.notify_all();
     }
   }
 
@@ -204,31 +213,107 @@ IoError ReadAheadFileSystem::ReplaceFile(const std::string& path,
 
 void ReadAheadFileSystem::ExpectFolders(std::vector<std::string> folders,
                                         EntryChoice choice) {
+  if (folders.empty()) return;
+  // Asked once a walk, outside the lock: on a share the question itself
+  // waits for the server.
+  if (!walkSized_) {
+    walkSized_ = true;
+    walkReaders_ = fixedReaders_ != 0 ? fixedReaders_
+                   : files_.StorageOf(folders.front()) == Storage::Network
+                       ? kNetworkReaders
+                       : kLocalReaders;
+  }
   {
     const std::lock_guard lock(mutex_);
     Announced list;
     list.folders.reserve(folders.size());
     for (std::string& path : folders) {
-      if (byPath_.count(path) != 0) continue;  // announced before
+      const auto known = byPath_.find(path);
+      if (known != byPath_.end()) {
+        // Announced before, or guessed: a guess is one no longer, and one
+        // not yet started is read in the walk's order.
+        Folder& guessed = *known->second;
+        if (guessed.guess && guessed.choice == choice) {
+          guessed.guess = false;
+          if (guessed.state == Folder::State::Announced) {
+            list.folders.push_back(known->second);
+          } else {
+            --guessesHeld_;
+            if (guessed.state == Folder::State::Read) {
+              guessBytes_ -= guessed.record.size();
+              ++foldersAhead_;
+              bytesAhead_ += guessed.record.size();
+            }
+          }
+        }
+        continue;
+      }
       auto folder = std::make_shared<Folder>(std::move(path), choice);
       byPath_.emplace(folder->path, folder);
       list.folders.push_back(std::move(folder));
     }
     if (list.folders.empty()) return;
     list.end = list.folders.size();
+    const std::size_t added = list.folders.size();
     announced_.push_back(std::move(list));
-    if (!thread_.joinable()) thread_ = std::thread([this] { ReadAhead(); });
-    if (threadWaits_) workToDo_.notify_one();
+    StartReaders(walkReaders_);
+    if (readersWaiting_ == 1 || (readersWaiting_ != 0 && added == 1)) {
+      workToDo_.notify_one();
+    } else if (readersWaiting_ != 0) {
+      workToDo_.notify_all();
+    }
   }
 }
 
+std::size_t ReadAheadFileSystem::ReaderCount() {
+  const std::lock_guard lock(mutex_);
+  return readers_.size();
+}
+
+void ReadAheadFileSystem::StartReaders(std::size_t wanted) {
+  while (readers_.size() < wanted) readers_.emplace_back([this] { ReadAhead(); });
+}
+
 void ReadAheadFileSystem::EndWalk() {
+  walkSized_ = false;
   const std::lock_guard lock(mutex_);
   ++walk_;
   announced_.clear();
   byPath_.clear();
   foldersAhead_ = 0;
   bytesAhead_ = 0;
+  guesses_.clear();
+  guessesHeld_ = 0;
+  guessBytes_ = 0;
+}
+
+void ReadAheadFileSystem::Guess(const Folder& folder) {
+  // The walk asks for a sub-folder by the path it announced its parent by,
+  // the name and a separator; links and the system's views it takes up
+  // later or never.
+  const char separator = folder.path.back();
+  const std::string& record = folder.record;
+  for (std::size_t at = 0; at < record.size();) {
+    if (guesses_.size() >= kMaxGuessesWaiting) return;
+    const char tag = record[at++];
+    const std::string_view name = TakeText(record, at);
+    if (tag == kUnreadable) {
+      TakeText(record, at);
+      continue;
+    }
+    if (tag != kFolder) continue;
+    at += 2 * sizeof(std::uint64_t);
+    const char flags = record[at++];
+    if ((flags & (kThroughLink | kSystemView)) != 0) continue;
+    std::string path = folder.path;
+    path += name;
+    path.push_back(separator);
+    if (byPath_.count(path) != 0) continue;
+    auto guess = std::make_shared<Folder>(std::move(path), EntryChoice::FilesAndFolders);
+    guess->guess = true;
+    byPath_.emplace(guess->path, guess);
+    guesses_.push_back(std::move(guess));
+  }
 }
 
 bool ReadAheadFileSystem::Full() const {
@@ -246,7 +331,7 @@ std::shared_ptr<ReadAheadFileSystem::Folder> ReadAheadFileSystem::NextToRead() {
     return list.next == list.folders.size();
   };
   while (!announced_.empty() && started(announced_.back())) announced_.pop_back();
-  if (announced_.empty()) return nullptr;
+  if (announced_.empty()) return NextGuess();
   // The folder the walk asks for next is the first of the last list: it is
   // left to the walk, which would otherwise only wait for the thread. A
   // short list (the folders of one folder, most often) is read from its end,
@@ -254,8 +339,18 @@ std::shared_ptr<ReadAheadFileSystem::Folder> ReadAheadFileSystem::NextToRead() {
   // the middle instead of the walk waiting, folder after folder, for the
   // one the thread has just started. A long one is read from its start: its
   // far end would fill the thread's room long before the walk got there.
+  //
+  // Several readers (a network share) read in the walk's own order, its next
+  // folder too: the walk would wait as long reading it itself as waiting for
+  // a reader, and the readers then keep that many folders ahead of it.
   Announced& soonest = announced_.back();
-  if (soonest.end - soonest.next <= kMaxFoldersAhead / 2) {
+  if (readers_.size() > 1) {
+    for (std::size_t k = soonest.next; k < soonest.folders.size(); ++k) {
+      if (soonest.folders[k]->state == Folder::State::Announced) {
+        return soonest.folders[k];
+      }
+    }
+  } else if (soonest.end - soonest.next <= kMaxFoldersAhead / 2) {
     while (soonest.end > soonest.next + 1 &&
            soonest.folders[soonest.end - 1]->state != Folder::State::Announced) {
       --soonest.end;
@@ -271,6 +366,22 @@ std::shared_ptr<ReadAheadFileSystem::Folder> ReadAheadFileSystem::NextToRead() {
   for (auto list = announced_.rbegin() + 1; list != announced_.rend(); ++list) {
     if (!started(*list)) return list->folders[list->next];
   }
+  return NextGuess();
+}
+
+std::shared_ptr<ReadAheadFileSystem::Folder> ReadAheadFileSystem::NextGuess() {
+  if (guessesHeld_ >= kMaxGuessesHeld || guessBytes_ >= kMaxBytesAhead / 2) {
+    return nullptr;
+  }
+  while (!guesses_.empty()) {
+    std::shared_ptr<Folder> next = std::move(guesses_.front());
+    guesses_.pop_front();
+    // The walk may have taken it, or announced it: it is read as announced.
+    if (next->guess && next->state == Folder::State::Announced) {
+      ++guessesHeld_;
+      return next;
+    }
+  }
   return nullptr;
 }
 
@@ -279,9 +390,9 @@ void ReadAheadFileSystem::ReadAhead() {
   for (;;) {
     std::shared_ptr<Folder> folder;
     while (!quit_ && !(folder = NextToRead())) {
-      threadWaits_ = true;
+      ++readersWaiting_;
       workToDo_.wait(lock);
-      threadWaits_ = false;
+      --readersWaiting_;
     }
     if (quit_) return;
     folder->state = Folder::State::Reading;
@@ -312,11 +423,21 @@ void ReadAheadFileSystem::ReadAhead() {
       folder->record.clear();
       folder->state = Folder::State::Taken;
       byPath_.erase(folder->path);
+      if (folder->guess) --guessesHeld_;
     } else {
       folder->error = std::move(error);
       folder->state = Folder::State::Read;
-      ++foldersAhead_;
-      bytesAhead_ += folder->record.size();
+      if (folder->guess) {
+        guessBytes_ += folder->record.size();
+      } else {
+        ++foldersAhead_;
+        bytesAhead_ += folder->record.size();
+      }
+      if (readers_.size() > 1 && folder->choice == EntryChoice::FilesAndFolders &&
+          !folder->error) {
+        Guess(*folder);
+        if (readersWaiting_ != 0 && !guesses_.empty()) workToDo_.notify_all();
+      }
     }
     if (walkWaits_) folderRead_.notify_all();
   }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,10 +17,16 @@
 namespace vorandelix::host {
 
 // A file system that reads the folders a walk announces (ExpectFolders) on
-// a thread of its own, a little ahead of the walk. The time the system takes
+// threads of its own, a little ahead of the walk. The time the system takes
 // to read a folder (a disk's seek, a network's round trip, the kernel's own
 // work on a warm cache) is then spent beside the walk's own work instead of
 // before it, and the walk finds most folders read.
+//
+// On a local disk one reader keeps up with the walk. On a network share
+// every folder read waits a round trip for the server, and one reader would
+// spend nearly all its time waiting: there several readers keep several
+// folders in flight at once. The walk's start folder decides
+// (FileSystem::StorageOf).
 //
 // Enumerate keeps the rules of the file system it wraps:
 // - a folder's entries are handed over only once the whole folder has been
@@ -37,9 +44,11 @@ namespace vorandelix::host {
 class ReadAheadFileSystem : public FileSystem {
  public:
   // Reads through `files`, which must outlive this object and allow its
-  // members to be called from two threads at once.
-  explicit ReadAheadFileSystem(FileSystem& files);
-  explicit ReadAheadFileSystem(std::unique_ptr<FileSystem> files);
+  // members to be called from several threads at once. `readers`, when not
+  // 0, fixes the number of reading threads whatever the storage.
+  explicit ReadAheadFileSystem(FileSystem& files, std::size_t readers = 0);
+  explicit ReadAheadFileSystem(std::unique_ptr<FileSystem> files,
+                               std::size_t readers = 0);
   ~ReadAheadFileSystem() override;
   ReadAheadFileSystem(const ReadAheadFileSystem&) = delete;
   ReadAheadFileSystem& operator=(const ReadAheadFileSystem&) = delete;
@@ -54,10 +63,21 @@ class ReadAheadFileSystem : public FileSystem {
                      EntryChoice choice) override;
   void EndWalk() override;
 
+  // The reading threads started so far.
+  std::size_t ReaderCount();
+
   // How far the thread reads ahead: folders read and not yet asked for,
   // and the memory their entries take.
   static constexpr std::size_t kMaxFoldersAhead = 128;
   static constexpr std::size_t kMaxBytesAhead = std::size_t{8} << 20;
+  // Reading threads for a walk on local storage and on a network share
+  // (bench/engine_bench.sh and bench/share_bench.sh measured them).
+  static constexpr std::size_t kLocalReaders = 1;
+  static constexpr std::size_t kNetworkReaders = 16;
+  // Guessed folders read or being read that the walk has not asked for, and
+  // guesses waiting to be read.
+  static constexpr std::size_t kMaxGuessesHeld = 64;
+  static constexpr std::size_t kMaxGuessesWaiting = 4096;
 
  private:
   struct Folder;
@@ -77,7 +97,13 @@ class ReadAheadFileSystem : public FileSystem {
   bool Full() const;
   // The folder the thread should read next, if any.
   std::shared_ptr<Folder> NextToRead();
+  std::shared_ptr<Folder> NextGuess();
   void ReadAhead();
+  // Queues the sub-folders of `folder`, just read, as guesses; with mutex_
+  // held.
+  void Guess(const Folder& folder);
+  // Starts readers until `wanted` run; with mutex_ held.
+  void StartReaders(std::size_t wanted);
 
   std::unique_ptr<FileSystem> owned_;
   FileSystem& files_;
@@ -89,6 +115,9 @@ class ReadAheadFileSystem : public FileSystem {
   std::unordered_map<std::string, std::shared_ptr<Folder>> byPath_;
   std::size_t foldersAhead_ = 0;
   std::size_t bytesAhead_ = 0;
+  std::deque<std::shared_ptr<Folder>> guesses_;
+  std::size_t guessesHeld_ = 0;
+  std::size_t guessBytes_ = 0;
   // Changes at every EndWalk: a folder the thread was reading for a walk
   // that has ended is dropped. Read without the mutex by the thread while
   // it reads.
@@ -96,9 +125,15 @@ class ReadAheadFileSystem : public FileSystem {
   bool quit_ = false;
   // Who waits on what, so that neither side wakes the other for nothing: on
   // a walk of small folders the wake-ups would cost more than the reads.
-  bool threadWaits_ = false;
+  std::size_t readersWaiting_ = 0;
   bool walkWaits_ = false;
-  std::thread thread_;  // started by the first announcement
+  const std::size_t fixedReaders_;
+  // Whether the storage of the walk under way has been asked for, and the
+  // readers it wants. Only the walk's thread uses them.
+  bool walkSized_ = false;
+  std::size_t walkReaders_ = 0;
+  // Started as walks need them, and kept until the end.
+  std::vector<std::thread> readers_;
 };
 
 }  // namespace vorandelix::host
