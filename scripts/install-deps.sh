@@ -11,6 +11,7 @@ else
     qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev libicu-dev libgtest-dev
     xvfb xauth xdotool x11-utils openbox xclip python3 feh fd-find
     desktop-file-utils time librsvg2-bin
+    openssh-server sshfs
   )
 fi
 missing=()
