@@ -504,7 +504,8 @@ TEST(ReadAhead, EndWalkWhileTheWalkWaitsForAFolder) {
 
 TEST(ReadAhead, StaysWithinItsLimitsWhileTheWalkTakesNothing) {
   {
-    // Many small folders: the count of folders decides.
+    // Many small folders: the count of folders decides. Each reader may
+    // have started one more as the room ran out.
     constexpr std::size_t kLimit = ReadAheadFileSystem::kMaxFoldersAhead;
     std::map<std::string, FakeFolder> folders;
     std::vector<std::string> announced;
@@ -512,14 +513,18 @@ TEST(ReadAhead, StaysWithinItsLimitsWhileTheWalkTakesNothing) {
       announced.push_back(std::to_string(k) + "/");
       folders[announced.back()] = Files({"a.jpg"});
     }
-    GatedFileSystem gated(folders);
-    {
-      ReadAheadFileSystem files(gated);
-      files.ExpectFolders(announced, kBoth);
-      ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked().size() >= kLimit; }));
-      files.EndWalk();
+    for (const std::size_t readers : {1u, 4u}) {
+      SCOPED_TRACE(std::to_string(readers) + " readers");
+      GatedFileSystem gated(folders);
+      {
+        ReadAheadFileSystem files(gated, readers);
+        files.ExpectFolders(announced, kBoth);
+        ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked().size() >= kLimit; }));
+        files.EndWalk();
+      }
+      EXPECT_GE(gated.ReadAhead().size(), kLimit);
+      EXPECT_LE(gated.ReadAhead().size(), kLimit + readers - 1);
     }
-    EXPECT_EQ(gated.ReadAhead().size(), kLimit);
   }
   {
     // A few large folders: their size decides.
@@ -696,26 +701,6 @@ TEST(ReadAheadPool, AFolderOneReaderFailsOnIsReadByTheWalkAndTheOthersGoOn) {
   ASSERT_EQ(failed.size(), 2u);
   EXPECT_TRUE(failed[0].threw);
   EXPECT_TRUE(failed[1].byWalk);
-}
-
-TEST(ReadAheadPool, StaysWithinItsLimitsWithSeveralReaders) {
-  constexpr std::size_t kLimit = ReadAheadFileSystem::kMaxFoldersAhead;
-  constexpr std::size_t kReaders = 4;
-  std::map<std::string, FakeFolder> folders;
-  std::vector<std::string> announced;
-  for (std::size_t k = 0; k < 2 * kLimit + 1; ++k) {
-    announced.push_back(std::to_string(k) + "/");
-    folders[announced.back()] = Files({"a.jpg"});
-  }
-  GatedFileSystem gated(folders);
-  {
-    ReadAheadFileSystem files(gated, kReaders);
-    files.ExpectFolders(announced, kBoth);
-    ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked().size() >= kLimit; }));
-    files.EndWalk();
-  }
-  // Each reader may have started one more folder as the room ran out.
-  EXPECT_LE(gated.ReadAhead().size(), kLimit + kReaders - 1);
 }
 
 // The sub-folders of a folder read ahead are read before the walk gets there
