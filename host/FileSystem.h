@@ -79,6 +79,11 @@ struct IoError {
   explicit operator bool() const { return failed; }
 };
 
+// Where a folder's entries come from: a disk of this machine, or a server
+// that every read of a folder waits for (a network share, or a file system in
+// user space, which most often is one).
+enum class Storage { Local, Network };
+
 struct Attributes {
   bool exists = false;
   bool isFolder = false;
@@ -144,6 +149,13 @@ class FileSystem {
   // file stays as it was unless the new contents were written completely.
   virtual IoError ReplaceFile(const std::string& path,
                               std::string_view contents) = 0;
+
+  // Where `folder`'s entries come from. A hint for how many folders to read
+  // at once; Local when it cannot be told.
+  virtual Storage StorageOf(const std::string& folder) {
+    (void)folder;
+    return Storage::Local;
+  }
 
   // A walk of a tree tells the file system which folders it is about to
   // enumerate, with `choice`, in the order it will ask for them and under

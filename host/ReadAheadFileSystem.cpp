@@ -1,10 +1,12 @@
 #include "host/ReadAheadFileSystem.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -68,6 +70,8 @@ struct Folder {
   State state = State::Announced;
   std::string record;
   IoError error;
+  // Read on a guess, not announced by the walk (yet).
+  bool guess = false;
 };
 
 // The announced folders of one ExpectFolders call. Those before `next` and
@@ -183,13 +187,32 @@ constexpr std::chrono::milliseconds kRetryWait{250};
 // Everything the threads use. They hold it too, so that a thread that comes
 // back from the kernel after this object has gone finds it still there.
 struct ReadAheadFileSystem::Shared {
-  explicit Shared(FileSystem& f) : files(f) {}
-  explicit Shared(std::unique_ptr<FileSystem> f) : owned(std::move(f)), files(*owned) {}
+  Shared(FileSystem& f, std::size_t readers)
+      : files(f), walkReaders(FirstReaders(readers)), fixedReaders(readers) {}
+  Shared(std::unique_ptr<FileSystem> f, std::size_t readers)
+      : owned(std::move(f)), files(*owned), walkReaders(FirstReaders(readers)),
+        fixedReaders(readers) {}
+
+  // How many threads read ahead for a walk before its storage is known.
+  static std::size_t FirstReaders(std::size_t fixed) {
+    return fixed != 0 ? fixed : ReadAheadFileSystem::kLocalReaders;
+  }
 
   // With mutex held: whether the read-ahead is as far ahead as it may go,
   // and the folder it should read next, if any.
   bool Full() const;
   std::shared_ptr<Folder> NextToRead();
+  std::shared_ptr<Folder> NextGuess();
+  // With mutex held: queues the sub-folders of `folder`, just read, as
+  // guesses.
+  void Guess(const Folder& folder);
+  // With mutex held: whether a thread that reads ahead is in a folder.
+  bool ReadingAhead() const;
+  // With mutex held: starts threads to read ahead until the walk has the
+  // number it wants; false when there is none.
+  bool StartReadAhead(const std::shared_ptr<Shared>& self);
+  // With mutex held: whether `reader` is one of those the walk wants.
+  bool Wanted(const Reader& reader) const;
   // With mutex held: starts a thread; false when none can be started
   // (out of memory, say), and the caller then reads on its own thread.
   bool Start(std::shared_ptr<Reader>& reader, bool forCaller,
@@ -220,13 +243,23 @@ struct ReadAheadFileSystem::Shared {
   // Changes at every EndWalk: a folder read for a walk that has ended is
   // dropped. Read without the mutex by the thread while it reads.
   std::atomic<std::uint64_t> walk{0};
+  // Guessed folders, to read once nothing announced is left; those started
+  // and not taken, and the memory of those read.
+  std::deque<std::shared_ptr<Folder>> guesses;
+  std::size_t guessesHeld = 0;
+  std::size_t guessBytes = 0;
   // Who waits on what, so that neither side wakes the other for nothing: on
   // a walk of small folders the wake-ups would cost more than the reads.
-  bool threadWaits = false;
+  std::size_t readersWaiting = 0;
   bool walkWaits = false;
-  // A caller waits until the read-ahead has put down its folder.
+  // A caller waits until the read-ahead has put down its folders.
   bool holdReadAhead = false;
-  std::shared_ptr<Reader> readAhead;
+  // The threads that read ahead, and how many the walk under way wants;
+  // whether its storage has been asked for.
+  std::vector<std::shared_ptr<Reader>> readAhead;
+  std::size_t walkReaders;
+  const std::size_t fixedReaders;
+  bool storageAsked = false;
   // What the caller asked for, and the thread that reads it.
   std::condition_variable requestReady;
   std::shared_ptr<Request> request;
@@ -261,11 +294,40 @@ bool ReadAheadFileSystem::Shared::Start(std::shared_ptr<Reader>& reader,
   return true;
 }
 
-ReadAheadFileSystem::ReadAheadFileSystem(FileSystem& files)
-    : shared_(std::make_shared<Shared>(files)) {}
+ReadAheadFileSystem::ReadAheadFileSystem(FileSystem& files, std::size_t readers)
+    : shared_(std::make_shared<Shared>(files, readers)) {}
 
-ReadAheadFileSystem::ReadAheadFileSystem(std::unique_ptr<FileSystem> files)
-    : shared_(std::make_shared<Shared>(std::move(files))) {}
+ReadAheadFileSystem::ReadAheadFileSystem(std::unique_ptr<FileSystem> files,
+                                         std::size_t readers)
+    : shared_(std::make_shared<Shared>(std::move(files), readers)) {}
+
+std::size_t ReadAheadFileSystem::ReaderCount() {
+  const std::lock_guard lock(shared_->mutex);
+  return shared_->readAhead.size();
+}
+
+bool ReadAheadFileSystem::Shared::StartReadAhead(const std::shared_ptr<Shared>& self) {
+  while (readAhead.size() < walkReaders) {
+    std::shared_ptr<Reader> reader;
+    if (!Start(reader, false, self)) break;
+    readAhead.push_back(std::move(reader));
+  }
+  return !readAhead.empty();
+}
+
+bool ReadAheadFileSystem::Shared::Wanted(const Reader& reader) const {
+  // Threads started for an earlier walk on a share wait while a walk on a
+  // local disk wants fewer.
+  const auto limit = readAhead.begin() +
+                     static_cast<std::ptrdiff_t>(std::min(walkReaders, readAhead.size()));
+  return std::any_of(readAhead.begin(), limit,
+                     [&](const std::shared_ptr<Reader>& r) { return r.get() == &reader; });
+}
+
+bool ReadAheadFileSystem::Shared::ReadingAhead() const {
+  return std::any_of(readAhead.begin(), readAhead.end(),
+                     [](const std::shared_ptr<Reader>& r) { return r->busy; });
+}
 
 ReadAheadFileSystem::~ReadAheadFileSystem() {
   Shared& s = *shared_;
@@ -381,14 +443,13 @@ IoError ReadAheadFileSystem::Shared::ReadForWalk(
     // descriptor the process may open. Once it has put its folder down,
     // and before it takes another, the folder is tried once more.
     std::unique_lock lock(mutex);
-    if (readAhead != nullptr && readAhead->busy) {
+    if (ReadingAhead()) {
       holdReadAhead = true;
       const auto until = std::chrono::steady_clock::now() + kRetryWait;
-      while (readAhead != nullptr && readAhead->busy &&
-             std::chrono::steady_clock::now() < until) {
+      while (ReadingAhead() && std::chrono::steady_clock::now() < until) {
         folderRead.wait_for(lock, std::chrono::milliseconds(5));
       }
-      const bool putDown = readAhead == nullptr || !readAhead->busy;
+      const bool putDown = !ReadingAhead();
       lock.unlock();
       if (putDown) {
         auto again =
@@ -397,7 +458,7 @@ IoError ReadAheadFileSystem::Shared::ReadForWalk(
       }
       lock.lock();
       holdReadAhead = false;
-      if (threadWaits) workToDo.notify_all();
+      if (readersWaiting != 0) workToDo.notify_all();
     }
   }
   if (!Replay(r->record, visitor)) return {};
@@ -449,15 +510,20 @@ IoError ReadAheadFileSystem::Enumerate(const std::string& folder,
     }
     wanted->state = Folder::State::Taken;
     s.byPath.erase(folder);
-    --s.foldersAhead;
-    s.bytesAhead -= wanted->record.size();
+    if (wanted->guess) {
+      --s.guessesHeld;
+      s.guessBytes -= wanted->record.size();
+    } else {
+      --s.foldersAhead;
+      s.bytesAhead -= wanted->record.size();
+    }
     read = std::move(wanted);
     // The read-ahead, stopped at its limit, goes on once the walk has taken
     // half of what it read: waking it for every folder would cost more than
     // it saves.
-    if (s.threadWaits && s.foldersAhead <= kMaxFoldersAhead / 2 &&
+    if (s.readersWaiting != 0 && s.foldersAhead <= kMaxFoldersAhead / 2 &&
         s.bytesAhead <= kMaxBytesAhead / 2) {
-      s.workToDo.notify_one();
+      s.workToDo.notify_all();
     }
   }
   if (!Replay(read->record, visitor)) return {};
@@ -496,35 +562,103 @@ void ReadAheadFileSystem::ExpectFolders(std::vector<std::string> folders,
   Announced list;
   list.folders.reserve(folders.size());
   for (std::string& path : folders) {
-    if (s.byPath.count(path) != 0) continue;  // announced before
-    auto folder = std::make_shared<Folder>(std::move(path), choice);
-    list.folders.push_back(std::move(folder));
+    const auto known = s.byPath.find(path);
+    if (known != s.byPath.end()) {
+      // Announced before, or guessed: a guess is one no longer, and one not
+      // yet started is read in the walk's order.
+      Folder& guessed = *known->second;
+      if (guessed.guess && guessed.choice == choice) {
+        guessed.guess = false;
+        if (guessed.state == Folder::State::Announced) {
+          list.folders.push_back(known->second);
+        } else {
+          --s.guessesHeld;
+          if (guessed.state == Folder::State::Read) {
+            s.guessBytes -= guessed.record.size();
+            ++s.foldersAhead;
+            s.bytesAhead += guessed.record.size();
+          }
+        }
+      }
+      continue;
+    }
+    list.folders.push_back(std::make_shared<Folder>(std::move(path), choice));
   }
   if (list.folders.empty()) return;
   // Without a thread to read ahead, the folders are simply read as the
   // walk asks for them.
-  if (!s.Start(s.readAhead, false, shared_)) return;
+  if (!s.StartReadAhead(shared_)) return;
   for (const auto& folder : list.folders) s.byPath.emplace(folder->path, folder);
   list.end = list.folders.size();
   s.announced.push_back(std::move(list));
-  if (s.threadWaits) s.workToDo.notify_all();
+  if (s.readersWaiting != 0) s.workToDo.notify_all();
 }
 
 void ReadAheadFileSystem::EndWalk() {
   Shared& s = *shared_;
   const std::lock_guard lock(s.mutex);
   ++s.walk;
+  s.storageAsked = false;
+  s.walkReaders = Shared::FirstReaders(s.fixedReaders);
   s.announced.clear();
   s.byPath.clear();
   s.foldersAhead = 0;
   s.bytesAhead = 0;
+  s.guesses.clear();
+  s.guessesHeld = 0;
+  s.guessBytes = 0;
   // A thread still reading for the walk that has ended may be waiting in
   // the kernel on a hung file system: the next walk gets a thread of its
   // own, and this one ends when it comes back.
-  if (s.readAhead != nullptr && s.readAhead->busy) {
-    s.readAhead->abandoned = true;
-    s.readAhead = nullptr;
+  std::erase_if(s.readAhead, [](const std::shared_ptr<Reader>& reader) {
+    if (reader->busy) reader->abandoned = true;
+    return reader->busy;
+  });
+}
+
+void ReadAheadFileSystem::Shared::Guess(const Folder& folder) {
+  // The walk asks for a sub-folder by the path it announced its parent by,
+  // the name and a separator; links, mounts and the system's views it takes
+  // up later or never.
+  const char separator = folder.path.back();
+  const std::string& record = folder.record;
+  for (std::size_t at = 0; at < record.size();) {
+    if (guesses.size() >= kMaxGuessesWaiting) return;
+    const char tag = record[at++];
+    const std::string_view name = TakeText(record, at);
+    if (tag == kUnreadable) {
+      TakeText(record, at);
+      continue;
+    }
+    if (tag != kFolder) continue;
+    at += 2 * sizeof(std::uint64_t);
+    const char flags = record[at++];
+    if ((flags & (kThroughLink | kSystemView | kMountRoot)) != 0) continue;
+    std::string path = folder.path;
+    path += name;
+    path.push_back(separator);
+    if (byPath.count(path) != 0) continue;
+    auto guess = std::make_shared<Folder>(std::move(path), EntryChoice::FilesAndFolders);
+    guess->guess = true;
+    byPath.emplace(guess->path, guess);
+    guesses.push_back(std::move(guess));
   }
+}
+
+std::shared_ptr<Folder> ReadAheadFileSystem::Shared::NextGuess() {
+  if (guessesHeld >= kMaxGuessesHeld || guessBytes >= kMaxBytesAhead / 2) {
+    return nullptr;
+  }
+  while (!guesses.empty()) {
+    std::shared_ptr<Folder> next = std::move(guesses.front());
+    guesses.pop_front();
+    // The walk may have taken it, or announced it: it is read as announced.
+    if (next->guess && next->state == Folder::State::Announced) {
+      ++guessesHeld;
+      return next;
+    }
+  }
+  return nullptr;
 }
 
 bool ReadAheadFileSystem::Shared::Full() const {
@@ -542,7 +676,7 @@ std::shared_ptr<Folder> ReadAheadFileSystem::Shared::NextToRead() {
     return list.next == list.folders.size();
   };
   while (!announced.empty() && started(announced.back())) announced.pop_back();
-  if (announced.empty()) return nullptr;
+  if (announced.empty()) return NextGuess();
   // The folder the walk asks for next is the first of the last list: it is
   // left to the walk, which would otherwise only wait for the read-ahead. A
   // short list (the folders of one folder, most often) is read from its
@@ -551,8 +685,19 @@ std::shared_ptr<Folder> ReadAheadFileSystem::Shared::NextToRead() {
   // for the one the read-ahead has just started. A long one is read from
   // its start: its far end would fill the room to read ahead long before
   // the walk got there.
+  //
+  // Several threads (a network share) read in the walk's own order, its
+  // next folder too: the walk would wait as long having it read for itself
+  // as waiting for the read-ahead, and the threads then keep that many
+  // folders ahead of it.
   Announced& soonest = announced.back();
-  if (soonest.end - soonest.next <= kMaxFoldersAhead / 2) {
+  if (walkReaders > 1) {
+    for (std::size_t k = soonest.next; k < soonest.folders.size(); ++k) {
+      if (soonest.folders[k]->state == Folder::State::Announced) {
+        return soonest.folders[k];
+      }
+    }
+  } else if (soonest.end - soonest.next <= kMaxFoldersAhead / 2) {
     while (soonest.end > soonest.next + 1 &&
            soonest.folders[soonest.end - 1]->state != Folder::State::Announced) {
       --soonest.end;
@@ -568,7 +713,7 @@ std::shared_ptr<Folder> ReadAheadFileSystem::Shared::NextToRead() {
   for (auto list = announced.rbegin() + 1; list != announced.rend(); ++list) {
     if (!started(*list)) return list->folders[list->next];
   }
-  return nullptr;
+  return NextGuess();
 }
 
 void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
@@ -577,16 +722,30 @@ void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
   std::unique_lock lock(s.mutex);
   for (;;) {
     std::shared_ptr<Folder> folder;
-    while (!s.quit && !me->abandoned && !(folder = s.NextToRead())) {
-      s.threadWaits = true;
+    while (!s.quit && !me->abandoned && !(s.Wanted(*me) && (folder = s.NextToRead()))) {
+      ++s.readersWaiting;
       s.workToDo.wait(lock);
-      s.threadWaits = false;
+      --s.readersWaiting;
     }
     if (s.quit || me->abandoned) break;
     folder->state = Folder::State::Reading;
     me->busy = true;
     const std::uint64_t walk = s.walk.load();
+    const bool askStorage = !s.storageAsked && s.fixedReaders == 0;
+    s.storageAsked = true;
     lock.unlock();
+
+    // The walk's first folder read ahead tells where its folders come from.
+    // Asked here, not by the walk: a hung share may not answer.
+    if (askStorage && s.files.StorageOf(folder->path) == Storage::Network) {
+      lock.lock();
+      if (s.walk.load() == walk) {
+        s.walkReaders = kNetworkReaders;
+        s.StartReadAhead(self);
+        if (s.readersWaiting != 0) s.workToDo.notify_all();
+      }
+      lock.unlock();
+    }
 
     IoError error;
     bool recorded = true;
@@ -613,11 +772,21 @@ void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
       folder->record.clear();
       folder->state = Folder::State::Taken;
       s.byPath.erase(folder->path);
+      if (folder->guess) --s.guessesHeld;
     } else {
       folder->error = std::move(error);
       folder->state = Folder::State::Read;
-      ++s.foldersAhead;
-      s.bytesAhead += folder->record.size();
+      if (folder->guess) {
+        s.guessBytes += folder->record.size();
+      } else {
+        ++s.foldersAhead;
+        s.bytesAhead += folder->record.size();
+      }
+      if (s.walkReaders > 1 && folder->choice == EntryChoice::FilesAndFolders &&
+          !folder->error) {
+        s.Guess(*folder);
+        if (s.readersWaiting != 0 && !s.guesses.empty()) s.workToDo.notify_all();
+      }
     }
     // The walk may wait for this folder, or for the read-ahead to put it
     // down.

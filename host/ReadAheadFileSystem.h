@@ -16,7 +16,17 @@ namespace vorandelix::host {
 // Reading ahead: the time the system takes to read a folder (a disk's seek,
 // a network's round trip, the kernel's own work on a warm cache) is spent
 // beside the walk's own work instead of before it, and the walk finds most
-// folders read.
+// folders read. On a local disk one thread keeps up with the walk. On a
+// network share every folder read waits a round trip for the server, and
+// one thread would spend nearly all its time waiting: there many threads
+// keep many folders in flight at once, and they also guess: a walk that
+// reads a folder with its sub-folders most often goes on into them, so the
+// sub-folders of a folder read ahead are read too, when nothing the walk
+// announced is left to read, without waiting for the walk to get there and
+// announce them. A bounded number of guesses is held; a guess the walk
+// never asks for is only a read too many. The first folder read ahead for a
+// walk tells which storage it is on (FileSystem::StorageOf, asked on the
+// thread that reads it, as a hung share may not answer).
 //
 // Reading off the caller's thread: a folder on a hung or very slow file
 // system (a network share whose server is gone) keeps a thread waiting in
@@ -44,8 +54,11 @@ class ReadAheadFileSystem : public FileSystem {
   // several threads at once. One that is lent must outlive this object,
   // which waits for all its threads when it goes; one that is handed over
   // stays with the threads.
-  explicit ReadAheadFileSystem(FileSystem& files);
-  explicit ReadAheadFileSystem(std::unique_ptr<FileSystem> files);
+  // `readers`, when not 0, fixes the number of threads that read ahead,
+  // whatever the storage.
+  explicit ReadAheadFileSystem(FileSystem& files, std::size_t readers = 0);
+  explicit ReadAheadFileSystem(std::unique_ptr<FileSystem> files,
+                               std::size_t readers = 0);
   // With a file system handed over, waits a moment for its threads to end;
   // one waiting in the kernel is left to end on its own, or with the
   // process.
@@ -69,10 +82,21 @@ class ReadAheadFileSystem : public FileSystem {
   // and waits for (rather than reading ahead).
   static bool ReadingForTheCaller();
 
+  // The threads started so far that read ahead.
+  std::size_t ReaderCount();
+
   // How far the read-ahead goes: folders read and not yet asked for, and
   // the memory their entries take.
   static constexpr std::size_t kMaxFoldersAhead = 128;
   static constexpr std::size_t kMaxBytesAhead = std::size_t{8} << 20;
+  // Threads that read ahead for a walk on local storage and on a network
+  // share (bench/engine_bench.sh and bench/share_bench.sh measured them).
+  static constexpr std::size_t kLocalReaders = 1;
+  static constexpr std::size_t kNetworkReaders = 24;
+  // Guessed folders read or being read that the walk has not asked for, and
+  // guesses waiting to be read.
+  static constexpr std::size_t kMaxGuessesHeld = 64;
+  static constexpr std::size_t kMaxGuessesWaiting = 4096;
 
  private:
   struct Shared;

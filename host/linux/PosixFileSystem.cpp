@@ -58,6 +58,33 @@ bool IsSystemView(const struct statfs& fs) {
   }
 }
 
+// File systems whose every folder read is a round trip to a server. FUSE is
+// counted with them: sshfs, rclone and the like are its common users.
+bool IsNetwork(const struct statfs& fs) {
+  constexpr unsigned long kFuse = 0x65735546;
+  constexpr unsigned long kCifs = 0xFF534D42;
+  constexpr unsigned long kSmb2 = 0xFE534D42;
+  constexpr unsigned long kCeph = 0x00C36400;
+  constexpr unsigned long kAfs = 0x5346414F;
+  constexpr unsigned long kNcp = 0x564C;
+  constexpr unsigned long kV9fs = 0x01021997;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CODA_SUPER_MAGIC:
+    case kFuse:
+    case kCifs:
+    case kSmb2:
+    case kCeph:
+    case kAfs:
+    case kNcp:
+    case kV9fs:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // An entry that is not there: gone since the folder was read, or a link
 // whose target is missing.
 bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
@@ -91,6 +118,12 @@ bool PosixFileSystem::OnSystemView(std::uint64_t device,
   const bool systemView = statfs(path.c_str(), &fs) == 0 && IsSystemView(fs);
   systemViewDevices_.emplace(device, systemView);
   return systemView;
+}
+
+Storage PosixFileSystem::StorageOf(const std::string& folder) {
+  struct statfs fs;
+  return statfs(folder.c_str(), &fs) == 0 && IsNetwork(fs) ? Storage::Network
+                                                           : Storage::Local;
 }
 
 IoError PosixFileSystem::Enumerate(const std::string& folder,

@@ -183,12 +183,12 @@ class FaultyFileSystem : public host::PosixFileSystem {
   std::vector<std::string> enumerated_;
 };
 
-// With VORANDELIX_TEST_READ_AHEAD=1 the engine's tests run a second time
-// with the engine reading through the read-ahead file system, over the same
-// stand-ins: whatever the engine makes must not change.
-inline bool ReadAheadInTests() {
+// With VORANDELIX_TEST_READ_AHEAD=N the engine's tests run again with the
+// engine reading through the read-ahead file system and N readers, over the
+// same stand-ins: whatever the engine makes must not change. 0 when unset.
+inline std::size_t ReadAheadInTests() {
   const char* value = std::getenv("VORANDELIX_TEST_READ_AHEAD");
-  return value != nullptr && std::string(value) == "1";
+  return value == nullptr ? 0 : std::strtoul(value, nullptr, 10);
 }
 
 // The file system a test's engine reads through: `files` itself, or the
@@ -196,8 +196,8 @@ inline bool ReadAheadInTests() {
 class EngineFiles {
  public:
   explicit EngineFiles(host::FileSystem& files)
-      : readAhead_(ReadAheadInTests()
-                       ? std::make_unique<host::ReadAheadFileSystem>(files)
+      : readAhead_(ReadAheadInTests() != 0
+                       ? std::make_unique<host::ReadAheadFileSystem>(files, ReadAheadInTests())
                        : nullptr),
         files_(readAhead_ ? *readAhead_ : files) {}
   operator host::FileSystem&() { return files_; }

@@ -210,6 +210,7 @@ class WindowsTreeTest : public ::testing::Test {
     MakeFile(tree.Path("\xC3\x96lbild\\\xE6\x97\xA5\xE6\x9C\xAC.jpg"));
     engine.SetYieldInterval(std::chrono::milliseconds(0));
     readAheadEngine.SetYieldInterval(std::chrono::milliseconds(0));
+    poolEngine.SetYieldInterval(std::chrono::milliseconds(0));
   }
 
   TempFolder tree;
@@ -220,14 +221,17 @@ class WindowsTreeTest : public ::testing::Test {
   // As the program reads: folders read ahead on a second thread.
   host::ReadAheadFileSystem readAhead{files};
   engine::ListEngine readAheadEngine{readAhead, collator, view};
+  // As on a network share: several readers, which guess.
+  host::ReadAheadFileSystem pool{files, 4};
+  engine::ListEngine poolEngine{pool, collator, view};
 };
 
 TEST_F(WindowsTreeTest, AttributesDecideWhatIsListedNotNames) {
   view.folder = tree.Root();
   view.parent = true;
   view.allLevels = true;
-  for (engine::ListEngine* builder : {&engine, &readAheadEngine}) {
-    SCOPED_TRACE(builder == &engine ? "plain" : "read ahead");
+  for (engine::ListEngine* builder : {&engine, &readAheadEngine, &poolEngine}) {
+    SCOPED_TRACE(builder == &engine ? "plain" : builder == &poolEngine ? "four readers" : "read ahead");
     builder->BuildList("", "");
 
     EXPECT_THAT(Lines(view.list),
@@ -260,7 +264,7 @@ TEST_F(WindowsTreeTest, ListsTheChosenLevels) {
       {{LevelBox::ThreeLevels}, {}},
       {{}, {}},
   };
-  for (engine::ListEngine* builder : {&engine, &readAheadEngine}) {
+  for (engine::ListEngine* builder : {&engine, &readAheadEngine, &poolEngine}) {
     for (const auto& c : cases) {
       view.folder = tree.Root() + "\\";  // a final separator changes nothing
       view.levels = c.levels;
@@ -319,6 +323,13 @@ TEST_F(WindowsTreeTest, EnumerationAndAttributeQuery) {
   const host::Attributes none = files.QueryAttributes(tree.Path("none.jpg"));
   EXPECT_FALSE(none.exists);
   EXPECT_FALSE(none.reason.empty());
+}
+
+// A share's folders are read several at once. A UNC path is a share by its
+// name alone; a folder on a fixed drive is not.
+TEST_F(WindowsTreeTest, StorageOfAFolder) {
+  EXPECT_EQ(files.StorageOf(tree.Root()), host::Storage::Local);
+  EXPECT_EQ(files.StorageOf("\\\\server\\share\\photos\\"), host::Storage::Network);
 }
 
 TEST_F(WindowsTreeTest, CurrentFolder) {
