@@ -392,6 +392,7 @@ class WindowTests : public QObject {
   void aboutVersion();
   void language_data();
   void language();
+  void listAccessibleCountsNothing();
 };
 
 void WindowTests::initialState() {
@@ -1812,6 +1813,20 @@ void WindowTests::language_data() {
   QTest::newRow("French: Qt's only") << "fr_FR" << false << "&New List" << "&File"
                                      << "Vorandelix help" << "Annuler";
   QTest::newRow("C") << "C" << false << "&New List" << "&File" << "Vorandelix help" << "Cancel";
+}
+
+// QScintilla's own accessible interface counts the list from its start at
+// every caret move, a quarter of a second a key at the end of a list of a
+// million lines. While no assistive technology listens, the list has Qt's
+// plain interface, with no text to keep up to date.
+void WindowTests::listAccessibleCountsNothing() {
+  QVERIFY(!QAccessible::isActive());
+  vorandelix::windows::ListView list;
+  list.show();
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
+  QVERIFY(accessible != nullptr);
+  QCOMPARE(accessible->role(), QAccessible::EditableText);
+  QVERIFY(accessible->textInterface() == nullptr);
 }
 
 void WindowTests::language() {
