@@ -2,27 +2,58 @@
 // language, then shows the main window and runs the event loop.
 #include <QApplication>
 #include <QLocale>
+#include <QMessageBox>
 
 #include <cstdio>
+#include <new>
 
 #include "host/Host.h"
 #include "host/Player.h"
 #include "windows/Language.h"
 #include "windows/frmVorandelix.h"
 
-int main(int argc, char* argv[]) {
-  // Qt aborts with a long message when it cannot reach a display; a user who
-  // started the program from a text console deserves one plain sentence.
-  if (!vorandelix::host::DisplayAvailable()) {
-    std::fputs(
-        "Vorandelix cannot start because there is no graphical display (neither "
-        "DISPLAY nor WAYLAND_DISPLAY is set); to run it without one, start it "
-        "as: xvfb-run -a vorandelix\n",
-        stderr);
-    return 2;
+namespace {
+
+// Running out of memory in a command (a huge paste or append, say) ends
+// that command, not the program: the user is told, and the windows, with
+// the list on screen, stay as they were.
+class Application : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+      OutOfMemory();
+      return false;
+    }
   }
 
-  QApplication app(argc, argv);
+ private:
+  void OutOfMemory() {
+    // The message box handles events itself, which may run out of memory
+    // again: one message at a time.
+    if (telling_) return;
+    telling_ = true;
+    try {
+      QMessageBox::warning(
+          activeWindow(), applicationName(),
+          translate("Application",
+                    "There was not enough memory to finish the command. The "
+                    "list is as it was: close other programs, or save the "
+                    "list, and try again."));
+    } catch (const std::bad_alloc&) {
+      std::fputs("Vorandelix: not enough memory to finish the command\n", stderr);
+    }
+    telling_ = false;
+  }
+
+  bool telling_ = false;
+};
+
+int Run(int argc, char* argv[]) {
+  Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vorandelix"));
   QApplication::setApplicationVersion(QStringLiteral(VORANDELIX_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("vorandelix"));
@@ -38,4 +69,27 @@ int main(int argc, char* argv[]) {
 
   window.show();
   return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // Qt aborts with a long message when it cannot reach a display; a user who
+  // started the program from a text console deserves one plain sentence.
+  if (!vorandelix::host::DisplayAvailable()) {
+    std::fputs(
+        "Vorandelix cannot start because there is no graphical display (neither "
+        "DISPLAY nor WAYLAND_DISPLAY is set); to run it without one, start it "
+        "as: xvfb-run -a vorandelix\n",
+        stderr);
+    return 2;
+  }
+  // Too little memory to start at all (a tight limit): a plain sentence
+  // rather than an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("Vorandelix cannot start: there is not enough memory.\n", stderr);
+    return 1;
+  }
 }

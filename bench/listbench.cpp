@@ -8,8 +8,10 @@
 // --folder C:\Users\alex\Pictures on Windows.
 //
 // Exits 0 when the list was built (folders that could not be read are
-// reported and skipped, as in the program), 1 when it was not or a file
-// could not be read or written, 2 on a wrong command line. --out is written
+// reported and skipped, as in the program), 1 when it was not, a file could
+// not be read or written, or memory ran out, 2 on a wrong command line.
+// A relative --folder is taken from the current folder; the list holds full
+// paths. "folders=" counts the folders whose files were listed. --out is written
 // only when the list was built; otherwise it is left as it was.
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,6 +87,15 @@ void PrintProblems(const vorandelix::engine::BuildReport& report) {
   for (const auto& unreadable : report.unreadable) {
     std::cerr << "listbench: skipped " << unreadable.folder << ": "
               << unreadable.reason << "\n";
+  }
+  if (!report.alreadyListed.empty()) {
+    std::cerr << "listbench: left out " << report.alreadyListed.size()
+              << (report.alreadyListed.size() == 1 ? " folder" : " folders")
+              << " already listed under another path:";
+    for (const std::string& path : report.alreadyListed) {
+      std::cerr << "\n  " << path;
+    }
+    std::cerr << "\n";
   }
   if (report.namesLeftOut > 0) {
     std::cerr << "listbench: left out " << report.namesLeftOut
@@ -157,9 +169,7 @@ bool ReadWholeFile(const std::string& path, std::string& text,
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   HeadlessView view;
   std::string appendFrom, outFile;
   bool readAhead = true;
@@ -175,7 +185,8 @@ int main(int argc, char** argv) {
     if (arg == "--parent") {
       view.parent = true;
     } else if (arg == "--folder" && (v = value())) {
-      view.folder = v;
+      // The list holds full paths, whatever the shell was given.
+      view.folder = vorandelix::host::FullPath(v);
     } else if (arg == "--levels" && (v = value())) {
       if (!ParseLevels(v, view.levels)) return Usage();
     } else if (arg == "--pattern" && (v = value())) {
@@ -225,8 +236,27 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("files=%lld folders=%zu seconds=%.3f\n",
+  std::printf("files=%lld folders=%lld seconds=%.3f\n",
               static_cast<long long>(engine.FileCount()),
-              engine.FolderList().size(), seconds.count());
+              static_cast<long long>(view.report.foldersProcessed),
+              seconds.count());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Out of memory outside the build itself (reading --append, starting
+  // up): a plain message and exit 1, as for any other failure. No text is
+  // made on the way: there may be no memory for it.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("listbench: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fputs("listbench: ", stderr);
+    std::fputs(e.what(), stderr);
+    std::fputs("\n", stderr);
+  }
+  return 1;
 }

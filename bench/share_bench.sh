@@ -37,9 +37,9 @@ die() { echo "share_bench: $*" >&2; exit 1; }
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a whole number of rounds, 1 or more (got '$runs')"
 [ -x "$listbench" ] || die "missing $listbench: build it with
   cmake --build $build --target listbench"
-[ -e /dev/fuse ] || die "this machine has no /dev/fuse, so no sshfs share can be mounted here"
-
 "$root/scripts/install-deps.sh" --packages openssh-server sshfs fd-find time python3
+missing=$(source "$root/scripts/loopback-share.sh"; share_missing)
+[ -z "$missing" ] || die "no sshfs share can be made here: $missing"
 
 tree=$tree_root/share-30k
 if [ ! -f "$tree/.complete" ]; then
@@ -51,72 +51,12 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorandelix-share-XXXXXX")
 mnt=$work/mnt
-sshd_pid= proxy_pid=
-cleanup() {
-  if mountpoint -q "$mnt" 2>/dev/null; then
-    fusermount3 -u "$mnt" 2>/dev/null || umount -l "$mnt" 2>/dev/null || true
-  fi
-  [ -n "$proxy_pid" ] && kill "$proxy_pid" 2>/dev/null
-  [ -n "$sshd_pid" ] && kill "$sshd_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+mkdir -p "$mnt"
+# shellcheck source=../scripts/loopback-share.sh
+source "$root/scripts/loopback-share.sh"
+trap 'share_stop; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
-
-free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-# --- sshd of its own ---------------------------------------------------------
-mkdir -p "$mnt" "$work/ssh"
-ssh-keygen -q -t ed25519 -N '' -f "$work/ssh/host_key"
-ssh-keygen -q -t ed25519 -N '' -f "$work/ssh/client_key"
-cp "$work/ssh/client_key.pub" "$work/ssh/authorized_keys"
-chmod 600 "$work/ssh/authorized_keys"
-sshd_port=$(free_port)
-cat >"$work/ssh/sshd_config" <<EOF
-ListenAddress 127.0.0.1
-Port $sshd_port
-HostKey $work/ssh/host_key
-AuthorizedKeysFile $work/ssh/authorized_keys
-PidFile $work/ssh/sshd.pid
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-PubkeyAuthentication yes
-PermitRootLogin prohibit-password
-StrictModes no
-UsePAM no
-Subsystem sftp internal-sftp
-EOF
-# sshd keeps its privilege-separation chroot here when it runs as root.
-[ "$(id -u)" -eq 0 ] && mkdir -p /run/sshd
-/usr/sbin/sshd -D -e -f "$work/ssh/sshd_config" 2>"$work/sshd.log" &
-sshd_pid=$!
-
-# --- the delay proxy and the mount ------------------------------------------
-proxy_port=
-start_share() {  # start_share DELAY_MS
-  proxy_port=$(free_port)
-  python3 "$root/bench/delay_proxy.py" "$proxy_port" "$sshd_port" "$1" >"$work/proxy.out" 2>&1 &
-  proxy_pid=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    grep -q ready "$work/proxy.out" 2>/dev/null && break
-    sleep 0.05
-  done
-  sshfs -p "$proxy_port" "$(id -un)@127.0.0.1:$tree" "$mnt" \
-    -o IdentityFile="$work/ssh/client_key" -o IdentitiesOnly=yes \
-    -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o LogLevel=ERROR \
-    -o dir_cache=no -o attr_timeout=0 -o entry_timeout=0 -o negative_timeout=0 \
-    || die "sshfs could not mount the share (sshd said: $(cat "$work/sshd.log"))"
-  [ -d "$mnt/1" ] || [ -n "$(ls "$mnt")" ] || die "the share is mounted but empty"
-}
-stop_share() {
-  fusermount3 -u "$mnt" 2>/dev/null || umount -l "$mnt"
-  kill "$proxy_pid" 2>/dev/null; wait "$proxy_pid" 2>/dev/null || true
-  proxy_pid=
-}
+share_start_sshd "$work"
 
 out=$work/out
 mkdir "$out"
@@ -143,7 +83,7 @@ row() { printf '  %-34s %9s  %6s  %-8s %s\n' "$@"; }
 find_cmd=$(printf 'find %q -mindepth 1 -type f -iname %q | sort -f' "$mnt" '*.jpg')
 echo "share_bench: $runs rounds after a warm-up round at each delay; ratio = listbench's median ÷ the command's"
 for delay in $delays; do
-  start_share "$delay"
+  share_mount "$tree" "$mnt" "$delay" || exit 1
   rm -f "$out"/*.times
   for round in $(seq 0 "$runs"); do
     run listbench "$listbench" --folder "$mnt" --levels all --pattern '*.jpg' --out "$out/list.txt"
@@ -153,7 +93,7 @@ for delay in $delays; do
     run find bash -c "$find_cmd"
     if [ "$round" = 0 ]; then rm -f "$out"/*.times; fi  # the warm-up round
   done
-  stop_share
+  share_unmount "$mnt"
 
   t_list=$(median "$out/listbench.times"); t_serial=$(median "$out/serial.times")
   t_fd=$(median "$out/fd.times"); t_fd8=$(median "$out/fd8.times"); t_find=$(median "$out/find.times")

@@ -25,6 +25,9 @@ struct Refusal {
   BuildFailure failure;
 };
 
+// A build stopped before it started: nothing has been touched.
+struct Stopped {};
+
 // A build that cannot go on.
 struct Failure {
   BuildFailure failure;
@@ -100,6 +103,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
 
   stopSeen_ = false;
   reached_.clear();
+  alreadyListed_.clear();
   unreadable_.clear();
   namesLeftOut_ = 0;
   listedFiles_ = 0;
@@ -127,27 +131,34 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
       // The listing reads the pattern again when it starts, so a pattern
       // chosen during the scan still applies.
       const std::string pattern = view_.FilePattern();
-      if (!FilePattern::Parse(pattern, &report.patternProblem)) {
+      if (!FilePattern::Parse(pattern, &report.patternProblem, &collator_)) {
         report.pattern = pattern;
         throw Refusal{BuildFailure::PatternRefused};
       }
     }
-    const host::Attributes start = files_.QueryAttributes(startFolder);
+    // The folder is examined off this thread: on a hung network share the
+    // answer may never come, and the windows must go on meanwhile.
+    struct StartWaiting : host::EntryVisitor {
+      ListEngine& engine;
+      explicit StartWaiting(ListEngine& e) : engine(e) {}
+      bool Visit(const host::FolderEntry&) override { return false; }
+      bool Waiting() override {
+        engine.YieldNow();
+        return !engine.stopSeen_;
+      }
+    } startWaiting(*this);
+    progress_.folder = startFolder;
+    const host::Attributes start =
+        files_.ExamineFolder(startFolder, startWaiting);
+    if (start.waitEnded || StopRequested()) throw Stopped{};
     if (!start.exists) {
       report.reason = start.reason;
       throw Refusal{BuildFailure::FolderUnreadable};
     }
     if (!start.isFolder) throw Refusal{BuildFailure::NotAFolder};
-    {
-      struct FirstEntryOnly : host::EntryVisitor {
-        bool Visit(const host::FolderEntry&) override { return false; }
-      } firstEntryOnly;
-      const host::IoError error = files_.Enumerate(
-          startFolder, host::EntryChoice::FilesAndFolders, firstEntryOnly);
-      if (error) {
-        report.reason = error.reason;
-        throw Refusal{BuildFailure::FolderUnreadable};
-      }
+    if (!start.readable) {
+      report.reason = start.reason;
+      throw Refusal{BuildFailure::FolderUnreadable};
     }
 
     if (listMode != "append") {
@@ -185,7 +196,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
       PatternProblem refused = PatternProblem::None;
       const std::string patternText = view_.FilePattern();
       const std::optional<FilePattern> pattern =
-          FilePattern::Parse(patternText, &refused);
+          FilePattern::Parse(patternText, &refused, &collator_);
       if (!pattern) {
         report.pattern = patternText;
         report.patternProblem = refused;
@@ -193,6 +204,8 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
       }
       AddFilesFromFolders(folderList_, std::move(scanned), *pattern, report);
     }
+  } catch (const Stopped&) {
+    report.end = BuildEnd::StoppedInScan;
   } catch (const Refusal& refusal) {
     report.end = BuildEnd::Refused;
     report.failure = refusal.failure;
@@ -220,38 +233,47 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
     report.unreadable.push_back({folder, std::move(reason)});
   }
   unreadable_.clear();
+  report.alreadyListed = std::move(alreadyListed_);
+  alreadyListed_.clear();
+  reached_.clear();
   view_.BuildEnded(report);
 }
 
 void ListEngine::ScanTree(const std::string& start,
                           const host::Attributes& attributes, bool listed) {
+  mountedFolders_.clear();
   linkedFolders_.clear();
   systemViewsListed_ = attributes.systemView;
   const EndOfWalk endOfWalk(files_);
-  MarkReached(attributes.id);
+  // The start folder's own files are in the list or out of it as the
+  // Parent Folder box says, and its tree is the one being listed: a link
+  // back to it is neither listed nor followed.
+  reached_[attributes.id] = {true, true, 1};
 
   // A folder is listed under a path without links whenever it has one, so
-  // the tree is walked first without following any; the folders that links
-  // lead to are taken afterwards, those not reached by then, level by level
-  // of links. Were links followed where they stand, a link seen early (from
-  // "/", /proc/<pid>/cwd is one) would list a folder under a path that
-  // stops working, and the folder's real path would then be skipped as a
-  // folder already reached.
-  ScanFolder(start, listed ? 0 : kNotListed);
-  while (!linkedFolders_.empty() && !StopRequested()) {
-    SubFolder linked = std::move(linkedFolders_.front());
-    linkedFolders_.pop_front();
-    // A link back up the tree leads to a folder reached before: following
-    // it would list the same files again at every turn.
-    if (!MarkReached(linked.id)) continue;
+  // the tree is walked first without following any, and without entering
+  // mounts (a mount of a folder of the tree would otherwise come before the
+  // folder itself); then the mounts; then the folders that links lead to,
+  // level by level of links. Were links followed where they stand, a link
+  // seen early (from "/", /proc/<pid>/cwd is one) would list a folder under
+  // a path that stops working, and the folder's real path would then be
+  // skipped as a folder already reached.
+  ScanFolder(start, listed ? 0 : kNotListed, false);
+  while (!StopRequested()) {
+    std::deque<SubFolder>& from =
+        !mountedFolders_.empty() ? mountedFolders_ : linkedFolders_;
+    if (from.empty()) break;
     std::vector<SubFolder> one;
-    one.push_back(std::move(linked));
+    one.push_back(std::move(from.front()));
+    from.pop_front();
     TakeSubFolders(std::move(one));
   }
+  mountedFolders_.clear();
   linkedFolders_.clear();
 }
 
-void ListEngine::ScanFolder(const std::string& folder, std::size_t listIndex) {
+void ListEngine::ScanFolder(const std::string& folder, std::size_t listIndex,
+                            bool viaLink) {
   progress_.phase = BuildPhase::Scanning;
   progress_.folder = folder;
   MaybeYield();
@@ -259,7 +281,7 @@ void ListEngine::ScanFolder(const std::string& folder, std::size_t listIndex) {
 
   std::vector<SubFolder> subs;
   try {
-    subs = GetSubFolders(folder, listIndex);
+    subs = GetSubFolders(folder, listIndex, viaLink);
   } catch (const FolderUnreadable& unreadable) {
     // Without the start folder there is nothing to build; any other folder
     // is skipped, and the rest of the tree is still worth listing.
@@ -269,12 +291,54 @@ void ListEngine::ScanFolder(const std::string& folder, std::size_t listIndex) {
     NoteUnreadable(folder, unreadable.reason);
     return;
   }
-  const auto links = std::stable_partition(
-      subs.begin(), subs.end(),
-      [](const SubFolder& sub) { return !sub.throughLink; });
-  std::move(links, subs.end(), std::back_inserter(linkedFolders_));
-  subs.erase(links, subs.end());
+  // Links and mounts wait for the rest of the tree; a mount reached through
+  // a link waits with the links.
+  const auto later = std::stable_partition(
+      subs.begin(), subs.end(), [](const SubFolder& sub) {
+        return !sub.throughLink && !sub.mountRoot;
+      });
+  for (auto sub = later; sub != subs.end(); ++sub) {
+    sub->checked = true;
+    if (sub->throughLink || sub->viaLink) {
+      sub->viaLink = true;
+      linkedFolders_.push_back(std::move(*sub));
+    } else {
+      mountedFolders_.push_back(std::move(*sub));
+    }
+  }
+  subs.erase(later, subs.end());
   TakeSubFolders(std::move(subs));
+}
+
+bool ListEngine::LevelChosen(std::int64_t level) {
+  switch (level) {
+    case 0: return false;
+    case 1: return view_.LevelChecked(LevelBox::OneLevel);
+    case 2: return view_.LevelChecked(LevelBox::TwoLevels);
+    case 3: return view_.LevelChecked(LevelBox::ThreeLevels);
+    default: return view_.LevelChecked(LevelBox::AllSubFolders);
+  }
+}
+
+bool ListEngine::EntersFully(std::int64_t level, std::int64_t limit) {
+  // Entering a folder at `level` reaches every folder below it that could
+  // be listed when every level below it, down to the deepest, is ticked
+  // (the levels from 4 on share one box).
+  for (std::int64_t below = level + 1;
+       below <= std::min<std::int64_t>(limit, 4); ++below) {
+    if (!LevelChosen(below)) return false;
+  }
+  return true;
+}
+
+std::int64_t ListEngine::DeepestLevel() {
+  // The deepest box that is ticked says how far down the scan goes, so
+  // "3 levels deep" alone passes through levels 1 and 2 without adding them.
+  if (view_.LevelChecked(LevelBox::AllSubFolders)) return kDeepestLevel;
+  if (view_.LevelChecked(LevelBox::ThreeLevels)) return 3;
+  if (view_.LevelChecked(LevelBox::TwoLevels)) return 2;
+  if (view_.LevelChecked(LevelBox::OneLevel)) return 1;
+  return 0;
 }
 
 void ListEngine::TakeSubFolders(std::vector<SubFolder> subs) {
@@ -283,49 +347,76 @@ void ListEngine::TakeSubFolders(std::vector<SubFolder> subs) {
   // A folder's level is its depth below the start folder. All sub-folders
   // of one folder share it.
   const std::int64_t level = CountBackslashes(subs.front().path) - baseLevel_;
-  bool add = false;
-  switch (level) {
-    case 0: break;
-    case 1: add = view_.LevelChecked(LevelBox::OneLevel); break;
-    case 2: add = view_.LevelChecked(LevelBox::TwoLevels); break;
-    case 3: add = view_.LevelChecked(LevelBox::ThreeLevels); break;
-    default: add = view_.LevelChecked(LevelBox::AllSubFolders); break;
-  }
-  const std::size_t firstIndex = folderList_.size();
-  if (add) {
-    for (const SubFolder& sub : subs) folderList_.push_back(sub.path);
+  const bool add = LevelChosen(level);
+  const std::int64_t limit = DeepestLevel();
+  const bool enter = limit > level;
+  const auto levelBit =
+      static_cast<std::uint8_t>(1u << std::min<std::int64_t>(level, 4));
+  const bool fully = EntersFully(level, limit);
+
+  // What to do with each: a folder reached through the tree itself is
+  // always taken. One reached through a link or a mount is listed once,
+  // under the first path that reaches it at a ticked level, and entered
+  // only when that can list folders below it not listed yet.
+  struct Taken {
+    std::size_t sub;
+    std::size_t listIndex;
+  };
+  std::vector<Taken> entered;
+  entered.reserve(enter ? subs.size() : 0);
+  for (std::size_t k = 0; k < subs.size(); ++k) {
+    const SubFolder& sub = subs[k];
+    Reach& reach = reached_[sub.id];
+    bool addIt = add;
+    bool enterIt = enter;
+    if (sub.checked) {
+      if (add && reach.listed) {
+        addIt = false;
+        alreadyListed_.push_back(sub.path);
+      }
+      if (reach.enteredFully || (reach.enteredAt & levelBit) != 0) {
+        enterIt = false;
+      }
+    }
+    if (addIt) reach.listed = true;
+    if (enterIt) {
+      reach.enteredAt |= levelBit;
+      reach.enteredFully = reach.enteredFully || fully;
+    }
+    std::size_t listIndex = kNotListed;
+    if (addIt) {
+      listIndex = folderList_.size();
+      folderList_.push_back(sub.path);
+    }
+    if (enterIt) entered.push_back({k, listIndex});
   }
 
-  // The deepest box that is ticked says how far down the scan goes, so
-  // "3 levels deep" alone passes through levels 1 and 2 without adding them.
-  std::int64_t limit = 0;
-  if (view_.LevelChecked(LevelBox::OneLevel)) limit = 1;
-  if (view_.LevelChecked(LevelBox::TwoLevels)) limit = 2;
-  if (view_.LevelChecked(LevelBox::ThreeLevels)) limit = 3;
-  if (view_.LevelChecked(LevelBox::AllSubFolders)) limit = kDeepestLevel;
-  if (limit > level) {
-    std::vector<std::string> paths;
-    paths.reserve(subs.size());
-    for (const SubFolder& sub : subs) paths.push_back(WithSeparator(sub.path));
-    files_.ExpectFolders(std::move(paths), host::EntryChoice::FilesAndFolders);
-    for (std::size_t k = 0; k < subs.size(); ++k) {
-      ScanFolder(subs[k].path, add ? firstIndex + k : kNotListed);
-      if (StopRequested()) return;
-    }
+  if (entered.empty()) return;
+  std::vector<std::string> paths;
+  paths.reserve(entered.size());
+  for (const Taken& taken : entered) {
+    paths.push_back(WithSeparator(subs[taken.sub].path));
+  }
+  files_.ExpectFolders(std::move(paths), host::EntryChoice::FilesAndFolders);
+  for (const Taken& taken : entered) {
+    const SubFolder& sub = subs[taken.sub];
+    ScanFolder(sub.path, taken.listIndex, sub.viaLink);
+    if (StopRequested()) return;
   }
 }
 
 std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
-    const std::string& folder, std::size_t listIndex) {
+    const std::string& folder, std::size_t listIndex, bool viaLink) {
   const std::string prefix = WithSeparator(folder);
 
   struct Collector : host::EntryVisitor {
     ListEngine& engine;
     const std::string& prefix;
     const bool keepFiles;
+    const bool viaLink;
     std::vector<SubFolder> subs;
-    Collector(ListEngine& e, const std::string& p, bool k)
-        : engine(e), prefix(p), keepFiles(k) {}
+    Collector(ListEngine& e, const std::string& p, bool k, bool l)
+        : engine(e), prefix(p), keepFiles(k), viaLink(l) {}
     bool Visit(const host::FolderEntry& entry) override {
       if (entry.kind == host::EntryKind::File) {
         if (keepFiles) engine.scannedNames_.Add(entry.name);
@@ -335,8 +426,9 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
       } else if (!CanBeListLine(entry.name)) {
         ++engine.namesLeftOut_;
       } else {
-        subs.push_back(
-            {prefix + std::string(entry.name), entry.id, entry.throughLink});
+        subs.push_back({prefix + std::string(entry.name), entry.id,
+                        entry.throughLink, entry.mountRoot, viaLink,
+                        viaLink});
       }
       engine.MaybeYield();
       return !engine.stopSeen_;
@@ -354,7 +446,7 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
   };
   const bool listed = listIndex != kNotListed;
   if (listed) scannedNames_.BeginFolder();
-  Collector collector(*this, prefix, listed);
+  Collector collector(*this, prefix, listed, viaLink);
 
   const host::IoError error = files_.Enumerate(
       prefix, host::EntryChoice::FilesAndFolders, collector);
@@ -376,11 +468,7 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
   std::vector<SubFolder> subs;
   subs.reserve(collector.subs.size());
   for (std::size_t k : SortOrder(names, collator_)) {
-    SubFolder& sub = collector.subs[k];
-    // A folder reached before in this build, through a bind mount, is
-    // neither added nor entered again. Folders behind links are checked
-    // when they are taken, after the rest of the tree.
-    if (sub.throughLink || MarkReached(sub.id)) subs.push_back(std::move(sub));
+    subs.push_back(std::move(collector.subs[k]));
   }
   return subs;
 }
@@ -590,10 +678,6 @@ void ListEngine::SortNames(std::vector<std::string_view>& names) {
               return order != 0 ? order < 0 : a.name < b.name;
             });
   for (std::size_t k = 0; k < names.size(); ++k) names[k] = keyedNames_[k].name;
-}
-
-bool ListEngine::MarkReached(const host::FolderId& id) {
-  return reached_.insert(id).second;
 }
 
 void ListEngine::MaybeYield() {

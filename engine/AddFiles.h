@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <unordered_set>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +59,13 @@ class ListEngine {
     std::string path;  // the folder's path, a separator, the name
     host::FolderId id;
     bool throughLink = false;
+    bool mountRoot = false;
+    // The path passes through a link: the folder and those below it may
+    // have paths of their own in the tree.
+    bool viaLink = false;
+    // Whether the folder is taken depends on what was reached before under
+    // other paths: it is reached through a link or is a mount.
+    bool checked = false;
   };
 
  private:
@@ -75,11 +82,12 @@ class ListEngine {
 
   void ScanTree(const std::string& start, const host::Attributes& attributes,
                 bool listed);
-  void ScanFolder(const std::string& folder, std::size_t listIndex);
+  void ScanFolder(const std::string& folder, std::size_t listIndex,
+                  bool viaLink);
   // Adds and enters sub-folders of one level as the level boxes say.
   void TakeSubFolders(std::vector<SubFolder> subs);
   std::vector<SubFolder> GetSubFolders(const std::string& folder,
-                                       std::size_t listIndex);
+                                       std::size_t listIndex, bool viaLink);
   void AddFilesFromFolders(std::vector<std::string> folders,
                            std::vector<ScannedFiles> scanned,
                            const FilePattern& pattern, BuildReport& report);
@@ -92,7 +100,10 @@ class ListEngine {
   // and can be a list line. A matching name that cannot is counted.
   bool Lists(const FilePattern& pattern, std::string_view name);
   void SortNames(std::vector<std::string_view>& names);
-  bool MarkReached(const host::FolderId& id);
+  // Whether a level's box is ticked, and how deep the scan goes.
+  bool LevelChosen(std::int64_t level);
+  std::int64_t DeepestLevel();
+  bool EntersFully(std::int64_t level, std::int64_t limit);
   void MaybeYield();
   void YieldNow();
   bool StopRequested();
@@ -112,10 +123,21 @@ class ListEngine {
   bool building_ = false;
   bool stopSeen_ = false;
   const std::string* startFolder_ = nullptr;
-  std::unordered_set<host::FolderId, host::FolderIdHash> reached_;
-  // Folders reached through links, taken once the tree has been walked
-  // without following any.
+  // What the build has done with each folder it reached, under any path.
+  struct Reach {
+    bool listed = false;
+    // Entered with every level below it, down to the deepest, ticked: all
+    // the folders under it that could be listed have been.
+    bool enteredFully = false;
+    std::uint8_t enteredAt = 0;  // bit n: entered at level n (4: deeper)
+  };
+  std::unordered_map<host::FolderId, Reach, host::FolderIdHash> reached_;
+  // Mounts, taken once the tree has been walked without them, and then
+  // folders reached through links, once the rest has been walked.
+  std::deque<SubFolder> mountedFolders_;
   std::deque<SubFolder> linkedFolders_;
+  // Folders left out because they are listed under another path.
+  std::vector<std::string> alreadyListed_;
   // Whether folders of the kernel's views of the running system (/proc,
   // /sys) are listed: only when the start folder is in one.
   bool systemViewsListed_ = false;

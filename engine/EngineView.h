@@ -72,6 +72,10 @@ struct BuildReport {
 
   // Folders skipped because they could not be read, by path.
   std::vector<UnreadableFolder> unreadable;
+  // Folders reached again under another path (through a link, or a mount of
+  // a folder already reached) and left out: they are listed once, under the
+  // path they were first listed under. In the order they were reached.
+  std::vector<std::string> alreadyListed;
   // Files and folders left out because their names cannot be one list line
   // (a line break in them, or bytes that are not UTF-8).
   std::int64_t namesLeftOut = 0;

@@ -9,6 +9,12 @@ char FoldAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  });
+}
+
 bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -58,8 +64,9 @@ bool GlobMatches(std::string_view glob, std::string_view name) {
 
 }  // namespace
 
-std::optional<FilePattern> FilePattern::Parse(std::string_view text,
-                                              PatternProblem* problem) {
+std::optional<FilePattern> FilePattern::Parse(
+    std::string_view text, PatternProblem* problem,
+    const host::TextCollator* folding) {
   auto refuse = [&](PatternProblem why) -> std::optional<FilePattern> {
     if (problem) *problem = why;
     return std::nullopt;
@@ -70,6 +77,7 @@ std::optional<FilePattern> FilePattern::Parse(std::string_view text,
   }
   FilePattern pattern;
   pattern.text_ = std::string(text);
+  pattern.folding_ = folding;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find(';', start);
@@ -79,8 +87,12 @@ std::optional<FilePattern> FilePattern::Parse(std::string_view text,
     while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
     if (!part.empty()) {
       Glob glob;
-      glob.folded.reserve(part.size());
-      for (char c : part) glob.folded.push_back(FoldAscii(c));
+      if (folding != nullptr) {
+        folding->FoldCase(part, glob.folded);
+      } else {
+        glob.folded.reserve(part.size());
+        for (char c : part) glob.folded.push_back(FoldAscii(c));
+      }
       glob.matchesAll = glob.folded == "*.*" ||
                         std::all_of(glob.folded.begin(), glob.folded.end(),
                                     [](char c) { return c == '*'; });
@@ -100,10 +112,32 @@ std::optional<FilePattern> FilePattern::Parse(std::string_view text,
 }
 
 bool FilePattern::Matches(std::string_view name) const {
+  // Most names are ASCII, which the match folds as it goes; any other is
+  // folded whole first, once.
+  std::string_view folded = name;
+  bool foldedYet = folding_ == nullptr;
+  auto foldedName = [&] {
+    if (!foldedYet) {
+      foldedYet = true;
+      if (!IsAscii(name)) {
+        folding_->FoldCase(name, foldedName_);
+        folded = foldedName_;
+      }
+    }
+    return folded;
+  };
   for (const Glob& glob : globs_) {
     if (glob.matchesAll) return true;
-    if (glob.simpleSuffix ? EqualsFoldedSuffix(name, glob.suffix)
-                          : GlobMatches(glob.folded, name)) {
+    if (glob.simpleSuffix) {
+      // Only the end of the name counts; when it is ASCII the rest may be
+      // anything. (A folded character never folds into part of another.)
+      const bool asciiTail =
+          name.size() < glob.suffix.size() ||
+          IsAscii(name.substr(name.size() - glob.suffix.size()));
+      if (EqualsFoldedSuffix(asciiTail ? name : foldedName(), glob.suffix)) {
+        return true;
+      }
+    } else if (GlobMatches(glob.folded, foldedName())) {
       return true;
     }
   }

@@ -1,5 +1,7 @@
 #include "AddFiles.h"
 
+#include <new>
+
 namespace vorandelix::engine {
 
 // The list file is written whole through the host, which replaces an existing
@@ -26,7 +28,14 @@ bool ListEngine::SaveList() {
   // Exactly the text the user sees: the list lines already end with the
   // platform's line end, and anything added after the last one would turn
   // into an extra (empty) entry in some players.
-  if (host::IoError error = files_.ReplaceFile(listFileName_, view_.ListText())) {
+  host::IoError error;
+  try {
+    error = files_.ReplaceFile(listFileName_, view_.ListText());
+  } catch (const std::bad_alloc&) {
+    // The host keeps the old file whole until the new one is written.
+    error = {true, "not enough memory"};
+  }
+  if (error) {
     view_.SaveFailed({.stillBuilding = false, .file = listFileName_, .reason = error.reason});
     return false;
   }

@@ -43,6 +43,10 @@ struct FolderEntry {
   // The entry is a symbolic link (or a junction) to the folder: the folder
   // has a path of its own somewhere else. Set for folders only.
   bool throughLink = false;
+  // The folder is where a file system is mounted (a bind mount of a folder
+  // of the tree among them): it may have a path of its own elsewhere in the
+  // tree, or lead back up the tree. Set for folders only.
+  bool mountRoot = false;
   // The folder is on a file system that shows the running system rather
   // than files (/proc and /sys). Set for folders only.
   bool systemView = false;
@@ -53,8 +57,7 @@ class EntryVisitor {
   virtual ~EntryVisitor() = default;
   // Returns false to end the enumeration early.
   virtual bool Visit(const FolderEntry& entry) = 0;
-  // An entry that is there but could not be examined (in a folder that can
-  // be read but not searched, say), with the reason. An entry that vanished
+  // An entry that is there but could not be examined, with the reason. An entry that vanished
   // after the folder listed it is simply not handed over. Returns false to
   // end the enumeration early.
   virtual bool VisitUnreadable(std::string_view name, const std::string& reason) {
@@ -76,12 +79,23 @@ struct IoError {
   explicit operator bool() const { return failed; }
 };
 
+// Where a folder's entries come from: a disk of this machine, or a server
+// that every read of a folder waits for (a network share, or a file system in
+// user space, which most often is one).
+enum class Storage { Local, Network };
+
 struct Attributes {
   bool exists = false;
   bool isFolder = false;
   FolderId id;  // set for folders only
   std::string reason;  // why it could not be queried, when !exists
   bool systemView = false;  // as in FolderEntry, for folders only
+  // ExamineFolder: whether the folder's entries can be read; `reason` says
+  // why not.
+  bool readable = false;
+  // ExamineFolder: the wait for the answer was ended (EntryVisitor::Waiting
+  // returned false); nothing else is known.
+  bool waitEnded = false;
 };
 
 // The file system as the list engine sees it.
@@ -91,7 +105,9 @@ struct Attributes {
 // a file is returned as that file when the file exists; a link to a folder as
 // that folder, with the identity of the folder it points to; a dangling link
 // is not returned at all. An entry that cannot be examined for any other
-// reason goes to EntryVisitor::VisitUnreadable.
+// reason goes to EntryVisitor::VisitUnreadable. A folder whose names can be
+// read but whose entries cannot be reached (no search permission) cannot be
+// read: its names would be paths no program can open.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -106,6 +122,26 @@ class FileSystem {
   // What is at `path`, following links.
   virtual Attributes QueryAttributes(const std::string& path) = 0;
 
+  // What is at `path`, following links, and for a folder whether its
+  // entries can be read. On a slow or hung file system this may take long:
+  // `waiting` hears about it every 20 ms or so, as in Enumerate, and ends
+  // the wait by returning false.
+  virtual Attributes ExamineFolder(const std::string& path,
+                                   EntryVisitor& waiting) {
+    (void)waiting;
+    Attributes attributes = QueryAttributes(path);
+    if (attributes.exists && attributes.isFolder) {
+      struct FirstEntryOnly : EntryVisitor {
+        bool Visit(const FolderEntry&) override { return false; }
+      } firstEntryOnly;
+      const IoError error =
+          Enumerate(path, EntryChoice::FilesAndFolders, firstEntryOnly);
+      attributes.readable = !error;
+      if (error) attributes.reason = error.reason;
+    }
+    return attributes;
+  }
+
   // The full path of the program's current folder.
   virtual std::string CurrentFolder() = 0;
 
@@ -113,6 +149,13 @@ class FileSystem {
   // file stays as it was unless the new contents were written completely.
   virtual IoError ReplaceFile(const std::string& path,
                               std::string_view contents) = 0;
+
+  // Where `folder`'s entries come from. A hint for how many folders to read
+  // at once; Local when it cannot be told.
+  virtual Storage StorageOf(const std::string& folder) {
+    (void)folder;
+    return Storage::Local;
+  }
 
   // A walk of a tree tells the file system which folders it is about to
   // enumerate, with `choice`, in the order it will ask for them and under

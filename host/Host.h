@@ -29,6 +29,11 @@ std::unique_ptr<Volumes> MakeVolumes();
 // `argv` holds them in the narrow code page, which cannot hold every name).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// `path` made full: a relative path is taken from the program's current
+// folder, as the shell that started it means it ("pics", "../pics"). A full
+// path is returned as it is.
+std::string FullPath(const std::string& path);
+
 // Whether there is a graphical display to show windows on. Where windows
 // always have one (Windows), this is always true.
 bool DisplayAvailable();

@@ -1,45 +1,67 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "host/FileSystem.h"
 
 namespace vorandelix::host {
 
-// A file system that reads the folders a walk announces (ExpectFolders) on
-// a thread of its own, a little ahead of the walk. The time the system takes
-// to read a folder (a disk's seek, a network's round trip, the kernel's own
-// work on a warm cache) is then spent beside the walk's own work instead of
-// before it, and the walk finds most folders read.
+// A file system that reads folders on threads of its own, never on the
+// thread that asks for them, and reads the folders a walk announces
+// (ExpectFolders) a little ahead of the walk.
+//
+// Reading ahead: the time the system takes to read a folder (a disk's seek,
+// a network's round trip, the kernel's own work on a warm cache) is spent
+// beside the walk's own work instead of before it, and the walk finds most
+// folders read. On a local disk one thread keeps up with the walk. On a
+// network share every folder read waits a round trip for the server, and
+// one thread would spend nearly all its time waiting: there many threads
+// keep many folders in flight at once, and they also guess: a walk that
+// reads a folder with its sub-folders most often goes on into them, so the
+// sub-folders of a folder read ahead are read too, when nothing the walk
+// announced is left to read, without waiting for the walk to get there and
+// announce them. A bounded number of guesses is held; a guess the walk
+// never asks for is only a read too many. The first folder read ahead for a
+// walk tells which storage it is on (FileSystem::StorageOf, asked on the
+// thread that reads it, as a hung share may not answer).
+//
+// Reading off the caller's thread: a folder on a hung or very slow file
+// system (a network share whose server is gone) keeps a thread waiting in
+// the kernel for as long as it likes. The caller waits for the answer with
+// EntryVisitor::Waiting called every 20 ms, which keeps its windows alive,
+// and ends the wait when Waiting returns false. A thread that is still
+// waiting in the kernel then is left to itself, and another one reads what
+// is asked for next; the program can end without it.
 //
 // Enumerate keeps the rules of the file system it wraps:
 // - a folder's entries are handed over only once the whole folder has been
 //   read, in the order the file system keeps them, with its unreadable
 //   entries and its error where they were;
-// - no folder is read twice: a folder the walk asks for while the thread is
-//   reading it is waited for (EntryVisitor::Waiting keeps the walk's windows
-//   alive meanwhile), and one the thread has not started is read by the
-//   walk itself, as without read-ahead, and never by the thread;
-// - EndWalk stops the thread at once, mid-folder if need be, and drops what
-//   it read ahead.
+// - no folder is read twice: a folder the walk asks for while it is being
+//   read ahead is waited for, and one the read-ahead has not started is read
+//   at once for the walk (by the walk's own reader), and never read ahead;
+// - EndWalk stops the read-ahead at once, mid-folder if need be, and drops
+//   what it read ahead.
 // Folders asked for without being announced are read as they are asked for.
-// The thread stays a bounded number of folders and bytes ahead, so a walk
-// that goes slowly, or waits for the user, costs no more than that.
+// The read-ahead stays a bounded number of folders and bytes ahead, so a
+// walk that goes slowly, or waits for the user, costs no more than that.
 class ReadAheadFileSystem : public FileSystem {
  public:
-  // Reads through `files`, which must outlive this object and allow its
-  // members to be called from two threads at once.
-  explicit ReadAheadFileSystem(FileSystem& files);
-  explicit ReadAheadFileSystem(std::unique_ptr<FileSystem> files);
+  // Reads through `files`, which must allow its members to be called from
+  // several threads at once. One that is lent must outlive this object,
+  // which waits for all its threads when it goes; one that is handed over
+  // stays with the threads.
+  // `readers`, when not 0, fixes the number of threads that read ahead,
+  // whatever the storage.
+  explicit ReadAheadFileSystem(FileSystem& files, std::size_t readers = 0);
+  explicit ReadAheadFileSystem(std::unique_ptr<FileSystem> files,
+                               std::size_t readers = 0);
+  // With a file system handed over, waits a moment for its threads to end;
+  // one waiting in the kernel is left to end on its own, or with the
+  // process.
   ~ReadAheadFileSystem() override;
   ReadAheadFileSystem(const ReadAheadFileSystem&) = delete;
   ReadAheadFileSystem& operator=(const ReadAheadFileSystem&) = delete;
@@ -47,6 +69,8 @@ class ReadAheadFileSystem : public FileSystem {
   IoError Enumerate(const std::string& folder, EntryChoice choice,
                     EntryVisitor& visitor) override;
   Attributes QueryAttributes(const std::string& path) override;
+  Attributes ExamineFolder(const std::string& path,
+                           EntryVisitor& waiting) override;
   std::string CurrentFolder() override;
   IoError ReplaceFile(const std::string& path,
                       std::string_view contents) override;
@@ -54,51 +78,29 @@ class ReadAheadFileSystem : public FileSystem {
                      EntryChoice choice) override;
   void EndWalk() override;
 
-  // How far the thread reads ahead: folders read and not yet asked for,
-  // and the memory their entries take.
+  // Whether the calling thread is one that reads what a caller asked for
+  // and waits for (rather than reading ahead).
+  static bool ReadingForTheCaller();
+
+  // The threads started so far that read ahead.
+  std::size_t ReaderCount();
+
+  // How far the read-ahead goes: folders read and not yet asked for, and
+  // the memory their entries take.
   static constexpr std::size_t kMaxFoldersAhead = 128;
   static constexpr std::size_t kMaxBytesAhead = std::size_t{8} << 20;
+  // Threads that read ahead for a walk on local storage and on a network
+  // share (bench/engine_bench.sh and bench/share_bench.sh measured them).
+  static constexpr std::size_t kLocalReaders = 1;
+  static constexpr std::size_t kNetworkReaders = 24;
+  // Guessed folders read or being read that the walk has not asked for, and
+  // guesses waiting to be read.
+  static constexpr std::size_t kMaxGuessesHeld = 64;
+  static constexpr std::size_t kMaxGuessesWaiting = 4096;
 
  private:
-  struct Folder;
-  class Recorder;
-
-  // The announced folders, list by list; the last list holds the folders
-  // the walk needs soonest. Those before `next` and from `end` on have all
-  // been started.
-  struct Announced {
-    std::vector<std::shared_ptr<Folder>> folders;
-    std::size_t next = 0;
-    std::size_t end = 0;
-  };
-
-  // With mutex_ held: whether the thread is as far ahead as it may go, and
-  // the folder it should read next, if any.
-  bool Full() const;
-  // The folder the thread should read next, if any.
-  std::shared_ptr<Folder> NextToRead();
-  void ReadAhead();
-
-  std::unique_ptr<FileSystem> owned_;
-  FileSystem& files_;
-
-  std::mutex mutex_;
-  std::condition_variable workToDo_;   // the thread waits on it
-  std::condition_variable folderRead_;  // the walk waits on it
-  std::vector<Announced> announced_;
-  std::unordered_map<std::string, std::shared_ptr<Folder>> byPath_;
-  std::size_t foldersAhead_ = 0;
-  std::size_t bytesAhead_ = 0;
-  // Changes at every EndWalk: a folder the thread was reading for a walk
-  // that has ended is dropped. Read without the mutex by the thread while
-  // it reads.
-  std::atomic<std::uint64_t> walk_{0};
-  bool quit_ = false;
-  // Who waits on what, so that neither side wakes the other for nothing: on
-  // a walk of small folders the wake-ups would cost more than the reads.
-  bool threadWaits_ = false;
-  bool walkWaits_ = false;
-  std::thread thread_;  // started by the first announcement
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace vorandelix::host

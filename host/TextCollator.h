@@ -23,6 +23,17 @@ class TextCollator {
   // (memcmp, shorter first) is the order of Compare. Sorting by keys made
   // once per text is much faster than comparing texts at every step. Returns
   // false when there are no keys for this batch; sort it through Compare.
+  // `text` with every letter case-folded (Unicode simple case folding: "É"
+  // and "é" fold alike, as do "Σ", "σ" and "ς"), into `folded`. Bytes that
+  // are not UTF-8 are kept as they are. This default folds ASCII letters
+  // only.
+  virtual void FoldCase(std::string_view text, std::string& folded) const {
+    folded.assign(text);
+    for (char& c : folded) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+
   virtual bool MakeSortKeys(std::span<const std::string_view> texts,
                             std::string& keys,
                             std::vector<std::size_t>& ends) const {

@@ -16,6 +16,8 @@ else
     desktop-file-utils time librsvg2-bin
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libqscintilla2-qt6-l10n
     appstream dpkg-dev file lintian
+    fuse3 python3-fuse
+    openssh-server sshfs
   )
 fi
 missing=()

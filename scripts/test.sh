@@ -21,9 +21,10 @@ BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-sanitize" -DVORANDELIX_WE
 ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900 -j "$jobs" -LE no-sanitize
 
 echo "== engine tests with ThreadSanitizer"
-# The read-ahead file system is the program's second thread: its own tests
-# and the engine's tests reading through it run under ThreadSanitizer, where
-# any report fails the run. Only that test program is built.
+# The read-ahead file system's readers are the program's other threads: its
+# own tests and the engine's tests reading through it run under
+# ThreadSanitizer, where any report fails the run. Only that test program is
+# built.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORANDELIX_WERROR=ON -DVORANDELIX_TSAN=ON -DVORANDELIX_BUILD_WINDOWS=OFF >/dev/null
@@ -35,7 +36,10 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then
   fixed_layout=(setarch "$(uname -m)" -R)
 fi
 VORANDELIX_TEST_READ_AHEAD=1 "${fixed_layout[@]}" "$root/build-tsan/tests/engine/engine_tests" \
-  --gtest_filter='ReadAhead.*:EngineTest.*:*/LevelsTest.*'
+  --gtest_filter='ReadAhead*:EngineTest.*:*/LevelsTest.*:HungFolderTest.*'
+# Again through four readers, as on a network share.
+VORANDELIX_TEST_READ_AHEAD=4 "${fixed_layout[@]}" "$root/build-tsan/tests/engine/engine_tests" \
+  --gtest_filter='EngineTest.*:*/LevelsTest.*'
 
 echo "== cross-build for Windows and test under wine"
 "$root/scripts/test-windows.sh" "$root/build-windows"

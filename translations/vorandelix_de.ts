@@ -99,6 +99,22 @@
         <source>Could not save the list to %1: %2.</source>
         <translation>Die Liste konnte nicht in %1 gespeichert werden: %2.</translation>
     </message>
+    <message>
+        <source>Left out 1 folder already listed under another path</source>
+        <translation>1 Ordner ausgelassen, der schon unter einem anderen Pfad aufgeführt ist</translation>
+    </message>
+    <message>
+        <source>Left out %1 folders already listed under another path</source>
+        <translation>%1 Ordner ausgelassen, die schon unter einem anderen Pfad aufgeführt sind</translation>
+    </message>
+    <message>
+        <source>Left out %1: it leads to a folder that is listed under another path, and a folder is listed once.</source>
+        <translation>%1 ausgelassen: Er führt zu einem Ordner, der unter einem anderen Pfad aufgeführt ist, und jeder Ordner wird nur einmal aufgeführt.</translation>
+    </message>
+    <message>
+        <source>Left out %1 folders, such as %2: each leads to a folder that is listed under another path, and a folder is listed once.</source>
+        <translation>%1 Ordner ausgelassen, zum Beispiel %2: Jeder führt zu einem Ordner, der unter einem anderen Pfad aufgeführt ist, und jeder Ordner wird nur einmal aufgeführt.</translation>
+    </message>
 </context>
 <context>
     <name>HelpAbout</name>

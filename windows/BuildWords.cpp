@@ -40,6 +40,12 @@ QString BuildWords::Statistics(const engine::BuildReport& report) {
   } else if (skipped > 1) {
     lines << tr("Skipped %1 folders that could not be read").arg(skipped);
   }
+  const auto again = static_cast<qint64>(report.alreadyListed.size());
+  if (again == 1) {
+    lines << tr("Left out 1 folder already listed under another path");
+  } else if (again > 1) {
+    lines << tr("Left out %1 folders already listed under another path").arg(again);
+  }
   if (report.namesLeftOut == 1) {
     lines << tr("Left out 1 name that cannot be a list line");
   } else if (report.namesLeftOut > 1) {
@@ -97,6 +103,16 @@ QStringList BuildWords::Problems(const engine::BuildReport& report) {
   for (const engine::UnreadableFolder& unreadable : report.unreadable) {
     lines << tr("Could not read %1: %2.")
                  .arg(FromUtf8(unreadable.folder), Reason(unreadable.reason));
+  }
+  if (report.alreadyListed.size() == 1) {
+    lines << tr("Left out %1: it leads to a folder that is listed under another "
+                "path, and a folder is listed once.")
+                 .arg(FromUtf8(report.alreadyListed.front()));
+  } else if (report.alreadyListed.size() > 1) {
+    lines << tr("Left out %1 folders, such as %2: each leads to a folder that is "
+                "listed under another path, and a folder is listed once.")
+                 .arg(static_cast<qint64>(report.alreadyListed.size()))
+                 .arg(FromUtf8(report.alreadyListed.front()));
   }
   if (report.namesLeftOut > 0) {
     lines << tr("Left out %1 files and folders whose names contain a line break "

@@ -1,6 +1,7 @@
 #include "ListView.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPainter>
 #include <QPalette>
@@ -13,8 +14,31 @@
 #include "host/Platform.h"
 
 namespace vorandelix::windows {
+namespace {
+
+// QScintilla's accessible interface for the editor counts every character
+// from the start of the list to the caret at each caret move, whether or not
+// anything listens: a quarter of a second per key near the end of a list of
+// a million lines. Unless assistive technology is already active when the
+// list is first asked for its interface, it gets Qt's plain one for a
+// widget, which names it and says that it is editable text.
+QAccessibleInterface* PlainListAccessible(const QString& className, QObject* object) {
+  if (QAccessible::isActive() ||
+      className != QLatin1String(ListView::staticMetaObject.className()) ||
+      !object->isWidgetType()) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+}
+
+}  // namespace
 
 ListView::ListView(QWidget* parent) : QsciScintilla(parent) {
+  static const bool plainAccessible = [] {
+    QAccessible::installFactory(PlainListAccessible);
+    return true;
+  }();
+  (void)plainAccessible;
   // Scintilla keeps a style byte beside every byte of text, for syntax
   // colouring. A list of file names has none, and without them a big list
   // takes a third less memory. QsciScintilla's own bookkeeping points at the

@@ -1,6 +1,7 @@
 #include "host/Host.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "host/ReadAheadFileSystem.h"
 #include "host/linux/IcuCollator.h"
@@ -33,6 +34,16 @@ std::unique_ptr<Volumes> MakeVolumes() {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+std::string FullPath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  std::string full =
+      (std::filesystem::path(PosixFileSystem().CurrentFolder()) / path)
+          .lexically_normal()
+          .string();
+  while (full.size() > 1 && full.back() == '/') full.pop_back();
+  return full;
 }
 
 bool DisplayAvailable() {

@@ -1,5 +1,6 @@
 #include "host/linux/IcuCollator.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
 #include <unicode/uset.h>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "host/Utf8.h"
 
 namespace vorandelix::host {
 namespace {
@@ -373,6 +376,47 @@ bool IcuCollator::AsciiOrderIsPlain() {
   }
   for (char c = '0'; c <= '9'; ++c) rank_[static_cast<unsigned char>(c)] = zero;
   return true;
+}
+
+void IcuCollator::FoldCase(std::string_view text, std::string& folded) const {
+  folded.clear();
+  folded.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const CodePoint c = DecodeUtf8(text, at);
+    if (c.length == 0) {
+      folded.push_back(text[at++]);
+      continue;
+    }
+    if (c.value < 0x80) {
+      const char a = text[at];
+      folded.push_back(a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a);
+      at += 1;
+      continue;
+    }
+    // Simple folding keeps one character one character, so that '?' in a
+    // pattern still stands for one.
+    const auto f = static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c.value),
+                                                    U_FOLD_CASE_DEFAULT));
+    char out[4];
+    std::size_t n = 0;
+    if (f < 0x80) {
+      out[n++] = static_cast<char>(f);
+    } else if (f < 0x800) {
+      out[n++] = static_cast<char>(0xC0 | (f >> 6));
+      out[n++] = static_cast<char>(0x80 | (f & 0x3F));
+    } else if (f < 0x10000) {
+      out[n++] = static_cast<char>(0xE0 | (f >> 12));
+      out[n++] = static_cast<char>(0x80 | ((f >> 6) & 0x3F));
+      out[n++] = static_cast<char>(0x80 | (f & 0x3F));
+    } else {
+      out[n++] = static_cast<char>(0xF0 | (f >> 18));
+      out[n++] = static_cast<char>(0x80 | ((f >> 12) & 0x3F));
+      out[n++] = static_cast<char>(0x80 | ((f >> 6) & 0x3F));
+      out[n++] = static_cast<char>(0x80 | (f & 0x3F));
+    }
+    folded.append(out, n);
+    at += c.length;
+  }
 }
 
 }  // namespace vorandelix::host

@@ -32,6 +32,8 @@ class IcuCollator : public TextCollator {
   // otherwise.
   bool MakeSortKeys(std::span<const std::string_view> texts, std::string& keys,
                     std::vector<std::size_t>& ends) const override;
+  // ICU's case folding, letter by letter.
+  void FoldCase(std::string_view text, std::string& folded) const override;
 
   // The locale whose collation the user asked for (LC_ALL, LC_COLLATE,
   // LANG), as an ICU locale name. The C and POSIX locales carry no

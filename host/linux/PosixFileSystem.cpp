@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -57,6 +58,33 @@ bool IsSystemView(const struct statfs& fs) {
   }
 }
 
+// File systems whose every folder read is a round trip to a server. FUSE is
+// counted with them: sshfs, rclone and the like are its common users.
+bool IsNetwork(const struct statfs& fs) {
+  constexpr unsigned long kFuse = 0x65735546;
+  constexpr unsigned long kCifs = 0xFF534D42;
+  constexpr unsigned long kSmb2 = 0xFE534D42;
+  constexpr unsigned long kCeph = 0x00C36400;
+  constexpr unsigned long kAfs = 0x5346414F;
+  constexpr unsigned long kNcp = 0x564C;
+  constexpr unsigned long kV9fs = 0x01021997;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CODA_SUPER_MAGIC:
+    case kFuse:
+    case kCifs:
+    case kSmb2:
+    case kCeph:
+    case kAfs:
+    case kNcp:
+    case kV9fs:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // An entry that is not there: gone since the folder was read, or a link
 // whose target is missing.
 bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
@@ -92,6 +120,12 @@ bool PosixFileSystem::OnSystemView(std::uint64_t device,
   return systemView;
 }
 
+Storage PosixFileSystem::StorageOf(const std::string& folder) {
+  struct statfs fs;
+  return statfs(folder.c_str(), &fs) == 0 && IsNetwork(fs) ? Storage::Network
+                                                           : Storage::Local;
+}
+
 IoError PosixFileSystem::Enumerate(const std::string& folder,
                                    EntryChoice choice, EntryVisitor& visitor) {
   // The entries are read with getdents64 into a buffer on the stack: what
@@ -103,6 +137,10 @@ IoError PosixFileSystem::Enumerate(const std::string& folder,
   alignas(dirent64) char buffer[32 * 1024];
 
   const bool withFolders = choice == EntryChoice::FilesAndFolders;
+  // A folder that can be read but not searched names entries that nobody
+  // can open. Whether it can be searched is asked once, before its first
+  // entry is handed over.
+  bool searchable = false;
   for (;;) {
     const ssize_t filled = getdents64(dir.get(), buffer, sizeof buffer);
     if (filled < 0) return {true, ErrorText(errno)};
@@ -112,6 +150,13 @@ IoError PosixFileSystem::Enumerate(const std::string& folder,
       at += d->d_reclen;
       // Hidden names, "." and "..".
       if (d->d_name[0] == '.') continue;
+      if (!searchable) {
+        struct stat self;
+        if (fstatat(dir.get(), ".", &self, 0) != 0) {
+          return {true, ErrorText(errno)};
+        }
+        searchable = true;
+      }
 
       FolderEntry entry;
       entry.name = std::string_view(d->d_name);
@@ -127,31 +172,34 @@ IoError PosixFileSystem::Enumerate(const std::string& folder,
       }
 
       // Folders need their identity (it keeps a folder from being listed
-      // twice), links their target, and entries of file systems that report
-      // no type their type.
-      struct stat st;
+      // twice) and whether a file system is mounted there, links their
+      // target, and entries of file systems that report no type their type.
+      struct statx st;
+      constexpr unsigned kWanted = STATX_TYPE | STATX_INO;
       bool link = d->d_type == DT_LNK;
       int examined = 0;
       if (!link) {
-        examined = fstatat(dir.get(), d->d_name, &st, AT_SYMLINK_NOFOLLOW);
-        link = examined == 0 && S_ISLNK(st.st_mode);
+        examined = statx(dir.get(), d->d_name, AT_SYMLINK_NOFOLLOW, kWanted, &st);
+        link = examined == 0 && S_ISLNK(st.stx_mode);
       }
-      if (link) examined = fstatat(dir.get(), d->d_name, &st, 0);
+      if (link) examined = statx(dir.get(), d->d_name, 0, kWanted, &st);
       if (examined != 0) {
         const int error = errno;
         // Only an entry that is not there is no problem: one that cannot be
-        // examined (permission denied in a folder that can be read but not
-        // searched) may well hold what the user wants listed.
+        // examined may well hold what the user wants listed.
         if (IsMissing(error)) continue;
         if (!visitor.VisitUnreadable(entry.name, ErrorText(error))) return {};
         continue;
       }
-      if (S_ISREG(st.st_mode)) {
+      if (S_ISREG(st.stx_mode)) {
         entry.kind = EntryKind::File;
-      } else if (S_ISDIR(st.st_mode) && withFolders) {
+      } else if (S_ISDIR(st.stx_mode) && withFolders) {
         entry.kind = EntryKind::Folder;
-        entry.id = IdOf(st);
+        entry.id = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
         entry.throughLink = link;
+        entry.mountRoot = (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0
+                              ? (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0
+                              : false;
         entry.systemView = OnSystemView(entry.id.device, folder, entry.name);
       } else {
         continue;

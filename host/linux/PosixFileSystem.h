@@ -20,6 +20,7 @@ class PosixFileSystem : public FileSystem {
   std::string CurrentFolder() override;
   IoError ReplaceFile(const std::string& path,
                       std::string_view contents) override;
+  Storage StorageOf(const std::string& folder) override;
 
  private:
   // Whether the file system of `device` is one of the kernel's views of the

@@ -1,12 +1,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/linux/PosixFileSystem.h"
 
@@ -104,6 +108,11 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // Makes the rename itself survive a crash. The new file is complete either
 // way, so a failure here is not reported as a failed save.
 void FlushFolder(const std::string& folder) {
@@ -115,23 +124,267 @@ void FlushFolder(const std::string& folder) {
 
 IoError Failure(std::string reason) { return {true, std::move(reason)}; }
 
+// The file a chain of symbolic links at `path` ends in, whether or not that
+// file exists: saving through a link writes the file it names, and creates
+// it when it is missing. `path` itself when it is no link.
+IoError FinalTarget(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+    if (hops == 40) return Failure(ErrorText(ELOOP));
+    std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    for (;;) {
+      const ssize_t length = readlink(target.c_str(), link.data(), link.size());
+      if (length < 0) return Failure(ErrorText(errno));
+      if (static_cast<std::size_t>(length) < link.size()) {
+        link.resize(static_cast<std::size_t>(length));
+        break;
+      }
+      link.resize(link.size() * 2);
+    }
+    if (link.empty()) return Failure(ErrorText(ENOENT));
+    target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
+  }
+}
+
+// The names of a file's extended attributes (its ACLs among them), each
+// ended by a NUL; nullopt when they cannot be read.
+std::optional<std::string> AttributeNames(int fd) {
+  for (;;) {
+    const ssize_t size = flistxattr(fd, nullptr, 0);
+    if (size < 0) {
+      if (errno == ENOTSUP) return std::string();
+      return std::nullopt;
+    }
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = flistxattr(fd, names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      return names;
+    }
+    if (errno != ERANGE) return std::nullopt;  // else it grew: ask again
+  }
+}
+
+std::optional<std::string> AttributeValue(int fd, const char* name) {
+  for (;;) {
+    const ssize_t size = fgetxattr(fd, name, nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = fgetxattr(fd, name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return value;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+}
+
+template <typename Each>
+void ForEachName(const std::string& names, Each each) {
+  for (std::size_t at = 0; at < names.size();) {
+    const std::size_t end = names.find('\0', at);
+    if (end == std::string::npos) break;
+    each(names.c_str() + at);
+    at = end + 1;
+  }
+}
+
+// Gives `to` exactly the extended attributes of `from`, ACLs included, and
+// drops those it got from its folder (a default ACL, say). False when that
+// cannot be done: a user may not set every kind of attribute.
+bool CopyAttributes(int from, int to) {
+  const std::optional<std::string> wanted = AttributeNames(from);
+  const std::optional<std::string> present = AttributeNames(to);
+  if (!wanted || !present) return false;
+  bool copied = true;
+  ForEachName(*present, [&](const char* name) {
+    const std::string_view n(name);
+    bool keep = false;
+    ForEachName(*wanted, [&](const char* w) { keep = keep || n == w; });
+    if (!keep && fremovexattr(to, name) != 0) copied = false;
+  });
+  ForEachName(*wanted, [&](const char* name) {
+    const std::optional<std::string> value = AttributeValue(from, name);
+    if (!value) {
+      copied = false;
+      return;
+    }
+    const std::optional<std::string> has = AttributeValue(to, name);
+    if (has == value) return;  // a label the folder gave it already
+    if (fsetxattr(to, name, value->data(), value->size(), 0) != 0) {
+      copied = false;
+    }
+  });
+  return copied;
+}
+
+// How a save by rename ended.
+enum class RenameResult {
+  Saved,
+  Failed,     // writing failed: the old file is as it was
+  NotKeeping  // a new file could not be what the old one is: write in place
+};
+
+// The usual save: the new contents go to a temporary file beside the
+// target, which takes the target's owner, group, mode and extended
+// attributes, and replaces it in one rename once everything was written and
+// flushed. A crash at any point leaves either the old file or the new one.
+RenameResult SaveByRename(const std::string& target, const struct stat* old,
+                          std::string_view contents, IoError& error) {
+  const std::string folder = FolderOf(target);
+  // Hidden, so that a list built while a save is under way never shows it.
+  TemporaryFile temp(folder + "/.vorandelix-save-XXXXXX");
+  if (temp.fd() < 0) {
+    // A folder the user may not write to may still hold a file they may
+    // write to.
+    if (old != nullptr && (errno == EACCES || errno == EPERM)) {
+      return RenameResult::NotKeeping;
+    }
+    error = Failure(ErrorText(errno));
+    return RenameResult::Failed;
+  }
+
+  if (old != nullptr) {
+    // Done before the mode and the attributes: a change of owner clears
+    // the set-user-ID bits and a file capability.
+    struct stat made {};
+    if (fstat(temp.fd(), &made) != 0) return RenameResult::NotKeeping;
+    if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
+        fchown(temp.fd(), old->st_uid, old->st_gid) != 0) {
+      return RenameResult::NotKeeping;
+    }
+    const int oldFd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Without reading the old file its attributes cannot be known.
+    if (oldFd < 0) return RenameResult::NotKeeping;
+    const bool copied = CopyAttributes(oldFd, temp.fd());
+    close(oldFd);
+    if (!copied) return RenameResult::NotKeeping;
+  }
+  const mode_t mode =
+      old != nullptr ? (old->st_mode & 07777) : (0666 & ~CurrentUmask());
+  if (fchmod(temp.fd(), mode) != 0) {
+    if (old != nullptr) return RenameResult::NotKeeping;
+    error = Failure(ErrorText(errno));
+    return RenameResult::Failed;
+  }
+
+  if (!WriteAll(temp.fd(), contents) || fsync(temp.fd()) != 0 ||
+      !temp.Close()) {
+    error = Failure(ErrorText(errno));
+    return RenameResult::Failed;
+  }
+  if (rename(temp.path().c_str(), target.c_str()) != 0) {
+    // A sticky folder keeps others from replacing a file they may write.
+    if (old != nullptr && (errno == EACCES || errno == EPERM)) {
+      return RenameResult::NotKeeping;
+    }
+    error = Failure(ErrorText(errno));
+    return RenameResult::Failed;
+  }
+  temp.Keep();
+  FlushFolder(folder);
+  return RenameResult::Saved;
+}
+
+bool ReadWhole(int fd, std::string& into) {
+  into.clear();
+  char buffer[64 * 1024];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(fd, buffer, sizeof buffer, at);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) return true;
+    into.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
+}
+
+// Puts `contents` into the open file from its start and cuts it there.
+bool Overwrite(int fd, std::string_view contents) {
+  if (lseek(fd, 0, SEEK_SET) != 0) return false;
+  if (!WriteAll(fd, contents)) return false;
+  if (ftruncate(fd, static_cast<off_t>(contents.size())) != 0) return false;
+  return fsync(fd) == 0;
+}
+
+// A copy of the old contents on disk, for as long as the file is being
+// overwritten: beside the file when its folder allows, else in the
+// temporary folder. A crash mid-write leaves it behind. Removed when the
+// save is over.
+std::unique_ptr<TemporaryFile> SafetyCopy(const std::string& target,
+                                          std::string_view previous) {
+  std::vector<std::string> places{FolderOf(target)};
+  const char* tmp = std::getenv("TMPDIR");
+  places.push_back(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+  for (const std::string& place : places) {
+    auto copy = std::make_unique<TemporaryFile>(
+        place + "/." + NameOf(target) + ".vorandelix-safe-XXXXXX");
+    if (copy->fd() < 0) continue;
+    if (WriteAll(copy->fd(), previous) && fsync(copy->fd()) == 0 &&
+        copy->Close()) {
+      return copy;
+    }
+  }
+  return nullptr;
+}
+
+// Saving where a rename would change what the file is (other hard links to
+// it, an owner or attributes a new file cannot have, a folder the user
+// cannot write to): the file itself is overwritten, once its old contents
+// are safe in a copy. A failed write puts the old contents back.
+IoError SaveInPlace(const std::string& target, std::string_view contents) {
+  bool readable = true;
+  int fd = open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0 && errno == EACCES) {
+    // A file one may write but not read: nothing to keep a copy of.
+    readable = false;
+    fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  }
+  if (fd < 0) return Failure(ErrorText(errno));
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) close(fd);
+    }
+  } closer{fd};
+  struct stat now {};
+  if (fstat(fd, &now) != 0) return Failure(ErrorText(errno));
+  if (!S_ISREG(now.st_mode)) return Failure("it is not an ordinary file");
+
+  std::string previous;
+  std::unique_ptr<TemporaryFile> safe;
+  if (readable) {
+    if (!ReadWhole(fd, previous)) return Failure(ErrorText(errno));
+    safe = SafetyCopy(target, previous);
+  }
+  if (!Overwrite(fd, contents)) {
+    const int error = errno;
+    if (readable) Overwrite(fd, previous);
+    return Failure(ErrorText(error));
+  }
+  closer.fd = -1;
+  if (close(fd) != 0) {
+    const int error = errno;
+    return Failure(ErrorText(error));
+  }
+  return {};
+}
+
 }  // namespace
 
 IoError PosixFileSystem::ReplaceFile(const std::string& path,
                                      std::string_view contents) {
   if (path.empty()) return Failure("no file name was given");
 
-  // A link to a list file stays a link; the file it points to is replaced.
-  std::string target = path;
-  struct stat link {};
-  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* resolved = realpath(path.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
+  // A link to a list file stays a link; the file it points to is written,
+  // and made when it does not exist.
+  std::string target;
+  if (const IoError error = FinalTarget(path, target)) return error;
 
-  const std::string folder = FolderOf(target);
   struct stat old {};
   const bool hadOld = stat(target.c_str(), &old) == 0;
   if (hadOld) {
@@ -143,6 +396,7 @@ IoError PosixFileSystem::ReplaceFile(const std::string& path,
     // the folder would allow the rename.
     if (access(target.c_str(), W_OK) != 0) return Failure(ErrorText(errno));
   } else if (errno == ENOENT) {
+    const std::string folder = FolderOf(target);
     struct stat folderInfo {};
     if (stat(folder.c_str(), &folderInfo) != 0) {
       if (errno == ENOENT) {
@@ -157,30 +411,16 @@ IoError PosixFileSystem::ReplaceFile(const std::string& path,
     return Failure(ErrorText(errno));
   }
 
-  // Hidden, so that a list built while a save is under way never shows it.
-  TemporaryFile temp(folder + "/.vorandelix-save-XXXXXX");
-  if (temp.fd() < 0) return Failure(ErrorText(errno));
-
-  // Keeping the old file's owner works only for root or the owner; where it
-  // fails the file becomes the saver's, as any file they create does. Done
-  // before fchmod, as a change of owner may clear permission bits.
-  if (hadOld) {
-    [[maybe_unused]] const int kept =
-        fchown(temp.fd(), old.st_uid, old.st_gid);
+  // A file with other names (hard links) would lose them to a rename.
+  if (!hadOld || old.st_nlink == 1) {
+    IoError error;
+    switch (SaveByRename(target, hadOld ? &old : nullptr, contents, error)) {
+      case RenameResult::Saved: return {};
+      case RenameResult::Failed: return error;
+      case RenameResult::NotKeeping: break;
+    }
   }
-  const mode_t mode =
-      hadOld ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (fchmod(temp.fd(), mode) != 0) return Failure(ErrorText(errno));
-
-  if (!WriteAll(temp.fd(), contents)) return Failure(ErrorText(errno));
-  if (fsync(temp.fd()) != 0) return Failure(ErrorText(errno));
-  if (!temp.Close()) return Failure(ErrorText(errno));
-  if (rename(temp.path().c_str(), target.c_str()) != 0) {
-    return Failure(ErrorText(errno));
-  }
-  temp.Keep();
-  FlushFolder(folder);
-  return {};
+  return SaveInPlace(target, contents);
 }
 
 }  // namespace vorandelix::host

@@ -35,6 +35,20 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return arguments;
 }
 
+std::string FullPath(const std::string& path) {
+  const bool driveRooted = path.size() >= 3 && path[1] == ':' &&
+                           (path[2] == '\\' || path[2] == '/');
+  const bool unc = path.size() >= 2 && (path[0] == '\\' || path[0] == '/') &&
+                   (path[1] == '\\' || path[1] == '/');
+  if (path.empty() || driveRooted || unc) return path;
+  const std::wstring full = win32::LongPath(path);
+  if (full.empty()) return path;
+  std::string shown = win32::Narrow(win32::ShortForm(full));
+  // "C:\" keeps its backslash; any other folder does without one.
+  while (shown.size() > 3 && shown.back() == '\\') shown.pop_back();
+  return shown;
+}
+
 bool DisplayAvailable() { return true; }
 
 }  // namespace vorandelix::host

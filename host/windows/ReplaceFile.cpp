@@ -97,6 +97,62 @@ std::wstring FinalPath(const std::wstring& path) {
   }
 }
 
+// How many names (hard links) the file has; 1 when that cannot be told.
+DWORD NameCount(const std::wstring& path) {
+  const win32::FileHandle handle = win32::OwnFile(CreateFileW(
+      path.c_str(), FILE_READ_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, 0, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!handle || !GetFileInformationByHandle(handle.get(), &info)) return 1;
+  return info.nNumberOfLinks;
+}
+
+bool ReadAll(HANDLE file, std::string& into) {
+  into.clear();
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return false;
+    if (got == 0) return true;
+    into.append(buffer, got);
+  }
+}
+
+// Puts `contents` into the open file from its start and cuts it there.
+bool Overwrite(HANDLE file, std::string_view contents) {
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) &&
+         WriteAll(file, contents) && SetEndOfFile(file) &&
+         FlushFileBuffers(file);
+}
+
+// Saving where a new file would not be the old one (other hard-link names)
+// or cannot be made (a folder the user cannot write to): the file itself is
+// overwritten, once its old contents are safe in a copy beside it where the
+// folder allows. A failed write puts the old contents back.
+IoError SaveInPlace(const std::wstring& target, std::string_view contents) {
+  const win32::FileHandle file = win32::OwnFile(
+      CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return LastFailure();
+  std::string previous;
+  if (!ReadAll(file.get(), previous)) return LastFailure();
+  TemporaryFile safe(FolderOf(target));
+  if (safe.handle() != nullptr) {
+    if (!WriteAll(safe.handle(), previous) || !FlushFileBuffers(safe.handle())) {
+      // No room for the copy: the old contents are still kept in memory.
+    }
+    safe.Close();
+  }
+  if (!Overwrite(file.get(), contents)) {
+    const DWORD error = GetLastError();
+    Overwrite(file.get(), previous);
+    return Failure(ErrorText(error));
+  }
+  return {};
+}
+
 // Attributes a saved file carries over from the file it replaces.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -148,22 +204,74 @@ IoError WindowsFileSystem::ReplaceFile(const std::string& path,
     }
   }
 
+  // A file with other names would lose them to a new file.
+  if (hadOld && NameCount(target) > 1) return SaveInPlace(target, contents);
+
   TemporaryFile temp(FolderOf(target));
-  if (temp.handle() == nullptr) return LastFailure();
+  if (temp.handle() == nullptr) {
+    // A folder the user may not write to may still hold a file they may
+    // write to.
+    if (hadOld && GetLastError() == ERROR_ACCESS_DENIED) {
+      return SaveInPlace(target, contents);
+    }
+    return LastFailure();
+  }
   if (!WriteAll(temp.handle(), contents)) return LastFailure();
   if (!FlushFileBuffers(temp.handle())) return LastFailure();
   if (!temp.Close()) return LastFailure();
-  // The saved file is as visible as the file it replaces, or as any new one.
-  const DWORD attributes =
-      hadOld ? (old & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE
-             : FILE_ATTRIBUTE_ARCHIVE;
-  if (!SetFileAttributesW(temp.path().c_str(), attributes)) return LastFailure();
-  if (!MoveFileExW(temp.path().c_str(), target.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!hadOld) {
+    // The saved file is as visible as any new one.
+    if (!SetFileAttributesW(temp.path().c_str(), FILE_ATTRIBUTE_ARCHIVE)) {
+      return LastFailure();
+    }
+    if (!MoveFileExW(temp.path().c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return LastFailure();
+    }
+    temp.Keep();
+    return {};
+  }
+  // A file another program holds open without letting others write or
+  // remove it is not replaced: asked first, so that nothing of a failed
+  // replacement is left behind.
+  {
+    const win32::FileHandle probe = win32::OwnFile(CreateFileW(
+        target.c_str(), GENERIC_WRITE | DELETE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, 0, nullptr));
+    if (!probe && GetLastError() == ERROR_SHARING_VIOLATION) return LastFailure();
+  }
+  // The new file takes the old one's attributes, access rights, other
+  // streams and creation time; the attributes are set here as well, for
+  // systems whose ReplaceFileW leaves them out.
+  if (!SetFileAttributesW(temp.path().c_str(),
+                          (old & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE)) {
     return LastFailure();
   }
-  temp.Keep();
-  return {};
+  if (ReplaceFileW(target.c_str(), temp.path().c_str(), nullptr,
+                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    temp.Keep();
+    return {};
+  }
+  const DWORD error = GetLastError();
+  switch (error) {
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+      // The old file is gone and the new one, whole, still has its
+      // temporary name.
+      if (!MoveFileExW(temp.path().c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return LastFailure();
+      }
+      SetFileAttributesW(target.c_str(), (old & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE);
+      temp.Keep();
+      return {};
+    case ERROR_ACCESS_DENIED:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+      // The folder lets nobody remove the old file; it may still be written.
+      return SaveInPlace(target, contents);
+    default:
+      return Failure(ErrorText(error));
+  }
 }
 
 }  // namespace vorandelix::host

@@ -2,6 +2,8 @@
 
 #include "host/windows/Win32.h"
 
+#include <algorithm>
+
 namespace vorandelix::host {
 namespace {
 
@@ -93,6 +95,29 @@ bool WindowsCollator::MakeSortKeys(std::span<const std::string_view> texts,
     ends.push_back(keys.size());
   }
   return true;
+}
+
+void WindowsCollator::FoldCase(std::string_view text, std::string& folded) const {
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    TextCollator::FoldCase(text, folded);
+    return;
+  }
+  std::wstring wide = win32::Widen(text);
+  for (const DWORD map : {DWORD{LCMAP_UPPERCASE}, DWORD{LCMAP_LOWERCASE}}) {
+    const int size = LCMapStringEx(LOCALE_NAME_INVARIANT, map, wide.data(),
+                                   static_cast<int>(wide.size()), nullptr, 0,
+                                   nullptr, nullptr, 0);
+    if (size <= 0) break;
+    std::wstring mapped(static_cast<std::size_t>(size), L'\0');
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, map, wide.data(),
+                      static_cast<int>(wide.size()), mapped.data(), size,
+                      nullptr, nullptr, 0) != size) {
+      break;
+    }
+    wide = std::move(mapped);
+  }
+  folded = win32::Narrow(wide);
 }
 
 }  // namespace vorandelix::host

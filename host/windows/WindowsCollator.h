@@ -18,6 +18,9 @@ class WindowsCollator : public TextCollator {
   int Compare(std::string_view a, std::string_view b) const override;
   bool MakeSortKeys(std::span<const std::string_view> texts, std::string& keys,
                     std::vector<std::size_t>& ends) const override;
+  // The system's case mapping: upper case, then lower case, so that letters
+  // with several lower-case forms ("σ" and "ς") fold alike.
+  void FoldCase(std::string_view text, std::string& folded) const override;
 
   // The locale name actually in use.
   const std::wstring& Locale() const { return locale_; }

@@ -113,6 +113,22 @@ IoError WindowsFileSystem::Enumerate(const std::string& folder,
   }
 }
 
+Storage WindowsFileSystem::StorageOf(const std::string& folder) {
+  const win32::QuietDriveErrors quiet;
+  const std::wstring full = LongPath(folder);
+  if (full.empty()) return Storage::Local;
+  // "\\?\UNC\server\share" is a share by its very name; a drive letter
+  // may be a share mapped to it, or a folder mounted from one.
+  if (full.rfind(L"\\\\?\\UNC\\", 0) == 0) return Storage::Network;
+  std::vector<wchar_t> volume(full.size() + 2);
+  if (!GetVolumePathNameW(full.c_str(), volume.data(),
+                          static_cast<DWORD>(volume.size()))) {
+    return Storage::Local;
+  }
+  return GetDriveTypeW(volume.data()) == DRIVE_REMOTE ? Storage::Network
+                                                      : Storage::Local;
+}
+
 Attributes WindowsFileSystem::QueryAttributes(const std::string& path) {
   const win32::QuietDriveErrors quiet;
   Attributes attributes;

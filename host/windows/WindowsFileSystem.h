@@ -18,6 +18,7 @@ class WindowsFileSystem : public FileSystem {
   std::string CurrentFolder() override;
   IoError ReplaceFile(const std::string& path,
                       std::string_view contents) override;
+  Storage StorageOf(const std::string& folder) override;
 };
 
 }  // namespace vorandelix::host

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/FilePattern.h"
+#include "host/Host.h"
 
 namespace vorandelix::testing {
 namespace {
@@ -34,6 +35,38 @@ TEST(FilePattern, Matches) {
   };
   for (const auto& c : cases) {
     const auto pattern = FilePattern::Parse(c.pattern);
+    ASSERT_TRUE(pattern) << c.pattern;
+    EXPECT_EQ(pattern->Matches(c.name), c.matches) << c.pattern << " ~ " << c.name;
+  }
+}
+
+// Letter case is ignored for every letter, with the system's own case
+// mapping (ICU on Linux, the system's on Windows): both give these answers.
+// Names used to match only when they differed in ASCII letters.
+TEST(FilePattern, IgnoresTheCaseOfEveryLetter) {
+  const auto folding = host::MakeTextCollator();
+  struct {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"\xC3\x89*.JPG", "\xC3\xA9t\xC3\xA9.jpg", true},    // É*.JPG ~ été.jpg
+      {"*.jpg", "\xC3\x89T\xC3\x89.JPG", true},               // ÉTÉ.JPG
+      {"\xC3\xA9t\xC3\xA9.*", "\xC3\x89T\xC3\x89.png", true},
+      {"\xC3\x96lbild*", "\xC3\xB6LBILD 2.jpg", true},        // Ölbild* ~ öLBILD
+      {"\xC3\x96lbild*", "Olbild.jpg", false},                  // no accent folding
+      {"*\xCE\xA3*", "\xCF\x83\xCE\xBF\xCF\x82.jpg", true},   // *Σ* ~ σος
+      {"\xCE\xB8\xCE\xAC\xCE\xBB\xCE\xB1\xCF\x83\xCF\x83\xCE\xB1.jpg",
+       "\xCE\x98\xCE\x86\xCE\x9B\xCE\x91\xCE\xA3\xCE\xA3\xCE\x91.JPG", true},
+      {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0?.jpg",
+       "\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\xC3\xA9.JPG", true},
+      {"?.jpg", "\xC3\x89.JPG", true},                          // one letter
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA*", "\xC5\x82\xC3\x93" "D\xC5\xB9.png", true},  // Łódź
+      {"*.jpg", "\xE5\x86\x99\xE7\x9C\x9F.JPG", true},        // 写真.JPG
+      {"\xE5\x86\x99*", "\xE7\x9C\x9F.jpg", false},
+  };
+  for (const auto& c : cases) {
+    const auto pattern = FilePattern::Parse(c.pattern, nullptr, folding.get());
     ASSERT_TRUE(pattern) << c.pattern;
     EXPECT_EQ(pattern->Matches(c.name), c.matches) << c.pattern << " ~ " << c.name;
   }

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "TestSupport.h"
 
 namespace vorandelix::testing {
@@ -72,30 +74,40 @@ TEST(PosixFileSystem, TellsWhatEachEntryIs) {
   }
 }
 
-TEST(PosixFileSystem, FolderThatCanBeReadButNotSearchedReportsItsEntries) {
-  TreeBuilder t;
-  t.File("ro/real.jpg").File("ro/sub/s.jpg");
-  t.Link("ro/link.jpg", "real.jpg").Link("ro/dangling.jpg", "nowhere.jpg");
-  chmod(t.Root().c_str(), 0755);
-  chmod(t.Path("ro").c_str(), 0444);
-  const std::optional<std::string> seen = AsUnprivilegedUser([&] {
-    host::PosixFileSystem files;
-    Recorder recorder;
-    if (files.Enumerate(t.Path("ro"), host::EntryChoice::FilesAndFolders,
-                        recorder)) {
-      return std::string("cannot be read");
-    }
-    return recorder.Text();
-  });
-  chmod(t.Path("ro").c_str(), 0755);
-  if (!seen) GTEST_SKIP() << "cannot run as a user without privileges";
-  // The folder's own list says what is in it; what each entry is cannot be
-  // asked. Such entries used to vanish as if they were not there.
-  EXPECT_EQ(*seen,
-            "dangling.jpg: unreadable: permission denied\n"
-            "link.jpg: unreadable: permission denied\n"
-            "real.jpg: file\n"
-            "sub: unreadable: permission denied\n");
+// Its names can be read, but none of them can be opened: a list of them
+// would be a list of paths that no program can use. Files alone are what
+// the walk hands over without examining them, so that case is its own.
+TEST(PosixFileSystem, FolderThatCanBeReadButNotSearchedCannotBeRead) {
+  struct {
+    const char* name;
+    std::function<void(TreeBuilder&)> make;
+  } cases[] = {
+      {"files only", [](TreeBuilder& t) { t.File("ro/real.jpg").File("ro/b.png"); }},
+      {"files, a folder and links",
+       [](TreeBuilder& t) {
+         t.File("ro/real.jpg").File("ro/sub/s.jpg");
+         t.Link("ro/link.jpg", "real.jpg").Link("ro/dangling.jpg", "nowhere.jpg");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TreeBuilder t;
+    c.make(t);
+    chmod(t.Root().c_str(), 0755);
+    chmod(t.Path("ro").c_str(), 0444);
+    const std::optional<std::string> seen = AsUnprivilegedUser([&] {
+      host::PosixFileSystem files;
+      Recorder recorder;
+      if (const host::IoError error = files.Enumerate(
+              t.Path("ro"), host::EntryChoice::FilesAndFolders, recorder)) {
+        return "cannot be read: " + error.reason + "\n" + recorder.Text();
+      }
+      return recorder.Text();
+    });
+    chmod(t.Path("ro").c_str(), 0755);
+    if (!seen) GTEST_SKIP() << "cannot run as a user without privileges";
+    EXPECT_EQ(*seen, "cannot be read: permission denied\n");
+  }
 }
 
 TEST(PosixFileSystem, KnowsTheSystemsViews) {

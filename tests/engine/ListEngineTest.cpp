@@ -406,21 +406,16 @@ TEST_F(EngineTest, FolderThatCanBeReadButNotSearchedIsReported) {
   t.File("ro/real.jpg").File("ro/sub/s.jpg").Link("ro/link.jpg", "real.jpg");
   chmod(t.Root().c_str(), 0755);
   chmod(t.Path("ro").c_str(), 0444);
-  struct {
-    const char* levels;
-    std::vector<std::string> unreadable;
-  } cases[] = {
-      // The scan enters "ro": whatever cannot be examined may be a folder.
-      {"all", {"ro/link.jpg", "ro/sub"}},
-      // Only the listing reads "ro": what could be a file to list.
-      {"1", {"ro/link.jpg"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.levels);
+  // Whether the scan enters "ro" or only the listing reads it, it is
+  // reported, and none of its files are listed: their paths cannot be
+  // opened. They used to be listed without a word.
+  const char* cases[] = {"all", "1"};
+  for (const char* levels : cases) {
+    SCOPED_TRACE(levels);
     const std::optional<std::string> result = AsUnprivilegedUser([&] {
       FakeView v;
       v.folder = t.Root();
-      v.SetLevels(c.levels);
+      v.SetLevels(levels);
       host::PosixFileSystem posix;
       EngineFiles through(posix);
       engine::ListEngine e(through, collator, v);
@@ -435,12 +430,7 @@ TEST_F(EngineTest, FolderThatCanBeReadButNotSearchedIsReported) {
       chmod(t.Path("ro").c_str(), 0755);
       GTEST_SKIP() << "cannot run as a user without privileges";
     }
-    // They used to vanish without a word.
-    std::string expected = t.Path("ro/real.jpg") + "\n--\n";
-    for (const std::string& u : c.unreadable) {
-      expected += t.Path(u) + ": permission denied\n";
-    }
-    EXPECT_EQ(*result, expected);
+    EXPECT_EQ(*result, "--\n" + t.Path("ro") + ": permission denied\n");
   }
   chmod(t.Path("ro").c_str(), 0755);
 }
@@ -478,6 +468,77 @@ TEST_F(EngineTest, LinksOnlyAddFoldersNotReachedOtherwise) {
     EXPECT_THAT(Lines(view.list), ElementsAreArray(expected));
     EXPECT_EQ(view.report.end, engine::BuildEnd::Finished);
   }
+}
+
+// Links to folders at the levels chosen: each folder is listed once, under
+// its own path when that is listed, otherwise under the first link path that
+// reaches it at a chosen level; a link left out for that is reported.
+TEST_F(EngineTest, FolderReachedThroughLinksIsListedOnceAndNeverLost) {
+  struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, target
+    const char* levels;
+    std::vector<std::string> lines;
+    std::vector<std::string> alreadyListed;
+  } cases[] = {
+      // a is only passed through at level 1: its files used to be listed
+      // nowhere.
+      {"target passed through", {{"y/link", "../a"}}, "2",
+       {"a/deep/d.jpg", "y/link/a.jpg"}, {}},
+      {"target listed", {{"y/link", "../a"}}, "1,2",
+       {"a/a.jpg", "a/deep/d.jpg", "b/b.jpg", "y/y.jpg"}, {"y/link"}},
+      // From y/link, a's sub-folder is at level 3, which is chosen; from a
+      // it is at level 2, which is not.
+      {"folder below the target reaches a chosen level", {{"y/link", "../a"}},
+       "3", {"y/link/deep/d.jpg"}, {}},
+      {"ancestor listed", {{"y/w/up", "../../y"}}, "1,2,3",
+       {"a/a.jpg", "a/deep/d.jpg", "b/b.jpg", "y/y.jpg"}, {"y/w/up"}},
+      {"ancestor passed through", {{"y/w/up", "../../y"}}, "3",
+       {"y/w/up/y.jpg"}, {}},
+      // Both links lead to a; the first one met lists it.
+      {"chain of links", {{"y/first", "second"}, {"y/second", "../a"}}, "2",
+       {"a/deep/d.jpg", "y/first/a.jpg"}, {"y/second"}},
+      {"chain of links to a listed folder",
+       {{"y/first", "second"}, {"y/second", "../b"}}, "1,2",
+       {"a/a.jpg", "a/deep/d.jpg", "b/b.jpg", "y/y.jpg"},
+       {"y/first", "y/second"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TreeBuilder t;
+    t.File("a/a.jpg").File("a/deep/d.jpg").File("b/b.jpg").File("y/y.jpg");
+    t.Folder("y/w");
+    for (const auto& [link, target] : c.links) t.Link(link, target);
+    view.folder = t.Root();
+    view.SetLevels(c.levels);
+    engine.BuildList("", "");
+    std::vector<std::string> expected, alreadyListed;
+    for (const std::string& line : c.lines) expected.push_back(t.Path(line));
+    for (const std::string& path : c.alreadyListed) {
+      alreadyListed.push_back(t.Path(path));
+    }
+    EXPECT_THAT(Lines(view.list), ElementsAreArray(expected));
+    EXPECT_EQ(view.report.alreadyListed, alreadyListed);
+    EXPECT_EQ(view.report.end, engine::BuildEnd::Finished);
+  }
+}
+
+// Some file systems give every folder the same identity. Folders reached
+// through the tree itself are listed all the same; only links, which could
+// loop, are held back by it, and that is reported.
+TEST_F(EngineTest, FoldersThatShareAnIdentityAreAllListed) {
+  TreeBuilder t;
+  t.File("a/a.jpg").File("b/b.jpg").File("b/c/c.jpg").File("b/c/d/d.jpg");
+  t.Link("l", "a");
+  files.SetOneIdentity(true);
+  view.folder = t.Root();
+  view.SetLevels("all");
+  engine.BuildList("", "");
+  files.SetOneIdentity(false);
+  EXPECT_THAT(Lines(view.list),
+              ElementsAreArray({t.Path("a/a.jpg"), t.Path("b/b.jpg"),
+                                t.Path("b/c/c.jpg"), t.Path("b/c/d/d.jpg")}));
+  EXPECT_EQ(view.report.alreadyListed, std::vector<std::string>{t.Path("l")});
 }
 
 TEST_F(EngineTest, NothingIsListedThroughTheSystemsViewsUnlessStartedThere) {

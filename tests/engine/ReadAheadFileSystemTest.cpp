@@ -64,7 +64,7 @@ class GatedFileSystem : public host::FileSystem {
   struct Read {
     std::string folder;
     EntryChoice choice;
-    bool byWalk;              // on the test's own thread
+    bool byWalk;              // for the walk, which waited for it
     std::size_t handed = 0;   // entries handed to the visitor
     bool endedEarly = false;  // the visitor returned false
     bool threw = false;
@@ -115,8 +115,15 @@ class GatedFileSystem : public host::FileSystem {
       return true;
     });
   }
-  // A locked accessor for use inside a WaitFor condition.
+  // Locked accessors for use inside a WaitFor condition.
   const std::vector<Read>& ReadsLocked() const { return reads_; }
+  std::size_t HeldLocked() const {
+    return static_cast<std::size_t>(std::count_if(
+        gates_.begin(), gates_.end(), [](const auto& gate) { return gate.second.held; }));
+  }
+
+  // What StorageOf says of every folder; set before the first read.
+  host::Storage storage = host::Storage::Local;
 
   std::vector<Read> Reads() {
     const std::lock_guard lock(mutex_);
@@ -140,7 +147,9 @@ class GatedFileSystem : public host::FileSystem {
                           host::EntryVisitor& visitor) override {
     std::unique_lock lock(mutex_);
     const std::size_t read = reads_.size();
-    reads_.push_back({folder, choice, std::this_thread::get_id() == walk_});
+    reads_.push_back({folder, choice,
+                      std::this_thread::get_id() == walk_ ||
+                          ReadAheadFileSystem::ReadingForTheCaller()});
     changed_.notify_all();
     const auto found = folders_.find(folder);
     if (found == folders_.end()) {
@@ -149,8 +158,10 @@ class GatedFileSystem : public host::FileSystem {
     }
     const std::vector<FakeEntry>& entries = found->second.entries;
     for (std::size_t k = 0;; ++k) {
+      // A gate holds the first read that reaches it; another read of the
+      // same folder meanwhile passes, and only the holder removes it.
       if (const auto gate = gates_.find(folder);
-          gate != gates_.end() && gate->second.at == k) {
+          gate != gates_.end() && gate->second.at == k && !gate->second.held) {
         gate->second.held = true;
         changed_.notify_all();
         changed_.wait(lock, [&] { return gate->second.open; });
@@ -193,6 +204,7 @@ class GatedFileSystem : public host::FileSystem {
     return found->second.error;
   }
   host::Attributes QueryAttributes(const std::string&) override { return {}; }
+  host::Storage StorageOf(const std::string&) override { return storage; }
   std::string CurrentFolder() override { return "/"; }
   host::IoError ReplaceFile(const std::string&, std::string_view) override {
     return {true, "read-only file system"};
@@ -306,11 +318,18 @@ TEST(ReadAhead, HandsOverWhatTheFileSystemHandsOverInItsOrder) {
       EXPECT_EQ(EnumerateText(files, "A/"), "");
       EXPECT_EQ(EnumerateText(files, "B/", kBoth, stopAfter),
                 EnumerateText(direct, "B/", kBoth, stopAfter));
-      // Read once, by the thread, and whole whatever the walk then took.
+      // Read once, by the thread, and whole whatever the walk then took. A
+      // folder that could not be read at all is read again for the walk:
+      // the failure may have been the read-ahead's own (the last file
+      // descriptor the process may open was the walk's).
+      const bool failedWhole = c.folder.error && c.folder.entries.empty();
       const auto reads = gated.ReadsOf("B/");
-      ASSERT_EQ(reads.size(), 1u);
+      ASSERT_EQ(reads.size(), failedWhole ? 2u : 1u);
       EXPECT_FALSE(reads[0].byWalk);
       EXPECT_FALSE(reads[0].endedEarly);
+      if (failedWhole) {
+        EXPECT_TRUE(reads[1].byWalk);
+      }
     }
   }
 }
@@ -488,6 +507,9 @@ TEST(ReadAhead, EndWalkWhileTheWalkWaitsForAFolder) {
   // Used to wait for ever for a folder the thread had dropped.
   EXPECT_LT(waitsAfterDropped, 250);
   EXPECT_EQ(collect.text, "file 1\nfile 2\n");
+  // The walk no longer waits for the thread, which may never come back
+  // from a hung file system: it has the folder read for itself at once.
+  ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked()[0].done; }));
   const auto reads = gated.ReadsOf("B/");
   ASSERT_EQ(reads.size(), 2u);
   EXPECT_TRUE(reads[0].endedEarly);
@@ -496,7 +518,8 @@ TEST(ReadAhead, EndWalkWhileTheWalkWaitsForAFolder) {
 
 TEST(ReadAhead, StaysWithinItsLimitsWhileTheWalkTakesNothing) {
   {
-    // Many small folders: the count of folders decides.
+    // Many small folders: the count of folders decides. Each reader may
+    // have started one more as the room ran out.
     constexpr std::size_t kLimit = ReadAheadFileSystem::kMaxFoldersAhead;
     std::map<std::string, FakeFolder> folders;
     std::vector<std::string> announced;
@@ -504,14 +527,18 @@ TEST(ReadAhead, StaysWithinItsLimitsWhileTheWalkTakesNothing) {
       announced.push_back(std::to_string(k) + "/");
       folders[announced.back()] = Files({"a.jpg"});
     }
-    GatedFileSystem gated(folders);
-    {
-      ReadAheadFileSystem files(gated);
-      files.ExpectFolders(announced, kBoth);
-      ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked().size() >= kLimit; }));
-      files.EndWalk();
+    for (const std::size_t readers : {1u, 4u}) {
+      SCOPED_TRACE(std::to_string(readers) + " readers");
+      GatedFileSystem gated(folders);
+      {
+        ReadAheadFileSystem files(gated, readers);
+        files.ExpectFolders(announced, kBoth);
+        ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked().size() >= kLimit; }));
+        files.EndWalk();
+      }
+      EXPECT_GE(gated.ReadAhead().size(), kLimit);
+      EXPECT_LE(gated.ReadAhead().size(), kLimit + readers - 1);
     }
-    EXPECT_EQ(gated.ReadAhead().size(), kLimit);
   }
   {
     // A few large folders: their size decides.
@@ -585,6 +612,161 @@ TEST(ReadAhead, FolderTheThreadFailsOnIsReadByTheWalk) {
     EXPECT_TRUE(reads[0].threw);
     EXPECT_TRUE(reads[1].byWalk);
   }
+}
+
+// --- Several readers, as on a network share --------------------------------
+
+TEST(ReadAheadPool, TheStorageDecidesHowManyFoldersAreReadAtOnce) {
+  struct Case {
+    host::Storage storage;
+    std::size_t readers;
+  };
+  for (const Case c : {Case{host::Storage::Local, ReadAheadFileSystem::kLocalReaders},
+                       Case{host::Storage::Network, ReadAheadFileSystem::kNetworkReaders}}) {
+    SCOPED_TRACE(c.storage == host::Storage::Local ? "local" : "network");
+    std::map<std::string, FakeFolder> folders;
+    std::vector<std::string> announced;
+    for (std::size_t k = 0; k < ReadAheadFileSystem::kNetworkReaders + 2; ++k) {
+      announced.push_back("F" + std::to_string(k) + "/");
+      folders[announced.back()] = Files({"1.jpg"});
+    }
+    GatedFileSystem gated(folders);
+    gated.storage = c.storage;
+    for (const std::string& folder : announced) gated.Hold(folder);
+    ReadAheadFileSystem files(gated);
+    files.ExpectFolders(announced, kBoth);
+    EXPECT_TRUE(gated.WaitFor([&] { return gated.HeldLocked() == c.readers; }));
+    EXPECT_EQ(files.ReaderCount(), c.readers);
+    files.EndWalk();
+    for (const std::string& folder : announced) gated.Open(folder);
+  }
+}
+
+TEST(ReadAheadPool, HandsEveryFolderOverWholeInTheWalksOrderAndReadsItOnce) {
+  std::map<std::string, FakeFolder> folders =
+      Plain({"A/", "B/", "C/", "D/", "E/", "F/", "G/", "H/"});
+  folders["B/"].entries.push_back(UnreadableEntry("locked", "permission denied"));
+  folders["B/"].error = {true, "input/output error"};
+  folders["C/"].entries.push_back(FolderEntry("sub", {7, 8}));
+  GatedFileSystem direct(folders);
+  GatedFileSystem gated(folders);
+  std::vector<std::string> order = {"A/", "B/", "C/", "D/", "E/", "F/", "G/", "H/"};
+  {
+    ReadAheadFileSystem files(gated, 4);
+    gated.Hold("C/", 1);  // in flight, part read, when the walk asks for it
+    files.ExpectFolders(order, kBoth);
+    ASSERT_TRUE(gated.WaitUntilHeld("C/"));
+    for (const std::string& folder : order) {
+      SCOPED_TRACE(folder);
+      Collect collect;
+      collect.onWaiting = [&](Collect&) {
+        gated.Open("C/");
+        return true;
+      };
+      collect.End(files.Enumerate(folder, kBoth, collect));
+      EXPECT_EQ(collect.text, EnumerateText(direct, folder));
+      if (folder == "C/") {
+        EXPECT_GT(collect.waits, 0);
+      }
+    }
+  }
+  for (const std::string& folder : order) {
+    EXPECT_EQ(gated.ReadsOf(folder).size(), 1u) << folder;
+  }
+}
+
+TEST(ReadAheadPool, EndWalkStopsEveryReaderAtOnce) {
+  const FakeFolder ten = Files({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+  const std::vector<std::string> order = {"A/", "B/", "C/"};
+  GatedFileSystem gated({{"A/", ten}, {"B/", ten}, {"C/", ten}});
+  ReadAheadFileSystem files(gated, 3);
+  for (const std::string& folder : order) gated.Hold(folder, 3);
+  files.ExpectFolders(order, kBoth);
+  ASSERT_TRUE(gated.WaitFor([&] { return gated.HeldLocked() == 3; }));
+  files.EndWalk();
+  for (const std::string& folder : order) gated.Open(folder);
+  ASSERT_TRUE(gated.WaitUntilReadAhead(order));
+  for (const std::string& folder : order) {
+    SCOPED_TRACE(folder);
+    const auto reads = gated.ReadsOf(folder);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_TRUE(reads[0].endedEarly);
+    EXPECT_EQ(reads[0].handed, 4u);  // the first entry after EndWalk ends it
+    // What was read for the ended walk is read afresh, by the walk.
+    EXPECT_EQ(EnumerateText(files, folder), EnumerateText(gated, folder));
+  }
+}
+
+TEST(ReadAheadPool, AFolderOneReaderFailsOnIsReadByTheWalkAndTheOthersGoOn) {
+  GatedFileSystem direct(Plain({"A/", "B/", "C/", "D/"}));
+  GatedFileSystem gated(Plain({"A/", "B/", "C/", "D/"}));
+  ReadAheadFileSystem files(gated, 3);
+  gated.ThrowIn("B/", 2);
+  files.ExpectFolders({"A/", "B/", "C/", "D/"}, kBoth);
+  ASSERT_TRUE(gated.WaitFor([&] {
+    return std::any_of(gated.ReadsLocked().begin(), gated.ReadsLocked().end(),
+                       [](const GatedFileSystem::Read& r) { return r.threw; });
+  }));
+  ASSERT_TRUE(gated.WaitUntilReadAhead({"A/", "C/", "D/"}));
+  for (const char* folder : {"A/", "B/", "C/", "D/"}) {
+    EXPECT_EQ(EnumerateText(files, folder), EnumerateText(direct, folder)) << folder;
+  }
+  const auto failed = gated.ReadsOf("B/");
+  ASSERT_EQ(failed.size(), 2u);
+  EXPECT_TRUE(failed[0].threw);
+  EXPECT_TRUE(failed[1].byWalk);
+}
+
+// The sub-folders of a folder read ahead are read before the walk gets there
+// and announces them; not links or the system's views, which the walk takes
+// up later or never, and not more than a few the walk has not asked for.
+TEST(ReadAheadPool, ReadsSubFoldersBeforeTheWalkAnnouncesThem) {
+  FakeFolder a = Files({"a.jpg"});
+  a.entries.push_back(FolderEntry("x", {1, 1}));
+  a.entries.push_back(FolderEntry("y", {1, 2}));
+  a.entries.push_back(FolderEntry("link", {1, 3}, /*throughLink=*/true));
+  a.entries.push_back(FolderEntry("proc", {1, 4}, false, /*systemView=*/true));
+  std::map<std::string, FakeFolder> folders = Plain({"A/x/", "A/y/", "A/link/", "A/proc/"});
+  folders["A/"] = a;
+  GatedFileSystem direct(folders);
+  GatedFileSystem gated(folders);
+  {
+    ReadAheadFileSystem files(gated, 2);
+    files.ExpectFolders({"A/"}, kBoth);
+    ASSERT_TRUE(gated.WaitUntilReadAhead({"A/", "A/x/", "A/y/"}));
+    EXPECT_EQ(EnumerateText(files, "A/"), EnumerateText(direct, "A/"));
+    files.ExpectFolders({"A/x/", "A/y/"}, kBoth);
+    for (const char* folder : {"A/x/", "A/y/"}) {
+      EXPECT_EQ(EnumerateText(files, folder), EnumerateText(direct, folder)) << folder;
+    }
+    files.EndWalk();
+  }
+  for (const char* folder : {"A/x/", "A/y/"}) {
+    const auto reads = gated.ReadsOf(folder);
+    ASSERT_EQ(reads.size(), 1u) << folder;
+    EXPECT_FALSE(reads[0].byWalk) << folder;
+  }
+  EXPECT_TRUE(gated.ReadsOf("A/link/").empty());
+  EXPECT_TRUE(gated.ReadsOf("A/proc/").empty());
+
+  // A folder of many sub-folders the walk never asks for.
+  FakeFolder wide;
+  std::map<std::string, FakeFolder> many;
+  for (std::uint64_t k = 0; k < 4 * ReadAheadFileSystem::kMaxGuessesHeld; ++k) {
+    wide.entries.push_back(FolderEntry("s" + std::to_string(k), {2, k}));
+    many["W/s" + std::to_string(k) + "/"] = Files({"1.jpg"});
+  }
+  many["W/"] = wide;
+  GatedFileSystem guessed(many);
+  {
+    ReadAheadFileSystem files(guessed, 4);
+    files.ExpectFolders({"W/"}, kBoth);
+    ASSERT_TRUE(guessed.WaitFor([&] {
+      return guessed.ReadsLocked().size() >= 1 + ReadAheadFileSystem::kMaxGuessesHeld;
+    }));
+    files.EndWalk();
+  }
+  EXPECT_EQ(guessed.ReadAhead().size(), 1 + ReadAheadFileSystem::kMaxGuessesHeld);
 }
 
 // A random real tree with the awkward cases in it: names in mixed case, with
@@ -679,13 +861,17 @@ TEST(ReadAhead, RandomTreesListTheSameAsWithoutIt) {
     RandomTree tree(seed);
     FaultyFileSystem files;
     files.SetUnreadable(tree.Unreadable());
-    ReadAheadFileSystem readAhead(files);  // one for every build, as in the program
+    // One reader, as on a local disk, and several that guess, as on a share;
+    // one file system for every build, as in the program.
+    ReadAheadFileSystem oneReader(files, 1);
+    ReadAheadFileSystem pool(files, 4);
     for (const char* levels : {"1", "2", "3", "1,2", "2,3", "all", "none"}) {
       for (const bool parent : {false, true}) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", levels " + levels +
                      (parent ? ", with parent" : ""));
         const std::string plain = Build(files, tree.Root(), levels, parent);
-        EXPECT_EQ(Build(readAhead, tree.Root(), levels, parent), plain);
+        EXPECT_EQ(Build(oneReader, tree.Root(), levels, parent), plain);
+        EXPECT_EQ(Build(pool, tree.Root(), levels, parent), plain) << "with four readers";
         if (std::string(levels) == "all") {
           EXPECT_GT(Lines(plain).size(), 10u);  // the tree is worth the name
         }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,15 @@ class FaultyFileSystem : public host::PosixFileSystem {
     const std::lock_guard lock(mutex_);
     enumerated_.clear();
   }
+  // Every folder reports the same identity, as some network and FUSE file
+  // systems do.
+  void SetOneIdentity(bool one) { oneIdentity_ = one; }
+
+  host::Attributes QueryAttributes(const std::string& path) override {
+    host::Attributes attributes = PosixFileSystem::QueryAttributes(path);
+    if (oneIdentity_ && attributes.isFolder) attributes.id = kOneIdentity;
+    return attributes;
+  }
 
   host::IoError Enumerate(const std::string& folder, host::EntryChoice choice,
                           host::EntryVisitor& visitor) override {
@@ -147,22 +157,38 @@ class FaultyFileSystem : public host::PosixFileSystem {
         return {true, "permission denied"};
       }
     }
-    return PosixFileSystem::Enumerate(folder, choice, visitor);
+    if (!oneIdentity_) return PosixFileSystem::Enumerate(folder, choice, visitor);
+    struct SameIdentity : host::EntryVisitor {
+      host::EntryVisitor& to;
+      explicit SameIdentity(host::EntryVisitor& v) : to(v) {}
+      bool Visit(const host::FolderEntry& entry) override {
+        host::FolderEntry same = entry;
+        if (same.kind == host::EntryKind::Folder) same.id = kOneIdentity;
+        return to.Visit(same);
+      }
+      bool VisitUnreadable(std::string_view name, const std::string& reason) override {
+        return to.VisitUnreadable(name, reason);
+      }
+      bool Waiting() override { return to.Waiting(); }
+    } same(visitor);
+    return PosixFileSystem::Enumerate(folder, choice, same);
   }
 
  private:
+  static constexpr host::FolderId kOneIdentity{7, 7};
+  std::atomic<bool> oneIdentity_{false};
   std::mutex mutex_;
   std::set<std::string> unreadable_;
   bool onlyWhenListing_ = false;
   std::vector<std::string> enumerated_;
 };
 
-// With VORANDELIX_TEST_READ_AHEAD=1 the engine's tests run a second time
-// with the engine reading through the read-ahead file system, over the same
-// stand-ins: whatever the engine makes must not change.
-inline bool ReadAheadInTests() {
+// With VORANDELIX_TEST_READ_AHEAD=N the engine's tests run again with the
+// engine reading through the read-ahead file system and N readers, over the
+// same stand-ins: whatever the engine makes must not change. 0 when unset.
+inline std::size_t ReadAheadInTests() {
   const char* value = std::getenv("VORANDELIX_TEST_READ_AHEAD");
-  return value != nullptr && std::string(value) == "1";
+  return value == nullptr ? 0 : std::strtoul(value, nullptr, 10);
 }
 
 // The file system a test's engine reads through: `files` itself, or the
@@ -170,8 +196,8 @@ inline bool ReadAheadInTests() {
 class EngineFiles {
  public:
   explicit EngineFiles(host::FileSystem& files)
-      : readAhead_(ReadAheadInTests()
-                       ? std::make_unique<host::ReadAheadFileSystem>(files)
+      : readAhead_(ReadAheadInTests() != 0
+                       ? std::make_unique<host::ReadAheadFileSystem>(files, ReadAheadInTests())
                        : nullptr),
         files_(readAhead_ ? *readAhead_ : files) {}
   operator host::FileSystem&() { return files_; }

@@ -86,3 +86,32 @@ set(expected "${d}/é.jpg\n${d}/ya.jpg\n${d}/ib.jpg\n${d}/yc.jpg\n")
 if(NOT rc EQUAL 0 OR NOT list STREQUAL expected)
   message(FATAL_ERROR "listbench in lt_LT (${rc}) wrote:\n${list}\nexpected:\n${expected}")
 endif()
+
+# A relative --folder is taken from the current folder, and the list holds
+# full paths; "folders=" counts the folders whose files were listed. With
+# only four file descriptors the readers share the last one, and every
+# folder is still listed.
+# (The descriptors the test runner leaves open are closed first.)
+set(close "for fd in /proc/$$/fd/*; do n=\${fd##*/}; [ \$n -gt 2 ] && eval \"exec \$n>&-\"; done; ")
+foreach(limit IN ITEMS "" "${close}ulimit -n 4; ")
+  execute_process(
+    COMMAND bash -c "${limit}exec \"$0\" --folder tree --levels all --out list.txt" "${LISTBENCH}"
+    WORKING_DIRECTORY "${dir}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  file(READ "${dir}/list.txt" list)
+  set(t "${dir}/tree/a/")
+  set(expected "${t}IMG_2.jpg\n${t}IMG_10.JPG\n${t}b/deep.jpg\n")
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "^files=3 folders=2 " OR NOT list STREQUAL expected)
+    message(FATAL_ERROR "listbench --folder tree (${limit}): exit ${rc}, said ${out}, wrote:\n${list}\nexpected:\n${expected}")
+  endif()
+endforeach()
+
+# Out of memory while reading --append: a message and exit 1, not an abort.
+file(WRITE "${dir}/big.txt" "")
+execute_process(COMMAND truncate -s 600M "${dir}/big.txt")
+execute_process(
+  COMMAND bash -c "ulimit -v 400000; exec \"$0\" --folder \"$1\" --append \"$2\"" "${LISTBENCH}" "${dir}/tree" "${dir}/big.txt"
+  ERROR_VARIABLE said RESULT_VARIABLE rc)
+file(REMOVE "${dir}/big.txt")
+if(NOT rc EQUAL 1 OR NOT said MATCHES "listbench: out of memory")
+  message(FATAL_ERROR "listbench out of memory: exit ${rc}, said \"${said}\"")
+endif()

@@ -210,6 +210,7 @@ class WindowsTreeTest : public ::testing::Test {
     MakeFile(tree.Path("\xC3\x96lbild\\\xE6\x97\xA5\xE6\x9C\xAC.jpg"));
     engine.SetYieldInterval(std::chrono::milliseconds(0));
     readAheadEngine.SetYieldInterval(std::chrono::milliseconds(0));
+    poolEngine.SetYieldInterval(std::chrono::milliseconds(0));
   }
 
   TempFolder tree;
@@ -220,14 +221,17 @@ class WindowsTreeTest : public ::testing::Test {
   // As the program reads: folders read ahead on a second thread.
   host::ReadAheadFileSystem readAhead{files};
   engine::ListEngine readAheadEngine{readAhead, collator, view};
+  // As on a network share: several readers, which guess.
+  host::ReadAheadFileSystem pool{files, 4};
+  engine::ListEngine poolEngine{pool, collator, view};
 };
 
 TEST_F(WindowsTreeTest, AttributesDecideWhatIsListedNotNames) {
   view.folder = tree.Root();
   view.parent = true;
   view.allLevels = true;
-  for (engine::ListEngine* builder : {&engine, &readAheadEngine}) {
-    SCOPED_TRACE(builder == &engine ? "plain" : "read ahead");
+  for (engine::ListEngine* builder : {&engine, &readAheadEngine, &poolEngine}) {
+    SCOPED_TRACE(builder == &engine ? "plain" : builder == &poolEngine ? "four readers" : "read ahead");
     builder->BuildList("", "");
 
     EXPECT_THAT(Lines(view.list),
@@ -260,7 +264,7 @@ TEST_F(WindowsTreeTest, ListsTheChosenLevels) {
       {{LevelBox::ThreeLevels}, {}},
       {{}, {}},
   };
-  for (engine::ListEngine* builder : {&engine, &readAheadEngine}) {
+  for (engine::ListEngine* builder : {&engine, &readAheadEngine, &poolEngine}) {
     for (const auto& c : cases) {
       view.folder = tree.Root() + "\\";  // a final separator changes nothing
       view.levels = c.levels;
@@ -319,6 +323,13 @@ TEST_F(WindowsTreeTest, EnumerationAndAttributeQuery) {
   const host::Attributes none = files.QueryAttributes(tree.Path("none.jpg"));
   EXPECT_FALSE(none.exists);
   EXPECT_FALSE(none.reason.empty());
+}
+
+// A share's folders are read several at once. A UNC path is a share by its
+// name alone; a folder on a fixed drive is not.
+TEST_F(WindowsTreeTest, StorageOfAFolder) {
+  EXPECT_EQ(files.StorageOf(tree.Root()), host::Storage::Local);
+  EXPECT_EQ(files.StorageOf("\\\\server\\share\\photos\\"), host::Storage::Network);
 }
 
 TEST_F(WindowsTreeTest, CurrentFolder) {
@@ -681,6 +692,29 @@ TEST_F(WindowsSaveTest, FailuresLeaveTheOldFileAlone) {
   EXPECT_EQ(ReadFile(folder.Path("plain-file")), "old");
   EXPECT_THAT(AllNames(), ElementsAreArray({"folder.txt", "plain-file", "read-only.txt"}));
   SetAttributes(folder.Path("read-only.txt"), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Saving keeps what the list file is: its other names (hard links) and its
+// attributes.
+TEST_F(WindowsSaveTest, KeepsTheFilesNamesAndAttributes) {
+  const std::string list = folder.Path("list.txt");
+  const std::string other = folder.Path("other name.txt");
+  MakeFile(list, "old");
+  ASSERT_TRUE(CreateHardLinkW(Long(other).c_str(), Long(list).c_str(), nullptr));
+  const host::IoError linked = files.ReplaceFile(list, "new\r\n");
+  EXPECT_FALSE(linked) << linked.reason;
+  EXPECT_EQ(ReadFile(list), "new\r\n");
+  EXPECT_EQ(ReadFile(other), "new\r\n");
+  EXPECT_THAT(AllNames(), ElementsAreArray({"list.txt", "other name.txt"}));
+
+  const std::string hidden = folder.Path("hidden.txt");
+  MakeFile(hidden, "old");
+  SetAttributes(hidden, FILE_ATTRIBUTE_HIDDEN);
+  const host::IoError error = files.ReplaceFile(hidden, "new");
+  EXPECT_FALSE(error) << error.reason;
+  EXPECT_EQ(ReadFile(hidden), "new");
+  EXPECT_NE(GetFileAttributesW(Long(hidden).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_THAT(AllNames(), ElementsAreArray({"hidden.txt", "list.txt", "other name.txt"}));
 }
 
 TEST_F(WindowsSaveTest, AFileHeldOpenByAnotherProgramIsNotReplaced) {

@@ -7,6 +7,10 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <utility>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -375,6 +380,7 @@ enum class Fault {
   ReadOnlyFolder,
   NameIsFolder,
   FullDevice,
+  FullDeviceInPlace,
   FileSizeLimit
 };
 
@@ -393,6 +399,10 @@ const FaultCase kFaultCases[] = {
     {"NameIsAFolder", Fault::NameIsFolder, "list.txt", "it is a folder"},
     {"DeviceFull", Fault::FullDevice, "small device/list.txt",
      "no space left on device"},
+    // A file with a second name is written in place: the old contents must
+    // come back when the new ones do not fit.
+    {"DeviceFullWritingInPlace", Fault::FullDeviceInPlace,
+     "small device/list.txt", "no space left on device"},
     {"FileSizeLimitReached", Fault::FileSizeLimit, "list.txt",
      "file too large"},
 };
@@ -419,8 +429,10 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
       WriteFile(folder / "other.txt", oldList);
       break;
     case Fault::ReadOnlyFolder:
+      // A new file cannot be made there (a file that is there and may be
+      // written is saved in place).
       fs::create_directory(folder / "locked");
-      WriteFile(target, oldList);
+      WriteFile(folder / "locked/other.txt", oldList);
       fs::permissions(folder / "locked",
                       fs::perms::owner_read | fs::perms::owner_exec);
       if (geteuid() == 0) program.files.readOnlyFolder = folder / "locked";
@@ -430,9 +442,13 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
       WriteFile(target + "/inside.jpg", oldList);
       break;
     case Fault::FullDevice:
+    case Fault::FullDeviceInPlace:
       fs::create_directory(folder / "small device");
       if (!device.Mount(folder / "small device", &why)) GTEST_SKIP() << why;
       WriteFile(target, oldList);
+      if (c.fault == Fault::FullDeviceInPlace) {
+        fs::create_hard_link(target, folder / "small device/other name.txt");
+      }
       break;
     case Fault::FileSizeLimit:
       WriteFile(target, oldList);
@@ -472,6 +488,7 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
       fs::remove_all(target);
       break;
     case Fault::FullDevice:
+    case Fault::FullDeviceInPlace:
       ASSERT_TRUE(device.Grow());
       break;
     case Fault::FileSizeLimit:
@@ -607,6 +624,318 @@ TEST(ReplaceFile, RefusesWhatIsNotAnOrdinaryFile) {
   EXPECT_TRUE(error);
   EXPECT_EQ(error.reason, "it is not an ordinary file");
 }
+
+
+// --- What the list file is stays as it was -------------------------------------
+
+// What makes a file the file it is, besides its contents.
+struct Identity {
+  uid_t owner = 0;
+  gid_t group = 0;
+  mode_t mode = 0;
+  nlink_t names = 0;
+  std::map<std::string, std::string> attributes;  // extended, ACLs included
+  friend bool operator==(const Identity&, const Identity&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Identity& id) {
+  os << "owner " << id.owner << ", group " << id.group << ", mode " << std::oct
+     << id.mode << std::dec << ", " << id.names << " name(s)";
+  for (const auto& [name, value] : id.attributes) {
+    os << ", " << name << " (" << value.size() << " bytes)";
+  }
+  return os;
+}
+
+std::optional<Identity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  Identity id{info.st_uid, info.st_gid, info.st_mode & 07777, info.st_nlink, {}};
+  char names[4096];
+  const ssize_t size = listxattr(path.c_str(), names, sizeof names);
+  for (ssize_t at = 0; at < size;) {
+    const std::string name(names + at);
+    at += static_cast<ssize_t>(name.size()) + 1;
+    char value[4096];
+    const ssize_t length = getxattr(path.c_str(), name.c_str(), value, sizeof value);
+    if (length >= 0) id.attributes[name] = std::string(value, static_cast<std::size_t>(length));
+  }
+  return id;
+}
+
+// A POSIX ACL as the kernel keeps it in an extended attribute: the owner,
+// one more user (nobody), the group, the mask and the others.
+std::string AclWithNobody(unsigned ownerPerms, unsigned nobodyPerms) {
+  std::string acl;
+  auto put32 = [&](std::uint32_t v) { acl.append(reinterpret_cast<const char*>(&v), 4); };
+  auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+    acl.append(reinterpret_cast<const char*>(&tag), 2);
+    acl.append(reinterpret_cast<const char*>(&perm), 2);
+    put32(id);
+  };
+  put32(2);  // version
+  entry(0x01, static_cast<std::uint16_t>(ownerPerms), 0xFFFFFFFF);
+  entry(0x02, static_cast<std::uint16_t>(nobodyPerms), 65534);
+  entry(0x04, 4, 0xFFFFFFFF);
+  entry(0x10, static_cast<std::uint16_t>(nobodyPerms | 4), 0xFFFFFFFF);
+  entry(0x20, 4, 0xFFFFFFFF);
+  return acl;
+}
+
+// The unprivileged user the tests save as when they run as root.
+struct Unprivileged {
+  uid_t uid = 65534;
+  gid_t gid = 65534;
+};
+
+Unprivileged Nobody() {
+  Unprivileged user;
+  if (const passwd* entry = getpwnam("nobody")) {
+    user.uid = entry->pw_uid;
+    user.gid = entry->pw_gid;
+  }
+  return user;
+}
+
+enum class Saver {
+  Self,        // the user the tests run as
+  Unprivileged  // nobody when the tests run as root, else the test's user
+};
+
+// Saves as `saver`. As root, the save for an unprivileged user runs in a
+// child process that has given up root for good.
+host::IoError SaveAs(Saver saver, const std::string& path,
+                     const std::string& contents) {
+  if (saver == Saver::Self || geteuid() != 0) {
+    host::PosixFileSystem files;
+    return files.ReplaceFile(path, contents);
+  }
+  int channel[2];
+  if (pipe(channel) != 0) return {true, "pipe failed"};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    const Unprivileged user = Nobody();
+    std::string answer = "setting the user failed";
+    if (setgroups(0, nullptr) == 0 && setresgid(user.gid, user.gid, user.gid) == 0 &&
+        setresuid(user.uid, user.uid, user.uid) == 0) {
+      host::PosixFileSystem files;
+      const host::IoError error = files.ReplaceFile(path, contents);
+      answer = error ? "1" + error.reason : "0";
+    }
+    [[maybe_unused]] const ssize_t sent = write(channel[1], answer.data(), answer.size());
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string answer;
+  char buffer[256];
+  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) {
+    answer.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (answer == "0") return {};
+  if (!answer.empty() && answer[0] == '1') return {true, answer.substr(1)};
+  return {true, answer};
+}
+
+// Gives a path to another owner; only root can.
+void Chown(const std::string& path, uid_t uid, gid_t gid) {
+  ASSERT_EQ(lchown(path.c_str(), uid, gid), 0) << path << ": " << std::strerror(errno);
+}
+
+struct KeptCase {
+  const char* name;
+  Saver saver;
+  bool needsRoot;  // the fixture hands files to another user
+  // Builds the fixture in `folder` and returns the name the list is saved
+  // under; fills the names that must all show the new list.
+  std::function<std::string(const TempFolder& folder,
+                            std::vector<std::string>& names)>
+      make;
+  // The name saved under is a link and must stay one.
+  bool staysLink = false;
+};
+
+const KeptCase kKeptCases[] = {
+    {"OrdinaryFile", Saver::Self, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       WriteFile(f / "list.txt", "old\n");
+       chmod((f / "list.txt").c_str(), 0640);
+       names = {f / "list.txt"};
+       return f / "list.txt";
+     }},
+    {"ModeWithSpecialBits", Saver::Self, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       WriteFile(f / "list.txt", "old\n");
+       chmod((f / "list.txt").c_str(), 02604);
+       names = {f / "list.txt"};
+       return f / "list.txt";
+     }},
+    {"HardLinkedFile", Saver::Self, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       WriteFile(f / "l.txt", "old\n");
+       fs::create_hard_link(f / "l.txt", f / "l2.txt");
+       names = {f / "l.txt", f / "l2.txt"};
+       return f / "l.txt";
+     }},
+    {"HardLinkedFileSavedByAnotherUser", Saver::Unprivileged, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       chmod(f.path().c_str(), 0777);
+       WriteFile(f / "l.txt", "old\n");
+       chmod((f / "l.txt").c_str(), 0666);
+       fs::create_hard_link(f / "l.txt", f / "l2.txt");
+       names = {f / "l.txt", f / "l2.txt"};
+       return f / "l.txt";
+     }},
+    {"LinkToAFile", Saver::Self, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       WriteFile(f / "real.txt", "old\n");
+       fs::create_symlink("real.txt", f / "link.txt");
+       names = {f / "real.txt"};
+       return f / "link.txt";
+     },
+     true},
+    {"DanglingLinkMakesItsTarget", Saver::Self, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       fs::create_symlink(f / "missing.txt", f / "link.txt");
+       names = {f / "missing.txt"};
+       return f / "link.txt";
+     },
+     true},
+    {"ChainOfRelativeLinks", Saver::Self, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       fs::create_directory(f / "sub");
+       fs::create_symlink("b.txt", f / "a.txt");
+       fs::create_symlink("sub/c.txt", f / "b.txt");
+       names = {f / "sub/c.txt"};
+       return f / "a.txt";
+     },
+     true},
+    {"AnotherUsersFileSavedByRoot", Saver::Self, true,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       WriteFile(f / "list.txt", "old\n");
+       chmod((f / "list.txt").c_str(), 0664);
+       Chown(f / "list.txt", Nobody().uid, Nobody().gid);
+       names = {f / "list.txt"};
+       return f / "list.txt";
+     }},
+    {"SharedFileInASharedFolder", Saver::Unprivileged, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       chmod(f.path().c_str(), 0777);
+       WriteFile(f / "list.txt", "old\n");
+       chmod((f / "list.txt").c_str(), 0666);
+       names = {f / "list.txt"};
+       return f / "list.txt";
+     }},
+    {"SharedFileInAStickyFolder", Saver::Unprivileged, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       chmod(f.path().c_str(), 01777);
+       WriteFile(f / "list.txt", "old\n");
+       chmod((f / "list.txt").c_str(), 0666);
+       names = {f / "list.txt"};
+       return f / "list.txt";
+     }},
+    {"WritableFileInAFolderTheUserCannotWrite", Saver::Unprivileged, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       WriteFile(f / "list.txt", "old\n");
+       chmod((f / "list.txt").c_str(), 0666);
+       chmod(f.path().c_str(), 0555);
+       names = {f / "list.txt"};
+       return f / "list.txt";
+     }},
+    {"ExtendedAttribute", Saver::Self, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       WriteFile(f / "list.txt", "old\n");
+       if (setxattr((f / "list.txt").c_str(), "user.origin", "camera", 6, 0) != 0) {
+         return std::string();
+       }
+       names = {f / "list.txt"};
+       return f / "list.txt";
+     }},
+    {"AccessControlList", Saver::Self, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       WriteFile(f / "list.txt", "old\n");
+       const std::string acl = AclWithNobody(6, 6);
+       if (setxattr((f / "list.txt").c_str(), "system.posix_acl_access",
+                    acl.data(), acl.size(), 0) != 0) {
+         return std::string();
+       }
+       names = {f / "list.txt"};
+       return f / "list.txt";
+     }},
+    // The ACL lets nobody write a file in a folder nobody cannot write to.
+    {"AccessControlListSavedByAnotherUser", Saver::Unprivileged, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       WriteFile(f / "list.txt", "old\n");
+       const std::string acl = AclWithNobody(6, 6);
+       if (setxattr((f / "list.txt").c_str(), "system.posix_acl_access",
+                    acl.data(), acl.size(), 0) != 0) {
+         return std::string();
+       }
+       chmod(f.path().c_str(), 0755);
+       names = {f / "list.txt"};
+       return f / "list.txt";
+     }},
+    // A new file in this folder gets an ACL of its own; the saved file must
+    // not.
+    {"FolderWithADefaultAcl", Saver::Self, false,
+     [](const TempFolder& f, std::vector<std::string>& names) {
+       const std::string acl = AclWithNobody(7, 5);
+       if (setxattr(f.path().c_str(), "system.posix_acl_default", acl.data(),
+                    acl.size(), 0) != 0) {
+         return std::string();
+       }
+       WriteFile(f / "list.txt", "old\n");
+       removexattr((f / "list.txt").c_str(), "system.posix_acl_access");
+       chmod((f / "list.txt").c_str(), 0644);
+       names = {f / "list.txt"};
+       return f / "list.txt";
+     }},
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveKeepsTheFile : public testing::TestWithParam<KeptCase> {};
+
+TEST_P(SaveKeepsTheFile, WritesTheNewListAndKeepsWhatTheFileIs) {
+  const KeptCase& c = GetParam();
+  if (c.needsRoot && geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  TempFolder folder;
+  std::vector<std::string> names;
+  const std::string saveAs = c.make(folder, names);
+  if (saveAs.empty()) GTEST_SKIP() << "this file system keeps no such attributes";
+  const std::optional<Identity> before = IdentityOf(names.front());
+  std::set<std::string> entriesBefore;
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    entriesBefore.insert(entry.path().filename().string());
+  }
+
+  const host::IoError error = SaveAs(c.saver, saveAs, "new\n");
+
+  EXPECT_FALSE(error) << error.reason;
+  for (const std::string& name : names) EXPECT_EQ(ReadFile(name), "new\n") << name;
+  if (before) {
+    EXPECT_EQ(IdentityOf(names.front()), before);
+  }
+  if (c.staysLink) {
+    EXPECT_TRUE(fs::is_symlink(saveAs));
+  }
+  std::set<std::string> entriesAfter;
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    entriesAfter.insert(entry.path().filename().string());
+  }
+  // Nothing left behind: no temporary file, no safety copy. A link made
+  // its missing target, and only that.
+  if (!before && fs::path(names.front()).parent_path() == folder.path()) {
+    entriesBefore.insert(fs::path(names.front()).filename().string());
+  }
+  EXPECT_EQ(entriesAfter, entriesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, SaveKeepsTheFile, testing::ValuesIn(kKeptCases),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vorandelix

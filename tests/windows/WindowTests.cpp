@@ -392,6 +392,7 @@ class WindowTests : public QObject {
   void aboutVersion();
   void language_data();
   void language();
+  void listAccessibleCountsNothing();
 };
 
 void WindowTests::initialState() {
@@ -1843,6 +1844,20 @@ void WindowTests::language_data() {
   QTest::newRow("C") << "C" << false << "&New List" << "&File" << "Vorandelix help" << "Cancel";
 }
 
+// QScintilla's own accessible interface counts the list from its start at
+// every caret move, a quarter of a second a key at the end of a list of a
+// million lines. While no assistive technology listens, the list has Qt's
+// plain interface, with no text to keep up to date.
+void WindowTests::listAccessibleCountsNothing() {
+  QVERIFY(!QAccessible::isActive());
+  vorandelix::windows::ListView list;
+  list.show();
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
+  QVERIFY(accessible != nullptr);
+  QCOMPARE(accessible->role(), QAccessible::EditableText);
+  QVERIFY(accessible->textInterface() == nullptr);
+}
+
 void WindowTests::language() {
   QFETCH(QString, locale);
   QFETCH(bool, translated);
@@ -1893,6 +1908,24 @@ void WindowTests::reportsInWords() {
        "Could not read /photos/b: input/output error.\n"
        "Left out 1 files and folders whose names contain a line break or are not valid "
        "UTF-8 text: a list line cannot hold them."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.alreadyListed = {"/photos/link"};
+         return r;
+       }(),
+       "List contains 12 files\nProcessed 3 folders\n"
+       "Left out 1 folder already listed under another path",
+       "Left out /photos/link: it leads to a folder that is listed under another path, "
+       "and a folder is listed once."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.alreadyListed = {"/photos/link", "/photos/mount"};
+         return r;
+       }(),
+       "List contains 12 files\nProcessed 3 folders\n"
+       "Left out 2 folders already listed under another path",
+       "Left out 2 folders, such as /photos/link: each leads to a folder that is listed "
+       "under another path, and a folder is listed once."},
       {[&] {
          BuildReport r = report(BuildEnd::Refused, BuildFailure::FolderUnreadable);
          r.reason = "permission denied";
