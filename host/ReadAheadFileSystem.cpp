@@ -82,6 +82,8 @@ struct Announced {
   std::size_t end = 0;
 };
 
+struct Reader;
+
 // What a caller asked for and waits for.
 struct Request {
   enum class Kind { Entries, Examine };
@@ -93,6 +95,8 @@ struct Request {
   bool started = false;
   bool done = false;
   bool threw = false;
+  // The thread that runs it, once started.
+  std::shared_ptr<Reader> reader;
   std::atomic<bool> cancelled{false};
   std::string record;  // Entries
   IoError error;       // Entries
@@ -219,8 +223,10 @@ struct ReadAheadFileSystem::Shared {
              const std::shared_ptr<Shared>& self);
   static void ReadAhead(std::shared_ptr<Shared> self, std::shared_ptr<Reader> me);
   static void ReadForCaller(std::shared_ptr<Shared> self, std::shared_ptr<Reader> me);
-  // Runs `request` on the caller's reader and waits for it; false when
-  // `waiting` ended the wait first.
+  // Runs `request` on a reader for callers and waits for it; false when
+  // `waiting` ended the wait first. Several callers may wait at once (the
+  // walk, the window's folder tree and its checks of a folder): each
+  // request gets a reader of its own while the others are busy.
   bool Run(const std::shared_ptr<Shared>& self,
            const std::shared_ptr<Request>& request, EntryVisitor& waiting);
   void Execute(Request& request);
@@ -262,8 +268,8 @@ struct ReadAheadFileSystem::Shared {
   bool storageAsked = false;
   // What the caller asked for, and the thread that reads it.
   std::condition_variable requestReady;
-  std::shared_ptr<Request> request;
-  std::shared_ptr<Reader> forCaller;
+  std::deque<std::shared_ptr<Request>> requests;  // not yet started
+  std::vector<std::shared_ptr<Reader>> forCallers;
   // No thread could be started: everything is read on the caller's thread.
   bool noThreads = false;
 
@@ -334,7 +340,8 @@ ReadAheadFileSystem::~ReadAheadFileSystem() {
   std::unique_lock lock(s.mutex);
   s.quit = true;
   ++s.walk;
-  if (s.request != nullptr) s.request->cancelled = true;
+  for (const auto& pending : s.requests) pending->cancelled = true;
+  s.requests.clear();
   s.workToDo.notify_all();
   s.requestReady.notify_all();
   // Threads that are not reading end at once, and one reading an ordinary
@@ -369,14 +376,14 @@ void ReadAheadFileSystem::Shared::ReadForCaller(std::shared_ptr<Shared> self,
   Shared& s = *self;
   std::unique_lock lock(s.mutex);
   for (;;) {
-    auto ready = [&] {
-      return s.quit || me->abandoned ||
-             (s.request != nullptr && !s.request->started);
-    };
-    s.requestReady.wait(lock, ready);
+    s.requestReady.wait(lock, [&] {
+      return s.quit || me->abandoned || !s.requests.empty();
+    });
     if (s.quit || me->abandoned) break;
-    const std::shared_ptr<Request> r = s.request;
+    const std::shared_ptr<Request> r = std::move(s.requests.front());
+    s.requests.pop_front();
     r->started = true;
+    r->reader = me;
     me->busy = true;
     lock.unlock();
     bool threw = false;
@@ -388,6 +395,7 @@ void ReadAheadFileSystem::Shared::ReadForCaller(std::shared_ptr<Shared> self,
     }
     lock.lock();
     me->busy = false;
+    r->reader = nullptr;
     r->threw = threw;
     r->done = true;
     s.folderRead.notify_all();
@@ -401,12 +409,21 @@ bool ReadAheadFileSystem::Shared::Run(const std::shared_ptr<Shared>& self,
                                       const std::shared_ptr<Request>& r,
                                       EntryVisitor& waiting) {
   std::unique_lock lock(mutex);
-  if (!Start(forCaller, true, self)) {
-    lock.unlock();
-    Execute(*r);
-    return true;
+  // A reader for every request waiting to start, beside those busy.
+  const auto idle = static_cast<std::size_t>(std::count_if(
+      forCallers.begin(), forCallers.end(),
+      [](const std::shared_ptr<Reader>& reader) { return !reader->busy; }));
+  if (idle <= requests.size()) {
+    std::shared_ptr<Reader> reader;
+    if (Start(reader, true, self)) {
+      forCallers.push_back(std::move(reader));
+    } else if (forCallers.empty()) {
+      lock.unlock();
+      Execute(*r);
+      return true;
+    }
   }
-  request = r;
+  requests.push_back(r);
   requestReady.notify_all();
   while (!r->done) {
     walkWaits = true;
@@ -418,17 +435,16 @@ bool ReadAheadFileSystem::Shared::Run(const std::shared_ptr<Shared>& self,
     lock.lock();
     if (!goOn && !r->done) {
       // The thread may be waiting in the kernel for good: it is left to
-      // itself, and the next request gets a thread of its own.
+      // itself, and later requests get threads of their own.
       r->cancelled = true;
-      if (request == r) request = nullptr;
-      if (r->started && forCaller != nullptr) {
-        forCaller->abandoned = true;
-        forCaller = nullptr;
+      std::erase(requests, r);
+      if (r->reader != nullptr) {
+        r->reader->abandoned = true;
+        std::erase(forCallers, r->reader);
       }
       return false;
     }
   }
-  if (request == r) request = nullptr;
   if (r->threw) throw std::bad_alloc();
   return true;
 }

@@ -516,6 +516,35 @@ TEST(ReadAhead, EndWalkWhileTheWalkWaitsForAFolder) {
   EXPECT_TRUE(reads[1].byWalk);
 }
 
+// The window's folder tree and its checks of a folder read through the same
+// file system as the walk, from threads of their own. A second caller used
+// to take the first one's place, and the first waited for ever.
+TEST(ReadAhead, CallersWaitingAtOnceEachGetWhatTheyAskedFor) {
+  GatedFileSystem direct(Plain({"A/", "B/"}));
+  GatedFileSystem gated(Plain({"A/", "B/"}));
+  ReadAheadFileSystem files(gated);
+  gated.Hold("A/", 1);
+  std::string other;
+  Collect walk;
+  walk.onWaiting = [&](Collect& c) {
+    if (c.waits == 1) {
+      // While the walk waits for A, another caller asks for B.
+      std::thread tree([&] {
+        Collect collect;
+        collect.onWaiting = [](Collect& mine) { return mine.waits < 500; };
+        collect.End(files.Enumerate("B/", kBoth, collect));
+        other = collect.text;
+      });
+      tree.join();
+      gated.Open("A/");
+    }
+    return c.waits < 500;
+  };
+  walk.End(files.Enumerate("A/", kBoth, walk));
+  EXPECT_EQ(walk.text, EnumerateText(direct, "A/"));
+  EXPECT_EQ(other, EnumerateText(direct, "B/"));
+}
+
 TEST(ReadAhead, StaysWithinItsLimitsWhileTheWalkTakesNothing) {
   {
     // Many small folders: the count of folders decides. Each reader may

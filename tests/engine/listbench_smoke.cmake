@@ -92,8 +92,18 @@ endif()
 # only four file descriptors the readers share the last one, and every
 # folder is still listed.
 # (The descriptors the test runner leaves open are closed first.)
+# The sanitizers' own runtime opens descriptors (a pipe to test whether
+# memory can be read, for one), so under them only the first run is made.
 set(close "for fd in /proc/$$/fd/*; do n=\${fd##*/}; [ \$n -gt 2 ] && eval \"exec \$n>&-\"; done; ")
-foreach(limit IN ITEMS "" "${close}ulimit -n 4; ")
+set(runs plain few-descriptors)
+if(SANITIZED)
+  set(runs plain)
+endif()
+foreach(run IN LISTS runs)
+  set(limit "")
+  if(run STREQUAL "few-descriptors")
+    set(limit "${close}ulimit -n 4; ")
+  endif()
   execute_process(
     COMMAND bash -c "${limit}exec \"$0\" --folder tree --levels all --out list.txt" "${LISTBENCH}"
     WORKING_DIRECTORY "${dir}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
