@@ -116,12 +116,16 @@ foreach(run IN LISTS runs)
 endforeach()
 
 # Out of memory while reading --append: a message and exit 1, not an abort.
-file(WRITE "${dir}/big.txt" "")
-execute_process(COMMAND truncate -s 600M "${dir}/big.txt")
-execute_process(
-  COMMAND bash -c "ulimit -v 400000; exec \"$0\" --folder \"$1\" --append \"$2\"" "${LISTBENCH}" "${dir}/tree" "${dir}/big.txt"
-  ERROR_VARIABLE said RESULT_VARIABLE rc)
-file(REMOVE "${dir}/big.txt")
-if(NOT rc EQUAL 1 OR NOT said MATCHES "listbench: out of memory")
-  message(FATAL_ERROR "listbench out of memory: exit ${rc}, said \"${said}\"")
+# (AddressSanitizer reserves terabytes of address space for its shadow
+# memory at start, which a limit on it forbids: the plain build only.)
+if(NOT SANITIZED)
+  file(WRITE "${dir}/big.txt" "")
+  execute_process(COMMAND truncate -s 600M "${dir}/big.txt")
+  execute_process(
+    COMMAND bash -c "ulimit -v 400000; exec \"$0\" --folder \"$1\" --append \"$2\"" "${LISTBENCH}" "${dir}/tree" "${dir}/big.txt"
+    ERROR_VARIABLE said RESULT_VARIABLE rc)
+  file(REMOVE "${dir}/big.txt")
+  if(NOT rc EQUAL 1 OR NOT said MATCHES "listbench: out of memory")
+    message(FATAL_ERROR "listbench out of memory: exit ${rc}, said \"${said}\"")
+  endif()
 endif()
