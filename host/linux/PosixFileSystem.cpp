@@ -151,9 +151,19 @@ IoError PosixFileSystem::Enumerate(const std::string& folder,
       // Hidden names, "." and "..".
       if (d->d_name[0] == '.') continue;
       if (!searchable) {
-        struct stat self;
-        if (fstatat(dir.get(), ".", &self, 0) != 0) {
-          return {true, ErrorText(errno)};
+        // Looking "." up needs the right to search the folder. A path
+        // handle asks for nothing more, so a network file system answers
+        // it without a round trip to its server, where the attributes of
+        // the folder would cost one.
+        // With no descriptor to spare, the attributes are asked for instead.
+        const Descriptor self(
+            openat(dir.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (self.get() < 0) {
+          struct stat attributes;
+          if ((errno != EMFILE && errno != ENFILE) ||
+              fstatat(dir.get(), ".", &attributes, 0) != 0) {
+            return {true, ErrorText(errno)};
+          }
         }
         searchable = true;
       }
