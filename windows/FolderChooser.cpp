@@ -192,19 +192,19 @@ void FolderChooser::ShowFolder(const QString& folder, const QString& volumeRoot)
 
   model_->SetRoot(volumeRoot);
   if (model_->canFetchMore({})) model_->fetchMore({});
-  const QModelIndex index = model_->Reveal(folder);
-  if (index.isValid()) {
-    SelectInTree(index);
-  } else {
-    // Shown once the folders on the way to it have been read; a hidden
-    // folder is never shown, and the path field alone shows it.
-    const QSignalBlocker blocker(tree_->selectionModel());
-    tree_->selectionModel()->clearSelection();
-    tree_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
-  }
+  // A folder not in the tree yet is shown once the folders on the way to it
+  // have been read; a hidden folder is never shown, and the path field alone
+  // shows it.
+  SelectInTree(model_->Reveal(folder));
 }
 
 void FolderChooser::SelectInTree(const QModelIndex& index) {
+  if (!index.isValid()) {
+    const QSignalBlocker blocker(tree_->selectionModel());
+    tree_->selectionModel()->clearSelection();
+    tree_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+    return;
+  }
   selecting_ = true;
   for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) tree_->expand(up);
   tree_->setCurrentIndex(index);
@@ -257,14 +257,7 @@ void FolderChooser::FolderClicked(const QModelIndex& index) {
   }
   // Back on the folder that stays open; the message comes once the click
   // or key that chose the folder has been handled.
-  const QModelIndex open = model_->IndexOf(openFolder_);
-  if (open.isValid()) {
-    SelectInTree(open);
-  } else {
-    const QSignalBlocker blocker(tree_->selectionModel());
-    tree_->selectionModel()->clearSelection();
-    tree_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
-  }
+  SelectInTree(model_->IndexOf(openFolder_));
   QTimer::singleShot(0, this, [this, folder, problem] { Refuse(folder, problem); });
 }
 

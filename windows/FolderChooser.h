@@ -81,6 +81,8 @@ class FolderChooser final : public QWidget {
   void DriveChosen(int index);
   void FolderClicked(const QModelIndex& index);
   void ShowFolder(const QString& folder, const QString& volumeRoot);
+  // Selects `index` in the tree; an invalid index (a folder the tree does
+  // not show) selects nothing.
   void SelectInTree(const QModelIndex& index);
   void ScrollToOpenFolder();
   void FolderFieldLeft();

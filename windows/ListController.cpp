@@ -177,16 +177,12 @@ void ListController::ShowReport(const engine::BuildReport& report) {
   window_.Results().ShowBuild(report);
 }
 
-bool ListController::SaveList() {
-  if (!engine_.SaveList()) return false;
-  savedListFile_ = engine_.ListFileName();
-  window_.List().MarkSaved();
-  emit ListSaved(SavedFile());
-  return true;
-}
+bool ListController::SaveList() { return Saved(engine_.SaveList()); }
 
-bool ListController::SaveListAs() {
-  if (!engine_.SaveListAs()) return false;
+bool ListController::SaveListAs() { return Saved(engine_.SaveListAs()); }
+
+bool ListController::Saved(bool written) {
+  if (!written) return false;
   savedListFile_ = engine_.ListFileName();
   window_.List().MarkSaved();
   emit ListSaved(SavedFile());

@@ -93,6 +93,9 @@ class ListController final : public QObject {
   void RunBuild(std::string_view listMode);
   void EndProgress();
   void ShowReport(const engine::BuildReport& report);
+  // After a save: `written` when the list was written, then the list is
+  // marked saved and the file named. Returns `written`.
+  bool Saved(bool written);
 
   ListWindow& window_;
   std::unique_ptr<View> view_;
