@@ -73,20 +73,20 @@ void PrintProblems(const vorandelix::engine::BuildReport& report) {
       case BuildFailure::FolderNameNotText:
         std::cerr << ": the folder's name cannot be part of a list line"; break;
       case BuildFailure::FolderUnreadable:
-        std::cerr << ": cannot read " << report.folder << ": " << report.reason; break;
+        std::cerr << ": cannot read " << report.folder << ": " << report.error.message(); break;
       case BuildFailure::NotAFolder:
         std::cerr << ": " << report.folder << " is not a folder"; break;
       case BuildFailure::PatternRefused:
         std::cerr << ": \"" << report.pattern << "\" is not a file pattern"; break;
       case BuildFailure::OutOfMemory: std::cerr << ": out of memory"; break;
-      case BuildFailure::Other: std::cerr << ": " << report.reason; break;
+      case BuildFailure::Other: std::cerr << ": " << report.error.message(); break;
       case BuildFailure::None: break;
     }
     std::cerr << "\n";
   }
   for (const auto& unreadable : report.unreadable) {
     std::cerr << "listbench: skipped " << unreadable.folder << ": "
-              << unreadable.reason << "\n";
+              << unreadable.error.message() << "\n";
   }
   if (!report.alreadyListed.empty()) {
     std::cerr << "listbench: left out " << report.alreadyListed.size()
@@ -229,10 +229,10 @@ int Run(int argc, char** argv) {
     return 1;
   }
   if (!outFile.empty()) {
-    if (const vorandelix::host::IoError error =
+    if (const std::error_code error =
             files->ReplaceFile(outFile, view.list)) {
       std::cerr << "listbench: cannot write " << outFile << ": "
-                << error.reason << "\n";
+                << error.message() << "\n";
       return 1;
     }
   }

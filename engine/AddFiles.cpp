@@ -5,6 +5,7 @@
 #include <new>
 #include <span>
 #include <stdexcept>
+#include <system_error>
 
 #include "basSortSearch.h"
 #include "host/Platform.h"
@@ -31,7 +32,7 @@ struct Stopped {};
 // A build that cannot go on.
 struct Failure {
   BuildFailure failure;
-  std::string reason;
+  std::error_code error;
 };
 
 // However a walk of folders ends, the file system hears that it is over
@@ -49,7 +50,7 @@ class EndOfWalk {
 
 // A folder that could not be enumerated.
 struct FolderUnreadable {
-  std::string reason;
+  std::error_code error;
 };
 
 std::string WithSeparator(std::string folder) {
@@ -87,7 +88,7 @@ std::int64_t CountBackslashes(std::string_view text) {
 }
 
 ListEngine::ListEngine(host::FileSystem& files,
-                       const host::TextCollator& collator, EngineView& view)
+                       const host::TextCollator& collator, EngineView view)
     : files_(files), collator_(collator), view_(view) {}
 
 void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
@@ -116,8 +117,8 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   BuildReport report;
   try {
     folderList_.clear();
-    view_.ClearStopRequest();
-    if (startFolder.empty()) startFolder = view_.StartFolder();
+    view_.monitor.ClearStopRequest();
+    if (startFolder.empty()) startFolder = view_.settings.StartFolder();
 
     // What can be known wrong before the scan is refused before the list is
     // touched: a mistyped pattern must neither cost a walk of the whole
@@ -130,7 +131,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
     {
       // The listing reads the pattern again when it starts, so a pattern
       // chosen during the scan still applies.
-      const std::string pattern = view_.FilePattern();
+      const std::string pattern = view_.settings.FilePattern();
       if (!FilePattern::Parse(pattern, &report.patternProblem, &collator_)) {
         report.pattern = pattern;
         throw Refusal{BuildFailure::PatternRefused};
@@ -152,22 +153,22 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
         files_.ExamineFolder(startFolder, startWaiting);
     if (start.waitEnded || StopRequested()) throw Stopped{};
     if (!start.exists) {
-      report.reason = start.reason;
+      report.error = start.error;
       throw Refusal{BuildFailure::FolderUnreadable};
     }
     if (!start.isFolder) throw Refusal{BuildFailure::NotAFolder};
     if (!start.readable) {
-      report.reason = start.reason;
+      report.error = start.error;
       throw Refusal{BuildFailure::FolderUnreadable};
     }
 
     if (listMode != "append") {
       fileCount_ = 0;
-      view_.SetListText(std::string());
+      view_.list.SetListText(std::string());
     }
     baseLevel_ = CountBackslashes(startFolder);
     if (startFolder.back() == kPathSeparator) --baseLevel_;
-    const bool includeParent = view_.IncludeParent();
+    const bool includeParent = view_.settings.IncludeParent();
     if (includeParent) folderList_.push_back(startFolder);
 
     startFolder_ = &startFolder;
@@ -194,7 +195,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
         scanned_.clear();
       }
       PatternProblem refused = PatternProblem::None;
-      const std::string patternText = view_.FilePattern();
+      const std::string patternText = view_.settings.FilePattern();
       const std::optional<FilePattern> pattern =
           FilePattern::Parse(patternText, &refused, &collator_);
       if (!pattern) {
@@ -212,14 +213,20 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   } catch (const Failure& failure) {
     report.end = BuildEnd::Failed;
     report.failure = failure.failure;
-    report.reason = failure.reason;
+    report.error = failure.error;
   } catch (const std::bad_alloc&) {
     report.end = BuildEnd::Failed;
     report.failure = BuildFailure::OutOfMemory;
-  } catch (const std::exception& e) {
+  } catch (const std::system_error& e) {
     report.end = BuildEnd::Failed;
     report.failure = BuildFailure::Other;
-    report.reason = e.what();
+    report.error = e.code();
+  } catch (const std::exception&) {
+    // Whatever it says is the program's own fault, with no words for the
+    // user in it.
+    report.end = BuildEnd::Failed;
+    report.failure = BuildFailure::Other;
+    report.error = host::Problem::Unexpected;
   }
   startFolder_ = nullptr;
   scanned_.clear();
@@ -229,14 +236,14 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   report.fileCount = fileCount_;
   report.namesLeftOut = namesLeftOut_;
   report.unreadable.reserve(unreadable_.size());
-  for (auto& [folder, reason] : unreadable_) {
-    report.unreadable.push_back({folder, std::move(reason)});
+  for (const auto& [folder, error] : unreadable_) {
+    report.unreadable.push_back({folder, error});
   }
   unreadable_.clear();
   report.alreadyListed = std::move(alreadyListed_);
   alreadyListed_.clear();
   reached_.clear();
-  view_.BuildEnded(report);
+  view_.monitor.BuildEnded(report);
 }
 
 void ListEngine::ScanTree(const std::string& start,
@@ -286,9 +293,9 @@ void ListEngine::ScanFolder(const std::string& folder, std::size_t listIndex,
     // Without the start folder there is nothing to build; any other folder
     // is skipped, and the rest of the tree is still worth listing.
     if (&folder == startFolder_) {
-      throw Failure{BuildFailure::FolderUnreadable, unreadable.reason};
+      throw Failure{BuildFailure::FolderUnreadable, unreadable.error};
     }
-    NoteUnreadable(folder, unreadable.reason);
+    NoteUnreadable(folder, unreadable.error);
     return;
   }
   // Links and mounts wait for the rest of the tree; a mount reached through
@@ -313,10 +320,10 @@ void ListEngine::ScanFolder(const std::string& folder, std::size_t listIndex,
 bool ListEngine::LevelChosen(std::int64_t level) {
   switch (level) {
     case 0: return false;
-    case 1: return view_.LevelChecked(LevelBox::OneLevel);
-    case 2: return view_.LevelChecked(LevelBox::TwoLevels);
-    case 3: return view_.LevelChecked(LevelBox::ThreeLevels);
-    default: return view_.LevelChecked(LevelBox::AllSubFolders);
+    case 1: return view_.settings.LevelChecked(LevelBox::OneLevel);
+    case 2: return view_.settings.LevelChecked(LevelBox::TwoLevels);
+    case 3: return view_.settings.LevelChecked(LevelBox::ThreeLevels);
+    default: return view_.settings.LevelChecked(LevelBox::AllSubFolders);
   }
 }
 
@@ -334,10 +341,10 @@ bool ListEngine::EntersFully(std::int64_t level, std::int64_t limit) {
 std::int64_t ListEngine::DeepestLevel() {
   // The deepest box that is ticked says how far down the scan goes, so
   // "3 levels deep" alone passes through levels 1 and 2 without adding them.
-  if (view_.LevelChecked(LevelBox::AllSubFolders)) return kDeepestLevel;
-  if (view_.LevelChecked(LevelBox::ThreeLevels)) return 3;
-  if (view_.LevelChecked(LevelBox::TwoLevels)) return 2;
-  if (view_.LevelChecked(LevelBox::OneLevel)) return 1;
+  if (view_.settings.LevelChecked(LevelBox::AllSubFolders)) return kDeepestLevel;
+  if (view_.settings.LevelChecked(LevelBox::ThreeLevels)) return 3;
+  if (view_.settings.LevelChecked(LevelBox::TwoLevels)) return 2;
+  if (view_.settings.LevelChecked(LevelBox::OneLevel)) return 1;
   return 0;
 }
 
@@ -434,8 +441,8 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
       return !engine.stopSeen_;
     }
     bool VisitUnreadable(std::string_view name,
-                         const std::string& reason) override {
-      engine.NoteUnreadable(prefix + std::string(name), reason);
+                         std::error_code error) override {
+      engine.NoteUnreadable(prefix + std::string(name), error);
       engine.MaybeYield();
       return !engine.stopSeen_;
     }
@@ -448,9 +455,9 @@ std::vector<ListEngine::SubFolder> ListEngine::GetSubFolders(
   if (listed) scannedNames_.BeginFolder();
   Collector collector(*this, prefix, listed, viaLink);
 
-  const host::IoError error = files_.Enumerate(
+  const std::error_code error = files_.Enumerate(
       prefix, host::EntryChoice::FilesAndFolders, collector);
-  if (error) throw FolderUnreadable{error.reason};
+  if (error) throw FolderUnreadable{error};
   // A scan cut short by Stop has not seen every file.
   if (listed && !stopSeen_) {
     if (scanned_.size() <= listIndex) scanned_.resize(listIndex + 1);
@@ -562,7 +569,7 @@ void ListEngine::AddFilesFromFolders(std::vector<std::string> folders,
     start = entry.namesEnd;
   }
   std::string().swap(listedNames_);
-  if (!lines.empty()) view_.AppendListText(std::move(lines));
+  if (!lines.empty()) view_.list.AppendListText(std::move(lines));
   // Counted only once the lines are in the list: a build that fails before
   // that leaves the count of the list as it is.
   fileCount_ = countBefore + listedFiles_;
@@ -594,9 +601,9 @@ bool ListEngine::GetFolderFiles(const std::string& original,
     }
     // Only a name the pattern takes could have been a file to list.
     bool VisitUnreadable(std::string_view name,
-                         const std::string& reason) override {
+                         std::error_code error) override {
       if (pattern.Matches(name)) {
-        engine.NoteUnreadable(folder + std::string(name), reason);
+        engine.NoteUnreadable(folder + std::string(name), error);
       }
       return true;
     }
@@ -618,12 +625,12 @@ bool ListEngine::GetFolderFiles(const std::string& original,
   } else {
     nameBuffer_.clear();
     nameSpans_.clear();
-    const host::IoError error =
+    const std::error_code error =
         files_.Enumerate(folder, host::EntryChoice::Files, collector);
     if (error) {
       // Files listed before the failure are dropped with the folder: half a
       // folder in the list would look complete.
-      NoteUnreadable(folder, error.reason);
+      NoteUnreadable(folder, error);
       return false;
     }
     for (const auto& [offset, length] : nameSpans_) {
@@ -695,22 +702,22 @@ void ListEngine::MaybeYield() {
 }
 
 void ListEngine::YieldNow() {
-  view_.ShowProgress(progress_);
-  view_.YieldToEvents();
-  if (view_.StopRequested()) stopSeen_ = true;
+  view_.monitor.ShowProgress(progress_);
+  view_.monitor.YieldToEvents();
+  if (view_.monitor.StopRequested()) stopSeen_ = true;
   lastYield_ = std::chrono::steady_clock::now();
 }
 
 bool ListEngine::StopRequested() {
-  if (!stopSeen_ && view_.StopRequested()) stopSeen_ = true;
+  if (!stopSeen_ && view_.monitor.StopRequested()) stopSeen_ = true;
   return stopSeen_;
 }
 
 void ListEngine::NoteUnreadable(const std::string& folder,
-                                const std::string& reason) {
+                                std::error_code error) {
   std::string key = folder;
   while (key.size() > 1 && key.back() == kPathSeparator) key.pop_back();
-  unreadable_.emplace(std::move(key), reason);
+  unreadable_.emplace(std::move(key), error);
 }
 
 }  // namespace vorandelix::engine

@@ -26,7 +26,7 @@ std::int64_t CountBackslashes(std::string_view text);
 class ListEngine {
  public:
   ListEngine(host::FileSystem& files, const host::TextCollator& collator,
-             EngineView& view);
+             EngineView view);
 
   // Builds a list from `startFolder` (the folder open in the folder list
   // when empty): a new list, or one appended to the list text when
@@ -107,11 +107,11 @@ class ListEngine {
   void MaybeYield();
   void YieldNow();
   bool StopRequested();
-  void NoteUnreadable(const std::string& folder, const std::string& reason);
+  void NoteUnreadable(const std::string& folder, std::error_code error);
 
   host::FileSystem& files_;
   const host::TextCollator& collator_;
-  EngineView& view_;
+  EngineView view_;
 
   // Engine state.
   std::vector<std::string> folderList_;
@@ -141,7 +141,7 @@ class ListEngine {
   // Whether folders of the kernel's views of the running system (/proc,
   // /sys) are listed: only when the start folder is in one.
   bool systemViewsListed_ = false;
-  std::map<std::string, std::string> unreadable_;  // folder -> reason
+  std::map<std::string, std::error_code> unreadable_;  // folder -> why
   std::int64_t namesLeftOut_ = 0;
   std::int64_t listedFiles_ = 0;  // files put into lines by this listing
 

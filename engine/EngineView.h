@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace vorandelix::engine {
@@ -40,16 +41,16 @@ enum class BuildFailure {
   None,
   NoFolder,           // no folder is open
   FolderNameNotText,  // the folder's name cannot be part of a list line
-  FolderUnreadable,   // `folder` could not be read: `reason`
+  FolderUnreadable,   // `folder` could not be read: `error`
   NotAFolder,         // `folder` is a file
   PatternRefused,     // `pattern` is no pattern: `patternProblem`
   OutOfMemory,
-  Other,              // `reason` says what
+  Other,              // `error` says what
 };
 
 struct UnreadableFolder {
   std::string folder;
-  std::string reason;  // the system's words ("permission denied")
+  std::error_code error;  // the system's code for why
   friend bool operator==(const UnreadableFolder&, const UnreadableFolder&) = default;
 };
 
@@ -57,8 +58,8 @@ struct UnreadableFolder {
 struct BuildReport {
   BuildEnd end = BuildEnd::Finished;
   BuildFailure failure = BuildFailure::None;
-  std::string folder;   // the folder a failure is about
-  std::string reason;   // the system's reason for it
+  std::string folder;     // the folder a failure is about
+  std::error_code error;  // the system's code for it
   std::string pattern;  // a refused pattern
   PatternProblem patternProblem = PatternProblem::None;
 
@@ -85,21 +86,22 @@ struct BuildReport {
 struct SaveFailure {
   bool stillBuilding = false;  // refused: a build is running
   std::string file;            // the list file
-  std::string reason;          // the system's reason
+  std::error_code error;       // the system's code for why
 };
 
-// Everything the list engine reads from and writes to the windows. The main
-// window and the progress window supply it; tests and the benchmark supply
-// their own. The engine reaches the windows through nothing else, and hands
-// them values: the windows put them into words.
+// What the list engine reads from and writes to the windows, in four roles.
+// The main window and the progress window supply them; tests and the
+// benchmark supply their own, built on the no-op roles below. The engine
+// reaches the windows through nothing else, and hands them values: the
+// windows put them into words.
 //
 // Texts are UTF-8; list lines end with the platform's line end
 // (host::kLineEnd).
-class EngineView {
- public:
-  virtual ~EngineView() = default;
 
-  // --- Settings ------------------------------------------------------------
+// The settings of a build, as the main window shows them.
+class BuildSettings {
+ public:
+  virtual ~BuildSettings() = default;
   // The folder open in the folder list.
   virtual std::string StartFolder() = 0;
   // "Parent Folder": list the start folder's own files.
@@ -109,16 +111,25 @@ class EngineView {
   virtual bool LevelChecked(LevelBox box) = 0;
   // The selected file pattern, such as "*.jpg" or "*.jpg;*.png".
   virtual std::string FilePattern() = 0;
+};
 
-  // --- The list ------------------------------------------------------------
+// The list text the user sees and edits.
+class ListDocument {
+ public:
+  virtual ~ListDocument() = default;
   // The list text as it is now; valid until the list changes or events are
   // handled.
   virtual std::string_view ListText() = 0;
   virtual void SetListText(std::string text) = 0;
   // Same result as SetListText(ListText() + text), as one edit.
   virtual void AppendListText(std::string text) = 0;
+};
 
-  // --- A build -------------------------------------------------------------
+// Whoever watches a build: the progress window, its Stop button and the
+// window system's events.
+class BuildMonitor {
+ public:
+  virtual ~BuildMonitor() = default;
   // What the build is doing. The window decides whether and when to show
   // it; it stays up until the build has ended.
   virtual void ShowProgress(const BuildProgress& progress) = 0;
@@ -131,32 +142,68 @@ class EngineView {
   virtual void YieldToEvents() = 0;
   // Called once at the end of every build.
   virtual void BuildEnded(const BuildReport& report) = 0;
+};
 
-  // --- Saving --------------------------------------------------------------
-  // Asks for the name of the list file to save to (the save dialog).
-  // Returns the full path, or an empty text when the user cancelled.
+// The save dialog, and where a failed save is reported.
+class SaveDialog {
+ public:
+  virtual ~SaveDialog() = default;
+  // Asks for the name of the list file to save to. Returns the full path,
+  // or an empty text when the user cancelled.
   virtual std::string AskListFileName() = 0;
   virtual void SaveFailed(const SaveFailure& failure) = 0;
 };
 
-// A view with nobody behind it: every setting at its start value, every
-// report dropped. Stand-ins derive from it and override what they need.
-class NullEngineView : public EngineView {
+// The four roles together, as the engine is given them. One object may play
+// several.
+struct EngineView {
+  BuildSettings& settings;
+  ListDocument& list;
+  BuildMonitor& monitor;
+  SaveDialog& saveDialog;
+};
+
+// Roles with nobody behind them: every setting at its start value, an empty
+// list that keeps nothing, every report dropped. Stand-ins derive from them
+// and override what they need.
+class NullBuildSettings : public BuildSettings {
  public:
   std::string StartFolder() override { return {}; }
   bool IncludeParent() override { return false; }
   bool LevelChecked(LevelBox box) override { return box == LevelBox::OneLevel; }
   std::string FilePattern() override { return "*.jpg"; }
+};
+
+class NullListDocument : public ListDocument {
+ public:
   std::string_view ListText() override { return {}; }
   void SetListText(std::string) override {}
   void AppendListText(std::string) override {}
+};
+
+class NullBuildMonitor : public BuildMonitor {
+ public:
   void ShowProgress(const BuildProgress&) override {}
   bool StopRequested() override { return false; }
   void ClearStopRequest() override {}
   void YieldToEvents() override {}
   void BuildEnded(const BuildReport&) override {}
+};
+
+class NullSaveDialog : public SaveDialog {
+ public:
   std::string AskListFileName() override { return {}; }
   void SaveFailed(const SaveFailure&) override {}
+};
+
+// All four roles with nobody behind them, in one object that is given to
+// the engine as its view. Stand-ins that play several roles derive from it.
+class NullEngineView : public NullBuildSettings,
+                       public NullListDocument,
+                       public NullBuildMonitor,
+                       public NullSaveDialog {
+ public:
+  operator EngineView() { return {*this, *this, *this, *this}; }
 };
 
 }  // namespace vorandelix::engine

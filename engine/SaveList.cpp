@@ -18,25 +18,25 @@ namespace vorandelix::engine {
 // build keeps the name it had.
 bool ListEngine::SaveList() {
   if (building_) {
-    view_.SaveFailed({.stillBuilding = true, .file = listFileName_, .reason = {}});
+    view_.saveDialog.SaveFailed({.stillBuilding = true, .file = listFileName_, .error = {}});
     return false;
   }
   if (listFileName_.empty()) {
-    listFileName_ = view_.AskListFileName();
+    listFileName_ = view_.saveDialog.AskListFileName();
     if (listFileName_.empty()) return false;  // cancelled: nothing is written
   }
   // Exactly the text the user sees: the list lines already end with the
   // platform's line end, and anything added after the last one would turn
   // into an extra (empty) entry in some players.
-  host::IoError error;
+  std::error_code error;
   try {
-    error = files_.ReplaceFile(listFileName_, view_.ListText());
+    error = files_.ReplaceFile(listFileName_, view_.list.ListText());
   } catch (const std::bad_alloc&) {
     // The host keeps the old file whole until the new one is written.
-    error = {true, "not enough memory"};
+    error = std::make_error_code(std::errc::not_enough_memory);
   }
   if (error) {
-    view_.SaveFailed({.stillBuilding = false, .file = listFileName_, .reason = error.reason});
+    view_.saveDialog.SaveFailed({.stillBuilding = false, .file = listFileName_, .error = error});
     return false;
   }
   return true;

@@ -5,7 +5,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include "host/Problem.h"
 
 namespace vorandelix::host {
 
@@ -57,26 +60,18 @@ class EntryVisitor {
   virtual ~EntryVisitor() = default;
   // Returns false to end the enumeration early.
   virtual bool Visit(const FolderEntry& entry) = 0;
-  // An entry that is there but could not be examined, with the reason. An entry that vanished
-  // after the folder listed it is simply not handed over. Returns false to
-  // end the enumeration early.
-  virtual bool VisitUnreadable(std::string_view name, const std::string& reason) {
+  // An entry that is there but could not be examined, with the system's
+  // code for why. An entry that vanished after the folder listed it is simply
+  // not handed over. Returns false to end the enumeration early.
+  virtual bool VisitUnreadable(std::string_view name, std::error_code error) {
     (void)name;
-    (void)reason;
+    (void)error;
     return true;
   }
   // Called about every 20 ms while the enumeration waits for entries that
   // are being read on another thread, so that the caller can keep its
   // windows alive. Returns false to end the enumeration early.
   virtual bool Waiting() { return true; }
-};
-
-// Why a folder could not be read or a file written, in plain words
-// ("permission denied").
-struct IoError {
-  bool failed = false;
-  std::string reason;
-  explicit operator bool() const { return failed; }
 };
 
 // Where a folder's entries come from: a disk of this machine, or a server
@@ -88,9 +83,9 @@ struct Attributes {
   bool exists = false;
   bool isFolder = false;
   FolderId id;  // set for folders only
-  std::string reason;  // why it could not be queried, when !exists
+  std::error_code error;  // why it could not be queried, when !exists
   bool systemView = false;  // as in FolderEntry, for folders only
-  // ExamineFolder: whether the folder's entries can be read; `reason` says
+  // ExamineFolder: whether the folder's entries can be read; `error` says
   // why not.
   bool readable = false;
   // ExamineFolder: the wait for the answer was ended (EntryVisitor::Waiting
@@ -113,10 +108,10 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Hands every visible entry of `folder` that `choice` asks for to
-  // `visitor`, in the order the file system keeps them. Returns a failed
-  // IoError when the folder cannot be read at all; entries already handed
-  // over stay handed over.
-  virtual IoError Enumerate(const std::string& folder, EntryChoice choice,
+  // `visitor`, in the order the file system keeps them. Returns the
+  // system's code when the folder cannot be read at all; entries already
+  // handed over stay handed over.
+  virtual std::error_code Enumerate(const std::string& folder, EntryChoice choice,
                               EntryVisitor& visitor) = 0;
 
   // What is at `path`, following links.
@@ -134,10 +129,10 @@ class FileSystem {
       struct FirstEntryOnly : EntryVisitor {
         bool Visit(const FolderEntry&) override { return false; }
       } firstEntryOnly;
-      const IoError error =
+      const std::error_code error =
           Enumerate(path, EntryChoice::FilesAndFolders, firstEntryOnly);
       attributes.readable = !error;
-      if (error) attributes.reason = error.reason;
+      attributes.error = error;
     }
     return attributes;
   }
@@ -147,7 +142,8 @@ class FileSystem {
 
   // Replaces the file at `path` with `contents`, or creates it. The old
   // file stays as it was unless the new contents were written completely.
-  virtual IoError ReplaceFile(const std::string& path,
+  // Returns the code of what went wrong.
+  virtual std::error_code ReplaceFile(const std::string& path,
                               std::string_view contents) = 0;
 
   // Where `folder`'s entries come from. A hint for how many folders to read

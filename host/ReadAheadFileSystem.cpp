@@ -20,7 +20,7 @@ namespace {
 
 // What an enumeration handed over, entry after entry, in one buffer: a tag,
 // the name's length and the name; a folder adds its identity and what
-// kind of folder it is, an unreadable entry the reason. Most entries are
+// kind of folder it is, an unreadable entry the code of why. Most entries are
 // files, and a file takes five bytes besides its name.
 enum Tag : char { kFile, kFolder, kUnreadable };
 enum Flag : char { kThroughLink = 1, kSystemView = 2, kMountRoot = 4 };
@@ -69,7 +69,7 @@ struct Folder {
   const EntryChoice choice;
   State state = State::Announced;
   std::string record;
-  IoError error;
+  std::error_code error;
   // Read on a guess, not announced by the walk (yet).
   bool guess = false;
 };
@@ -99,7 +99,7 @@ struct Request {
   std::shared_ptr<Reader> reader;
   std::atomic<bool> cancelled{false};
   std::string record;  // Entries
-  IoError error;       // Entries
+  std::error_code error;       // Entries
   Attributes attributes;  // Examine
 };
 
@@ -134,10 +134,11 @@ class Recorder : public EntryVisitor {
     return Wanted();
   }
   bool VisitUnreadable(std::string_view name,
-                       const std::string& reason) override {
+                       std::error_code error) override {
     record_.push_back(kUnreadable);
     PutText(record_, name);
-    PutText(record_, reason);
+    Put(record_, error.value());
+    Put(record_, &error.category());
     return Wanted();
   }
 
@@ -160,8 +161,9 @@ bool Replay(const std::string& record, EntryVisitor& visitor) {
     FolderEntry entry;
     entry.name = TakeText(record, at);
     if (tag == kUnreadable) {
-      const std::string reason(TakeText(record, at));
-      if (!visitor.VisitUnreadable(entry.name, reason)) return false;
+      const int value = Take<int>(record, at);
+      const auto* category = Take<const std::error_category*>(record, at);
+      if (!visitor.VisitUnreadable(entry.name, {value, *category})) return false;
       continue;
     }
     if (tag == kFolder) {
@@ -231,7 +233,7 @@ struct ReadAheadFileSystem::Shared {
            const std::shared_ptr<Request>& request, EntryVisitor& waiting);
   void Execute(Request& request);
   // Reads a folder the walk asked for, for the walk, and hands it over.
-  IoError ReadForWalk(const std::shared_ptr<Shared>& self,
+  std::error_code ReadForWalk(const std::shared_ptr<Shared>& self,
                       const std::string& folder, EntryChoice choice,
                       EntryVisitor& visitor);
 
@@ -449,7 +451,7 @@ bool ReadAheadFileSystem::Shared::Run(const std::shared_ptr<Shared>& self,
   return true;
 }
 
-IoError ReadAheadFileSystem::Shared::ReadForWalk(
+std::error_code ReadAheadFileSystem::Shared::ReadForWalk(
     const std::shared_ptr<Shared>& self, const std::string& folder,
     EntryChoice choice, EntryVisitor& visitor) {
   auto r = std::make_shared<Request>(Request::Kind::Entries, folder, choice);
@@ -481,7 +483,7 @@ IoError ReadAheadFileSystem::Shared::ReadForWalk(
   return r->error;
 }
 
-IoError ReadAheadFileSystem::Enumerate(const std::string& folder,
+std::error_code ReadAheadFileSystem::Enumerate(const std::string& folder,
                                        EntryChoice choice,
                                        EntryVisitor& visitor) {
   Shared& s = *shared_;
@@ -566,7 +568,7 @@ std::string ReadAheadFileSystem::CurrentFolder() {
   return shared_->files.CurrentFolder();
 }
 
-IoError ReadAheadFileSystem::ReplaceFile(const std::string& path,
+std::error_code ReadAheadFileSystem::ReplaceFile(const std::string& path,
                                          std::string_view contents) {
   return shared_->files.ReplaceFile(path, contents);
 }
@@ -763,7 +765,7 @@ void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
       lock.unlock();
     }
 
-    IoError error;
+    std::error_code error;
     bool recorded = true;
     try {
       Recorder recorder(folder->record, &s.walk, walk, nullptr);

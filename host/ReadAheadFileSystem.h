@@ -66,13 +66,13 @@ class ReadAheadFileSystem : public FileSystem {
   ReadAheadFileSystem(const ReadAheadFileSystem&) = delete;
   ReadAheadFileSystem& operator=(const ReadAheadFileSystem&) = delete;
 
-  IoError Enumerate(const std::string& folder, EntryChoice choice,
+  std::error_code Enumerate(const std::string& folder, EntryChoice choice,
                     EntryVisitor& visitor) override;
   Attributes QueryAttributes(const std::string& path) override;
   Attributes ExamineFolder(const std::string& path,
                            EntryVisitor& waiting) override;
   std::string CurrentFolder() override;
-  IoError ReplaceFile(const std::string& path,
+  std::error_code ReplaceFile(const std::string& path,
                       std::string_view contents) override;
   void ExpectFolders(std::vector<std::string> folders,
                      EntryChoice choice) override;

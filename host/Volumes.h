@@ -5,10 +5,14 @@
 
 namespace vorandelix::host {
 
+// What kind of drive a volume is on, where the system says.
+enum class VolumeKind { Unknown, Fixed, Removable, Network, Optical, RamDisk };
+
 // A mounted volume: where its file system is reached and what kind it is.
 struct Volume {
-  std::string root;  // the mount point, such as "/" or "/media/usb"
-  std::string type;  // the file system type, such as "ext4"
+  std::string root;        // the mount point, such as "/" or "/media/usb"
+  std::string fileSystem;  // the file system's type, such as "ext4", where known
+  VolumeKind kind = VolumeKind::Unknown;
   friend bool operator==(const Volume&, const Volume&) = default;
 };
 

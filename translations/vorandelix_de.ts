@@ -115,6 +115,106 @@
         <source>Left out %1 folders, such as %2: each leads to a folder that is listed under another path, and a folder is listed once.</source>
         <translation>%1 Ordner ausgelassen, zum Beispiel %2: Jeder führt zu einem Ordner, der unter einem anderen Pfad aufgeführt ist, und jeder Ordner wird nur einmal aufgeführt.</translation>
     </message>
+    <message>
+        <source>no file name was given</source>
+        <translation>es wurde kein Dateiname angegeben</translation>
+    </message>
+    <message>
+        <source>it is not an ordinary file</source>
+        <translation>es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>the folder it goes into does not exist</source>
+        <translation>der Ordner, in den sie gehört, existiert nicht</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>die Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>an unexpected fault in the program</source>
+        <translation>ein unerwarteter Fehler im Programm</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>keine solche Datei und kein solcher Ordner</translation>
+    </message>
+    <message>
+        <source>it is not a folder</source>
+        <translation>es ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>es ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>der Datenträger ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>der Name ist zu lang</translation>
+    </message>
+    <message>
+        <source>it leads through too many links, or round in a circle</source>
+        <translation>es führt über zu viele Verknüpfungen oder im Kreis</translation>
+    </message>
+    <message>
+        <source>the disk could not be read or written</source>
+        <translation>der Datenträger konnte nicht gelesen oder beschrieben werden</translation>
+    </message>
+    <message>
+        <source>there was not enough memory</source>
+        <translation>der Speicher reichte nicht</translation>
+    </message>
+    <message>
+        <source>another program is using it</source>
+        <translation>ein anderes Programm verwendet es</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>zu viele Dateien sind geöffnet</translation>
+    </message>
+    <message>
+        <source>the drive is not there</source>
+        <translation>das Laufwerk ist nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>the network did not answer in time</source>
+        <translation>das Netzwerk hat nicht rechtzeitig geantwortet</translation>
+    </message>
+    <message>
+        <source>the network share cannot be reached</source>
+        <translation>die Netzwerkfreigabe ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>the network connection was lost</source>
+        <translation>die Netzwerkverbindung wurde unterbrochen</translation>
+    </message>
+    <message>
+        <source>the file is too large</source>
+        <translation>die Datei ist zu groß</translation>
+    </message>
+    <message>
+        <source>it exists already</source>
+        <translation>es existiert bereits</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>Fehler %1</translation>
+    </message>
+    <message>
+        <source>error %1: %2</source>
+        <translation>Fehler %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>HelpAbout</name>
@@ -596,6 +696,30 @@ Die Ordnerliste bleibt bei %3.</translation>
     <message>
         <source>&amp;Play List</source>
         <translation>Liste &amp;abspielen</translation>
+    </message>
+    <message>
+        <source>fixed disk</source>
+        <translation>Festplatte</translation>
+    </message>
+    <message>
+        <source>removable disk</source>
+        <translation>Wechseldatenträger</translation>
+    </message>
+    <message>
+        <source>network drive</source>
+        <translation>Netzlaufwerk</translation>
+    </message>
+    <message>
+        <source>CD or DVD</source>
+        <translation>CD oder DVD</translation>
+    </message>
+    <message>
+        <source>RAM disk</source>
+        <translation>RAM-Disk</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "BuildWords.h"
 
+#include "host/Problem.h"
+
 namespace vorandelix::windows {
 namespace {
 
@@ -7,14 +9,58 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The system's reason, without a full stop of its own: the sentence adds one.
-QString Reason(const std::string& reason) {
-  QString text = FromUtf8(reason);
-  while (text.endsWith(QLatin1Char('.'))) text.chop(1);
-  return text;
-}
-
 }  // namespace
+
+QString BuildWords::Error(std::error_code error) {
+  using host::Problem;
+  if (error.category() == host::ProblemCategory()) {
+    switch (static_cast<Problem>(error.value())) {
+      case Problem::NoFileName: return tr("no file name was given");
+      case Problem::NotOrdinaryFile: return tr("it is not an ordinary file");
+      case Problem::FolderMissing: return tr("the folder it goes into does not exist");
+      case Problem::ReadOnlyFile: return tr("the file is read-only");
+      case Problem::Unexpected: return tr("an unexpected fault in the program");
+    }
+  }
+  // The conditions people meet, in the program's own words.
+  static const struct {
+    std::errc condition;
+    const char* words;
+  } kWords[] = {
+      {std::errc::permission_denied, QT_TR_NOOP("permission denied")},
+      {std::errc::operation_not_permitted, QT_TR_NOOP("permission denied")},
+      {std::errc::no_such_file_or_directory, QT_TR_NOOP("no such file or folder")},
+      {std::errc::not_a_directory, QT_TR_NOOP("it is not a folder")},
+      {std::errc::is_a_directory, QT_TR_NOOP("it is a folder")},
+      {std::errc::no_space_on_device, QT_TR_NOOP("the disk is full")},
+      {std::errc::read_only_file_system, QT_TR_NOOP("the disk is read-only")},
+      {std::errc::filename_too_long, QT_TR_NOOP("the name is too long")},
+      {std::errc::too_many_symbolic_link_levels, QT_TR_NOOP("it leads through too many links, or round in a circle")},
+      {std::errc::io_error, QT_TR_NOOP("the disk could not be read or written")},
+      {std::errc::not_enough_memory, QT_TR_NOOP("there was not enough memory")},
+      {std::errc::device_or_resource_busy, QT_TR_NOOP("another program is using it")},
+      {std::errc::too_many_files_open, QT_TR_NOOP("too many files are open")},
+      {std::errc::too_many_files_open_in_system, QT_TR_NOOP("too many files are open")},
+      {std::errc::no_such_device, QT_TR_NOOP("the drive is not there")},
+      {std::errc::no_such_device_or_address, QT_TR_NOOP("the drive is not there")},
+      {std::errc::timed_out, QT_TR_NOOP("the network did not answer in time")},
+      {std::errc::host_unreachable, QT_TR_NOOP("the network share cannot be reached")},
+      {std::errc::network_unreachable, QT_TR_NOOP("the network share cannot be reached")},
+      {std::errc::network_down, QT_TR_NOOP("the network share cannot be reached")},
+      {std::errc::connection_reset, QT_TR_NOOP("the network connection was lost")},
+      {std::errc::connection_aborted, QT_TR_NOOP("the network connection was lost")},
+      {std::errc::file_too_large, QT_TR_NOOP("the file is too large")},
+      {std::errc::file_exists, QT_TR_NOOP("it exists already")},
+  };
+  for (const auto& entry : kWords) {
+    if (error == entry.condition) return tr(entry.words);
+  }
+  // The system's own message, as a detail.
+  QString message = QString::fromLocal8Bit(error.message());
+  while (message.endsWith(QLatin1Char('.'))) message.chop(1);
+  if (message.isEmpty()) return tr("error %1").arg(error.value());
+  return tr("error %1: %2").arg(error.value()).arg(message);
+}
 
 QString BuildWords::Progress(const engine::BuildProgress& progress) {
   switch (progress.phase) {
@@ -82,7 +128,7 @@ QStringList BuildWords::Problems(const engine::BuildReport& report) {
                       "text, so its files cannot be listed.");
           break;
         case BuildFailure::FolderUnreadable:
-          lines << tr("Could not read the folder %1: %2.").arg(folder, Reason(report.reason));
+          lines << tr("Could not read the folder %1: %2.").arg(folder, Error(report.error));
           break;
         case BuildFailure::NotAFolder:
           lines << tr("Could not read the folder %1: it is not a folder.").arg(folder);
@@ -95,14 +141,14 @@ QStringList BuildWords::Problems(const engine::BuildReport& report) {
                       "fewer folders or a narrower file pattern.");
           break;
         case BuildFailure::Other:
-          lines << tr("The list could not be built: %1.").arg(Reason(report.reason));
+          lines << tr("The list could not be built: %1.").arg(Error(report.error));
           break;
       }
       break;
   }
   for (const engine::UnreadableFolder& unreadable : report.unreadable) {
     lines << tr("Could not read %1: %2.")
-                 .arg(FromUtf8(unreadable.folder), Reason(unreadable.reason));
+                 .arg(FromUtf8(unreadable.folder), Error(unreadable.error));
   }
   if (report.alreadyListed.size() == 1) {
     lines << tr("Left out %1: it leads to a folder that is listed under another "
@@ -141,7 +187,7 @@ QString BuildWords::SaveFailed(const engine::SaveFailure& failure) {
   if (failure.stillBuilding) {
     return tr("The list is still being built. Save it once the build has ended.");
   }
-  const QString reason = failure.reason.empty() ? tr("unknown error") : Reason(failure.reason);
+  const QString reason = failure.error ? Error(failure.error) : tr("unknown error");
   return tr("Could not save the list to %1: %2.").arg(FromUtf8(failure.file), reason);
 }
 

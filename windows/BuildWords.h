@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <system_error>
 
 #include "engine/EngineView.h"
 
@@ -23,6 +24,10 @@ class BuildWords {
   static QStringList Problems(const engine::BuildReport& report);
   static QString Pattern(engine::PatternProblem problem, const QString& pattern);
   static QString SaveFailed(const engine::SaveFailure& failure);
+  // Why something failed, from the code the host or the engine handed over,
+  // in a few lower-case words that fit after a colon ("permission denied").
+  // A code with no words of its own is named with the system's message.
+  static QString Error(std::error_code error);
 };
 
 }  // namespace vorandelix::windows

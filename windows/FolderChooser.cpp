@@ -24,6 +24,7 @@
 #include <thread>
 #include <utility>
 
+#include "BuildWords.h"
 #include "FolderTreeModel.h"
 #include "Paths.h"
 #include "WindowWords.h"
@@ -45,6 +46,23 @@ class DriveList final : public QComboBox {
   }
 };
 
+// The drive list's tooltip: what kind of drive, and its file system.
+QString VolumeWords(const host::Volume& volume) {
+  QString kind;
+  switch (volume.kind) {
+    case host::VolumeKind::Unknown: break;
+    case host::VolumeKind::Fixed: kind = WindowWords::tr("fixed disk"); break;
+    case host::VolumeKind::Removable: kind = WindowWords::tr("removable disk"); break;
+    case host::VolumeKind::Network: kind = WindowWords::tr("network drive"); break;
+    case host::VolumeKind::Optical: kind = WindowWords::tr("CD or DVD"); break;
+    case host::VolumeKind::RamDisk: kind = WindowWords::tr("RAM disk"); break;
+  }
+  const QString fileSystem = FromUtf8(volume.fileSystem);
+  if (kind.isEmpty()) return fileSystem;
+  if (fileSystem.isEmpty()) return kind;
+  return WindowWords::tr("%1 (%2)").arg(kind, fileSystem);
+}
+
 class StopAtFirstEntry final : public host::EntryVisitor {
  public:
   bool Visit(const host::FolderEntry&) override { return false; }
@@ -53,13 +71,14 @@ class StopAtFirstEntry final : public host::EntryVisitor {
 QString ExamineFolder(host::FileSystem& files, const std::string& folder) {
   const host::Attributes attributes = files.QueryAttributes(folder);
   if (!attributes.exists) {
-    return attributes.reason.empty() ? WindowWords::tr("there is no such folder") : FromUtf8(attributes.reason);
+    return attributes.error ? BuildWords::Error(attributes.error)
+                            : WindowWords::tr("there is no such folder");
   }
   if (!attributes.isFolder) return WindowWords::tr("it is a file, not a folder");
   StopAtFirstEntry visitor;
-  const host::IoError error =
+  const std::error_code error =
       files.Enumerate(folder, host::EntryChoice::FilesAndFolders, visitor);
-  if (error) return WindowWords::tr("it cannot be read (%1)").arg(FromUtf8(error.reason));
+  if (error) return WindowWords::tr("it cannot be read (%1)").arg(BuildWords::Error(error));
   return {};
 }
 
@@ -179,7 +198,7 @@ void FolderChooser::FillDrives(const QString& mustHold) {
   for (const host::Volume& volume : volumes) {
     const QString root = QtPath(volume.root);
     drives_->addItem(QDir::toNativeSeparators(root), root);
-    drives_->setItemData(drives_->count() - 1, FromUtf8(volume.type), Qt::ToolTipRole);
+    drives_->setItemData(drives_->count() - 1, VolumeWords(volume), Qt::ToolTipRole);
   }
   drives_->setCurrentIndex(drives_->findData(QtPath(holding.root)));
 }

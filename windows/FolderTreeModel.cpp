@@ -8,6 +8,7 @@
 #include <utility>
 #include <string_view>
 
+#include "BuildWords.h"
 #include "Paths.h"
 #include "engine/basSortSearch.h"
 
@@ -195,10 +196,10 @@ void FolderTreeModel::Read(Node* node) {
   host::FileSystem* files = &files_;
   pool_->start([files, native, path, generation, mailbox] {
     SubFolderNames visitor(mailbox->paused);
-    const host::IoError error = files->Enumerate(native, host::EntryChoice::FilesAndFolders,
-                                                 visitor);
+    const std::error_code error = files->Enumerate(native, host::EntryChoice::FilesAndFolders,
+                                                   visitor);
     const bool interrupted = visitor.interrupted;
-    const QString problem = error && !interrupted ? FromUtf8(error.reason) : QString();
+    const QString problem = error && !interrupted ? BuildWords::Error(error) : QString();
     auto names = std::make_shared<std::vector<std::string>>(std::move(visitor.names));
     const std::lock_guard lock(mailbox->mutex);
     if (mailbox->model == nullptr) return;

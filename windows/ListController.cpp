@@ -16,8 +16,12 @@
 
 namespace vorandelix::windows {
 
-// The engine's way into the windows.
-class ListController::View final : public engine::EngineView {
+// The engine's way into the windows: its four roles, played by the main
+// window, the progress window and the save dialog.
+class ListController::View final : public engine::BuildSettings,
+                                   public engine::ListDocument,
+                                   public engine::BuildMonitor,
+                                   public engine::SaveDialog {
  public:
   explicit View(ListController& controller) : c_(controller), w_(controller.window_) {}
 
@@ -103,7 +107,7 @@ ListController::ListController(host::FileSystem& files, const host::TextCollator
     : QObject(parent),
       window_(window),
       view_(std::make_unique<View>(*this)),
-      engine_(files, collator, *view_) {
+      engine_(files, collator, {*view_, *view_, *view_, *view_}) {
   ListView& list = window_.List();
   connect(&list, &ListView::BuildStepUndone, this, [this](int step) {
     const auto found = steps_.find(step);

@@ -72,6 +72,20 @@ bool IsRealFileSystem(std::string_view type) {
   return std::find(kPseudo.begin(), kPseudo.end(), type) == kPseudo.end();
 }
 
+VolumeKind KindOfFileSystem(std::string_view type) {
+  static constexpr std::array<std::string_view, 10> kNetwork = {
+      "nfs", "nfs4", "cifs", "smb3", "smbfs", "ceph", "afs", "9p",
+      "fuse.sshfs", "fuse.rclone"};
+  static constexpr std::array<std::string_view, 2> kOptical = {"iso9660", "udf"};
+  if (std::find(kNetwork.begin(), kNetwork.end(), type) != kNetwork.end()) {
+    return VolumeKind::Network;
+  }
+  if (std::find(kOptical.begin(), kOptical.end(), type) != kOptical.end()) {
+    return VolumeKind::Optical;
+  }
+  return VolumeKind::Unknown;
+}
+
 MountedVolumes::MountedVolumes(std::string mountTable)
     : mountTable_(std::move(mountTable)) {}
 
@@ -88,12 +102,12 @@ std::vector<Volume> MountedVolumes::RealVolumes() {
   std::vector<Volume> volumes;
   for (const MountEntry& entry : ReadTable()) {
     std::erase_if(volumes, [&](const Volume& v) { return v.root == entry.root; });
-    volumes.push_back({entry.root, entry.type});
+    volumes.push_back({entry.root, entry.type, KindOfFileSystem(entry.type)});
   }
   std::erase_if(volumes, [](const Volume& v) {
     // Containers bind single files (/etc/hosts) into place; those are no
     // volume a user would open.
-    return !IsRealFileSystem(v.type) || Holds("/proc", v.root) ||
+    return !IsRealFileSystem(v.fileSystem) || Holds("/proc", v.root) ||
            Holds("/sys", v.root) || Holds("/dev", v.root) || !IsFolder(v.root);
   });
   std::sort(volumes.begin(), volumes.end(),
@@ -102,11 +116,11 @@ std::vector<Volume> MountedVolumes::RealVolumes() {
 }
 
 Volume MountedVolumes::VolumeHolding(const std::string& path) {
-  Volume best{"/", ""};
+  Volume best{"/", "", VolumeKind::Unknown};
   std::size_t bestLength = 0;
   for (const MountEntry& entry : ReadTable()) {
     if (Holds(entry.root, path) && entry.root.size() >= bestLength) {
-      best = {entry.root, entry.type};
+      best = {entry.root, entry.type, KindOfFileSystem(entry.type)};
       bestLength = entry.root.size();
     }
   }

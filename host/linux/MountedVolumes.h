@@ -24,6 +24,10 @@ std::vector<MountEntry> ParseMountTable(std::string_view text);
 // something the kernel makes up (proc, sysfs, tmpfs, cgroup...).
 bool IsRealFileSystem(std::string_view type);
 
+// What the type of a mounted file system says of its drive: a network share
+// or an optical disc; Unknown for the rest.
+VolumeKind KindOfFileSystem(std::string_view type);
+
 // The volumes of this machine, read from the kernel's mount table at every
 // call, so a stick plugged in later shows up.
 class MountedVolumes final : public Volumes {

@@ -91,17 +91,6 @@ bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 }  // namespace
 
-std::string ErrorText(int error) {
-  char buffer[256];
-  // The GNU strerror_r returns the message, which may not be in `buffer`.
-  std::string text = strerror_r(error, buffer, sizeof buffer);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' &&
-      !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z')) {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  return text;
-}
-
 bool PosixFileSystem::OnSystemView(std::uint64_t device,
                                    const std::string& folder,
                                    std::string_view name) {
@@ -126,14 +115,14 @@ Storage PosixFileSystem::StorageOf(const std::string& folder) {
                                                            : Storage::Local;
 }
 
-IoError PosixFileSystem::Enumerate(const std::string& folder,
-                                   EntryChoice choice, EntryVisitor& visitor) {
+std::error_code PosixFileSystem::Enumerate(const std::string& folder,
+                                           EntryChoice choice, EntryVisitor& visitor) {
   // The entries are read with getdents64 into a buffer on the stack: what
   // opendir adds (an fstat of the folder and a buffer from the heap, for
   // every folder of the tree) is of no use here.
   const Descriptor dir(
       open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
-  if (dir.get() < 0) return {true, ErrorText(errno)};
+  if (dir.get() < 0) return ErrnoError(errno);
   alignas(dirent64) char buffer[32 * 1024];
 
   const bool withFolders = choice == EntryChoice::FilesAndFolders;
@@ -143,7 +132,7 @@ IoError PosixFileSystem::Enumerate(const std::string& folder,
   bool searchable = false;
   for (;;) {
     const ssize_t filled = getdents64(dir.get(), buffer, sizeof buffer);
-    if (filled < 0) return {true, ErrorText(errno)};
+    if (filled < 0) return ErrnoError(errno);
     if (filled == 0) return {};
     for (ssize_t at = 0; at < filled;) {
       const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
@@ -162,7 +151,7 @@ IoError PosixFileSystem::Enumerate(const std::string& folder,
           struct stat attributes;
           if ((errno != EMFILE && errno != ENFILE) ||
               fstatat(dir.get(), ".", &attributes, 0) != 0) {
-            return {true, ErrorText(errno)};
+            return ErrnoError(errno);
           }
         }
         searchable = true;
@@ -198,7 +187,7 @@ IoError PosixFileSystem::Enumerate(const std::string& folder,
         // Only an entry that is not there is no problem: one that cannot be
         // examined may well hold what the user wants listed.
         if (IsMissing(error)) continue;
-        if (!visitor.VisitUnreadable(entry.name, ErrorText(error))) return {};
+        if (!visitor.VisitUnreadable(entry.name, ErrnoError(error))) return {};
         continue;
       }
       if (S_ISREG(st.stx_mode)) {
@@ -223,7 +212,7 @@ Attributes PosixFileSystem::QueryAttributes(const std::string& path) {
   Attributes attributes;
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
-    attributes.reason = ErrorText(errno);
+    attributes.error = ErrnoError(errno);
     return attributes;
   }
   attributes.exists = true;

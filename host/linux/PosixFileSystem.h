@@ -14,12 +14,12 @@ namespace vorandelix::host {
 // report no type.
 class PosixFileSystem : public FileSystem {
  public:
-  IoError Enumerate(const std::string& folder, EntryChoice choice,
-                    EntryVisitor& visitor) override;
+  std::error_code Enumerate(const std::string& folder, EntryChoice choice,
+                            EntryVisitor& visitor) override;
   Attributes QueryAttributes(const std::string& path) override;
   std::string CurrentFolder() override;
-  IoError ReplaceFile(const std::string& path,
-                      std::string_view contents) override;
+  std::error_code ReplaceFile(const std::string& path,
+                              std::string_view contents) override;
   Storage StorageOf(const std::string& folder) override;
 
  private:
@@ -34,8 +34,9 @@ class PosixFileSystem : public FileSystem {
   std::unordered_map<std::uint64_t, bool> systemViewDevices_;
 };
 
-// The message of an errno value in plain lower-case words ("permission
-// denied").
-std::string ErrorText(int error);
+// The code of a failed system call that set errno.
+inline std::error_code ErrnoError(int error) {
+  return {error, std::generic_category()};
+}
 
 }  // namespace vorandelix::host

@@ -122,28 +122,26 @@ void FlushFolder(const std::string& folder) {
   close(fd);
 }
 
-IoError Failure(std::string reason) { return {true, std::move(reason)}; }
-
 // The file a chain of symbolic links at `path` ends in, whether or not that
 // file exists: saving through a link writes the file it names, and creates
 // it when it is missing. `path` itself when it is no link.
-IoError FinalTarget(const std::string& path, std::string& target) {
+std::error_code FinalTarget(const std::string& path, std::string& target) {
   target = path;
   for (int hops = 0;; ++hops) {
     struct stat st {};
     if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
-    if (hops == 40) return Failure(ErrorText(ELOOP));
+    if (hops == 40) return ErrnoError(ELOOP);
     std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
     for (;;) {
       const ssize_t length = readlink(target.c_str(), link.data(), link.size());
-      if (length < 0) return Failure(ErrorText(errno));
+      if (length < 0) return ErrnoError(errno);
       if (static_cast<std::size_t>(length) < link.size()) {
         link.resize(static_cast<std::size_t>(length));
         break;
       }
       link.resize(link.size() * 2);
     }
-    if (link.empty()) return Failure(ErrorText(ENOENT));
+    if (link.empty()) return ErrnoError(ENOENT);
     target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
   }
 }
@@ -232,7 +230,7 @@ enum class RenameResult {
 // attributes, and replaces it in one rename once everything was written and
 // flushed. A crash at any point leaves either the old file or the new one.
 RenameResult SaveByRename(const std::string& target, const struct stat* old,
-                          std::string_view contents, IoError& error) {
+                          std::string_view contents, std::error_code& error) {
   const std::string folder = FolderOf(target);
   // Hidden, so that a list built while a save is under way never shows it.
   TemporaryFile temp(folder + "/.vorandelix-save-XXXXXX");
@@ -242,7 +240,7 @@ RenameResult SaveByRename(const std::string& target, const struct stat* old,
     if (old != nullptr && (errno == EACCES || errno == EPERM)) {
       return RenameResult::NotKeeping;
     }
-    error = Failure(ErrorText(errno));
+    error = ErrnoError(errno);
     return RenameResult::Failed;
   }
 
@@ -266,13 +264,13 @@ RenameResult SaveByRename(const std::string& target, const struct stat* old,
       old != nullptr ? (old->st_mode & 07777) : (0666 & ~CurrentUmask());
   if (fchmod(temp.fd(), mode) != 0) {
     if (old != nullptr) return RenameResult::NotKeeping;
-    error = Failure(ErrorText(errno));
+    error = ErrnoError(errno);
     return RenameResult::Failed;
   }
 
   if (!WriteAll(temp.fd(), contents) || fsync(temp.fd()) != 0 ||
       !temp.Close()) {
-    error = Failure(ErrorText(errno));
+    error = ErrnoError(errno);
     return RenameResult::Failed;
   }
   if (rename(temp.path().c_str(), target.c_str()) != 0) {
@@ -280,7 +278,7 @@ RenameResult SaveByRename(const std::string& target, const struct stat* old,
     if (old != nullptr && (errno == EACCES || errno == EPERM)) {
       return RenameResult::NotKeeping;
     }
-    error = Failure(ErrorText(errno));
+    error = ErrnoError(errno);
     return RenameResult::Failed;
   }
   temp.Keep();
@@ -336,7 +334,7 @@ std::unique_ptr<TemporaryFile> SafetyCopy(const std::string& target,
 // it, an owner or attributes a new file cannot have, a folder the user
 // cannot write to): the file itself is overwritten, once its old contents
 // are safe in a copy. A failed write puts the old contents back.
-IoError SaveInPlace(const std::string& target, std::string_view contents) {
+std::error_code SaveInPlace(const std::string& target, std::string_view contents) {
   bool readable = true;
   int fd = open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0 && errno == EACCES) {
@@ -344,7 +342,7 @@ IoError SaveInPlace(const std::string& target, std::string_view contents) {
     readable = false;
     fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   }
-  if (fd < 0) return Failure(ErrorText(errno));
+  if (fd < 0) return ErrnoError(errno);
   struct Closer {
     int fd;
     ~Closer() {
@@ -352,68 +350,68 @@ IoError SaveInPlace(const std::string& target, std::string_view contents) {
     }
   } closer{fd};
   struct stat now {};
-  if (fstat(fd, &now) != 0) return Failure(ErrorText(errno));
-  if (!S_ISREG(now.st_mode)) return Failure("it is not an ordinary file");
+  if (fstat(fd, &now) != 0) return ErrnoError(errno);
+  if (!S_ISREG(now.st_mode)) return Problem::NotOrdinaryFile;
 
   std::string previous;
   std::unique_ptr<TemporaryFile> safe;
   if (readable) {
-    if (!ReadWhole(fd, previous)) return Failure(ErrorText(errno));
+    if (!ReadWhole(fd, previous)) return ErrnoError(errno);
     safe = SafetyCopy(target, previous);
   }
   if (!Overwrite(fd, contents)) {
     const int error = errno;
     if (readable) Overwrite(fd, previous);
-    return Failure(ErrorText(error));
+    return ErrnoError(error);
   }
   closer.fd = -1;
   if (close(fd) != 0) {
     const int error = errno;
-    return Failure(ErrorText(error));
+    return ErrnoError(error);
   }
   return {};
 }
 
 }  // namespace
 
-IoError PosixFileSystem::ReplaceFile(const std::string& path,
-                                     std::string_view contents) {
-  if (path.empty()) return Failure("no file name was given");
+std::error_code PosixFileSystem::ReplaceFile(const std::string& path,
+                                             std::string_view contents) {
+  if (path.empty()) return Problem::NoFileName;
 
   // A link to a list file stays a link; the file it points to is written,
   // and made when it does not exist.
   std::string target;
-  if (const IoError error = FinalTarget(path, target)) return error;
+  if (const std::error_code error = FinalTarget(path, target)) return error;
 
   struct stat old {};
   const bool hadOld = stat(target.c_str(), &old) == 0;
   if (hadOld) {
-    if (S_ISDIR(old.st_mode)) return Failure("it is a folder");
+    if (S_ISDIR(old.st_mode)) return ErrnoError(EISDIR);
     // Renaming over a device or a pipe would remove it rather than write to
     // it.
-    if (!S_ISREG(old.st_mode)) return Failure("it is not an ordinary file");
+    if (!S_ISREG(old.st_mode)) return Problem::NotOrdinaryFile;
     // A write-protected file is not replaced behind its owner's back, though
     // the folder would allow the rename.
-    if (access(target.c_str(), W_OK) != 0) return Failure(ErrorText(errno));
+    if (access(target.c_str(), W_OK) != 0) return ErrnoError(errno);
   } else if (errno == ENOENT) {
     const std::string folder = FolderOf(target);
     struct stat folderInfo {};
     if (stat(folder.c_str(), &folderInfo) != 0) {
       if (errno == ENOENT) {
-        return Failure("the folder " + folder + " does not exist");
+        return Problem::FolderMissing;
       }
-      return Failure(ErrorText(errno));
+      return ErrnoError(errno);
     }
     if (!S_ISDIR(folderInfo.st_mode)) {
-      return Failure(folder + " is not a folder");
+      return ErrnoError(ENOTDIR);
     }
   } else {
-    return Failure(ErrorText(errno));
+    return ErrnoError(errno);
   }
 
   // A file with other names (hard links) would lose them to a rename.
   if (!hadOld || old.st_nlink == 1) {
-    IoError error;
+    std::error_code error;
     switch (SaveByRename(target, hadOld ? &old : nullptr, contents, error)) {
       case RenameResult::Saved: return {};
       case RenameResult::Failed: return error;

@@ -9,14 +9,14 @@
 namespace vorandelix::host {
 namespace {
 
-std::string KindOf(const std::wstring& root) {
+VolumeKind KindOf(const std::wstring& root) {
   switch (GetDriveTypeW(root.c_str())) {
-    case DRIVE_REMOVABLE: return "removable";
-    case DRIVE_FIXED: return "fixed";
-    case DRIVE_REMOTE: return "network";
-    case DRIVE_CDROM: return "CD";
-    case DRIVE_RAMDISK: return "RAM disk";
-    default: return "";
+    case DRIVE_REMOVABLE: return VolumeKind::Removable;
+    case DRIVE_FIXED: return VolumeKind::Fixed;
+    case DRIVE_REMOTE: return VolumeKind::Network;
+    case DRIVE_CDROM: return VolumeKind::Optical;
+    case DRIVE_RAMDISK: return VolumeKind::RamDisk;
+    default: return VolumeKind::Unknown;
   }
 }
 
@@ -37,7 +37,7 @@ std::vector<Volume> DriveVolumes::RealVolumes() {
        root += std::wcslen(root) + 1) {
     const UINT type = GetDriveTypeW(root);
     if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) continue;
-    volumes.push_back({win32::Narrow(root), KindOf(root)});
+    volumes.push_back({win32::Narrow(root), {}, KindOf(root)});
   }
   return volumes;
 }
@@ -62,7 +62,7 @@ Volume DriveVolumes::VolumeHolding(const std::string& path) {
     root = std::wstring(current, current[0] != L'\0' && current[1] == L':' ? 2 : 0);
     root = root.empty() ? std::wstring(L"C:\\") : root + L'\\';
   }
-  return {win32::Narrow(root), KindOf(root)};
+  return {win32::Narrow(root), {}, KindOf(root)};
 }
 
 }  // namespace vorandelix::host

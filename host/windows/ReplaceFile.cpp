@@ -8,11 +8,8 @@
 namespace vorandelix::host {
 namespace {
 
-using win32::ErrorText;
-using win32::Narrow;
-
-IoError Failure(std::string reason) { return {true, std::move(reason)}; }
-IoError LastFailure() { return Failure(ErrorText(GetLastError())); }
+using win32::LastError;
+using win32::SystemError;
 
 // The folder part of a "\\?\" path, with its final backslash.
 std::wstring FolderOf(const std::wstring& path) {
@@ -131,13 +128,13 @@ bool Overwrite(HANDLE file, std::string_view contents) {
 // or cannot be made (a folder the user cannot write to): the file itself is
 // overwritten, once its old contents are safe in a copy beside it where the
 // folder allows. A failed write puts the old contents back.
-IoError SaveInPlace(const std::wstring& target, std::string_view contents) {
+std::error_code SaveInPlace(const std::wstring& target, std::string_view contents) {
   const win32::FileHandle file = win32::OwnFile(
       CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return LastFailure();
+  if (!file) return LastError();
   std::string previous;
-  if (!ReadAll(file.get(), previous)) return LastFailure();
+  if (!ReadAll(file.get(), previous)) return LastError();
   TemporaryFile safe(FolderOf(target));
   if (safe.handle() != nullptr) {
     if (!WriteAll(safe.handle(), previous) || !FlushFileBuffers(safe.handle())) {
@@ -148,7 +145,7 @@ IoError SaveInPlace(const std::wstring& target, std::string_view contents) {
   if (!Overwrite(file.get(), contents)) {
     const DWORD error = GetLastError();
     Overwrite(file.get(), previous);
-    return Failure(ErrorText(error));
+    return SystemError(error);
   }
   return {};
 }
@@ -159,12 +156,12 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 
 }  // namespace
 
-IoError WindowsFileSystem::ReplaceFile(const std::string& path,
+std::error_code WindowsFileSystem::ReplaceFile(const std::string& path,
                                        std::string_view contents) {
-  if (path.empty()) return Failure("no file name was given");
+  if (path.empty()) return Problem::NoFileName;
   const win32::QuietDriveErrors quiet;
   std::wstring target = win32::LongPath(path);
-  if (target.empty()) return LastFailure();
+  if (target.empty()) return LastError();
 
   DWORD old = GetFileAttributesW(target.c_str());
   const bool hadOld = old != INVALID_FILE_ATTRIBUTES;
@@ -173,34 +170,33 @@ IoError WindowsFileSystem::ReplaceFile(const std::string& path,
     if ((old & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       target = FinalPath(target);
       old = GetFileAttributesW(target.c_str());
-      if (old == INVALID_FILE_ATTRIBUTES) return LastFailure();
+      if (old == INVALID_FILE_ATTRIBUTES) return LastError();
     }
-    if ((old & FILE_ATTRIBUTE_DIRECTORY) != 0) return Failure("it is a folder");
+    if ((old & FILE_ATTRIBUTE_DIRECTORY) != 0) return SystemError(ERROR_DIRECTORY);
     // A write-protected file is not replaced behind its owner's back.
     if ((old & FILE_ATTRIBUTE_READONLY) != 0) {
-      return Failure("the file is read-only");
+      return Problem::ReadOnlyFile;
     }
   } else {
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-      return Failure(ErrorText(error));
+      return SystemError(error);
     }
     // The folder without its final backslash, but for a drive root ("C:\"):
     // a file with a backslash after its name is not found at all.
     std::wstring folder = FolderOf(target);
     if (folder.size() > 1 && folder[folder.size() - 2] != L':') folder.pop_back();
     const DWORD folderAttributes = GetFileAttributesW(folder.c_str());
-    const std::string shown = Narrow(win32::ShortForm(folder));
     if (folderAttributes == INVALID_FILE_ATTRIBUTES) {
       const DWORD folderError = GetLastError();
       if (folderError == ERROR_FILE_NOT_FOUND ||
           folderError == ERROR_PATH_NOT_FOUND) {
-        return Failure("the folder " + shown + " does not exist");
+        return Problem::FolderMissing;
       }
-      return Failure(ErrorText(folderError));
+      return SystemError(folderError);
     }
     if ((folderAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      return Failure(shown + " is not a folder");
+      return SystemError(ERROR_DIRECTORY);
     }
   }
 
@@ -214,19 +210,19 @@ IoError WindowsFileSystem::ReplaceFile(const std::string& path,
     if (hadOld && GetLastError() == ERROR_ACCESS_DENIED) {
       return SaveInPlace(target, contents);
     }
-    return LastFailure();
+    return LastError();
   }
-  if (!WriteAll(temp.handle(), contents)) return LastFailure();
-  if (!FlushFileBuffers(temp.handle())) return LastFailure();
-  if (!temp.Close()) return LastFailure();
+  if (!WriteAll(temp.handle(), contents)) return LastError();
+  if (!FlushFileBuffers(temp.handle())) return LastError();
+  if (!temp.Close()) return LastError();
   if (!hadOld) {
     // The saved file is as visible as any new one.
     if (!SetFileAttributesW(temp.path().c_str(), FILE_ATTRIBUTE_ARCHIVE)) {
-      return LastFailure();
+      return LastError();
     }
     if (!MoveFileExW(temp.path().c_str(), target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return LastFailure();
+      return LastError();
     }
     temp.Keep();
     return {};
@@ -239,14 +235,14 @@ IoError WindowsFileSystem::ReplaceFile(const std::string& path,
         target.c_str(), GENERIC_WRITE | DELETE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, 0, nullptr));
-    if (!probe && GetLastError() == ERROR_SHARING_VIOLATION) return LastFailure();
+    if (!probe && GetLastError() == ERROR_SHARING_VIOLATION) return LastError();
   }
   // The new file takes the old one's attributes, access rights, other
   // streams and creation time; the attributes are set here as well, for
   // systems whose ReplaceFileW leaves them out.
   if (!SetFileAttributesW(temp.path().c_str(),
                           (old & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE)) {
-    return LastFailure();
+    return LastError();
   }
   if (ReplaceFileW(target.c_str(), temp.path().c_str(), nullptr,
                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
@@ -260,7 +256,7 @@ IoError WindowsFileSystem::ReplaceFile(const std::string& path,
       // temporary name.
       if (!MoveFileExW(temp.path().c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return LastFailure();
+        return LastError();
       }
       SetFileAttributesW(target.c_str(), (old & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE);
       temp.Keep();
@@ -270,7 +266,7 @@ IoError WindowsFileSystem::ReplaceFile(const std::string& path,
       // The folder lets nobody remove the old file; it may still be written.
       return SaveInPlace(target, contents);
     default:
-      return Failure(ErrorText(error));
+      return SystemError(error);
   }
 }
 

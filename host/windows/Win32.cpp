@@ -99,7 +99,11 @@ std::wstring ShortForm(std::wstring_view path) {
   return std::wstring(path);
 }
 
-std::string ErrorText(DWORD error) {
+namespace {
+
+// The system's message for an error number, without the line end and the
+// full stop it comes with.
+std::string MessageOf(DWORD error) {
   wchar_t* allocated = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -112,12 +116,66 @@ std::string ErrorText(DWORD error) {
                            text.back() == ' ' || text.back() == '.')) {
     text.pop_back();
   }
-  if (text.empty()) return "system error " + std::to_string(error);
-  if (text[0] >= 'A' && text[0] <= 'Z' &&
-      !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z')) {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
   return text;
+}
+
+class SystemCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "windows"; }
+  std::string message(int value) const override {
+    return MessageOf(static_cast<DWORD>(value));
+  }
+  std::error_condition default_error_condition(int value) const noexcept override {
+    switch (static_cast<DWORD>(value)) {
+      case ERROR_ACCESS_DENIED:
+      case ERROR_NETWORK_ACCESS_DENIED:
+        return std::errc::permission_denied;
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+      case ERROR_INVALID_DRIVE:
+      case ERROR_BAD_NETPATH:
+      case ERROR_BAD_NET_NAME:
+        return std::errc::no_such_file_or_directory;
+      case ERROR_DISK_FULL:
+      case ERROR_HANDLE_DISK_FULL:
+        return std::errc::no_space_on_device;
+      case ERROR_WRITE_PROTECT:
+        return std::errc::read_only_file_system;
+      case ERROR_SHARING_VIOLATION:
+      case ERROR_LOCK_VIOLATION:
+      case ERROR_BUSY:
+        return std::errc::device_or_resource_busy;
+      case ERROR_FILENAME_EXCED_RANGE:
+        return std::errc::filename_too_long;
+      case ERROR_DIRECTORY:
+        return std::errc::not_a_directory;
+      case ERROR_NOT_ENOUGH_MEMORY:
+      case ERROR_OUTOFMEMORY:
+        return std::errc::not_enough_memory;
+      case ERROR_NOT_READY:
+      case ERROR_DEV_NOT_EXIST:
+        return std::errc::no_such_device;
+      case ERROR_CRC:
+      case ERROR_READ_FAULT:
+      case ERROR_WRITE_FAULT:
+      case ERROR_SEEK:
+        return std::errc::io_error;
+      case ERROR_INVALID_NAME:
+        return std::errc::invalid_argument;
+      case ERROR_ALREADY_EXISTS:
+      case ERROR_FILE_EXISTS:
+        return std::errc::file_exists;
+      default:
+        return {value, *this};
+    }
+  }
+};
+
+}  // namespace
+
+std::error_code SystemError(DWORD error) {
+  static const SystemCategory category;
+  return {static_cast<int>(error), category};
 }
 
 }  // namespace vorandelix::host::win32

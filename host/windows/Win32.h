@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <type_traits>
 
@@ -33,9 +34,11 @@ std::wstring LongPath(std::string_view path);
 // `path` as people write it: without the "\\?\" prefix.
 std::wstring ShortForm(std::wstring_view path);
 
-// The system's message for an error code in plain lower-case words, without
-// the final full stop ("access is denied").
-std::string ErrorText(DWORD error);
+// The code of a failed system call: the system's error number in a category
+// whose messages are the system's own, and which tells the common ones apart
+// as std::errc values (ERROR_ACCESS_DENIED is std::errc::permission_denied).
+std::error_code SystemError(DWORD error);
+inline std::error_code LastError() { return SystemError(GetLastError()); }
 
 // A handle from CreateFileW, closed with CloseHandle.
 struct HandleCloser {

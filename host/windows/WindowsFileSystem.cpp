@@ -7,7 +7,7 @@
 namespace vorandelix::host {
 namespace {
 
-using win32::ErrorText;
+using win32::SystemError;
 using win32::LongPath;
 using win32::Narrow;
 
@@ -45,12 +45,12 @@ bool StandsForAnotherName(const WIN32_FIND_DATAW& data) {
 
 }  // namespace
 
-IoError WindowsFileSystem::Enumerate(const std::string& folder,
+std::error_code WindowsFileSystem::Enumerate(const std::string& folder,
                                      EntryChoice choice,
                                      EntryVisitor& visitor) {
   const win32::QuietDriveErrors quiet;
   std::wstring base = LongPath(folder);
-  if (base.empty()) return {true, ErrorText(GetLastError())};
+  if (base.empty()) return win32::LastError();
   if (base.back() != L'\\') base.push_back(L'\\');
 
   WIN32_FIND_DATAW data;
@@ -61,7 +61,7 @@ IoError WindowsFileSystem::Enumerate(const std::string& folder,
     const DWORD error = GetLastError();
     // A drive root holds no "." entry: an empty one finds nothing at all.
     if (error == ERROR_FILE_NOT_FOUND) return {};
-    return {true, ErrorText(error)};
+    return SystemError(error);
   }
 
   const bool withFolders = choice == EntryChoice::FilesAndFolders;
@@ -94,7 +94,7 @@ IoError WindowsFileSystem::Enumerate(const std::string& folder,
           const DWORD error = GetLastError();
           if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
             name = Narrow(wideName);
-            if (!visitor.VisitUnreadable(name, ErrorText(error))) return {};
+            if (!visitor.VisitUnreadable(name, SystemError(error))) return {};
           }
         }
       }
@@ -108,7 +108,7 @@ IoError WindowsFileSystem::Enumerate(const std::string& folder,
     if (!FindNextFileW(find.get(), &data)) {
       const DWORD error = GetLastError();
       if (error == ERROR_NO_MORE_FILES) return {};
-      return {true, ErrorText(error)};
+      return SystemError(error);
     }
   }
 }
@@ -135,7 +135,7 @@ Attributes WindowsFileSystem::QueryAttributes(const std::string& path) {
   const std::wstring full = LongPath(path);
   BY_HANDLE_FILE_INFORMATION info;
   if (full.empty() || !InfoOf(full, info)) {
-    attributes.reason = ErrorText(GetLastError());
+    attributes.error = win32::LastError();
     return attributes;
   }
   attributes.exists = true;

@@ -12,11 +12,11 @@ namespace vorandelix::host {
 // it points to.
 class WindowsFileSystem : public FileSystem {
  public:
-  IoError Enumerate(const std::string& folder, EntryChoice choice,
+  std::error_code Enumerate(const std::string& folder, EntryChoice choice,
                     EntryVisitor& visitor) override;
   Attributes QueryAttributes(const std::string& path) override;
   std::string CurrentFolder() override;
-  IoError ReplaceFile(const std::string& path,
+  std::error_code ReplaceFile(const std::string& path,
                       std::string_view contents) override;
   Storage StorageOf(const std::string& folder) override;
 };

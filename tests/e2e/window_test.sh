@@ -98,7 +98,7 @@ figures=$(shown_text lblStats)
 rm -rf "$vanishing"
 click_widget cmdProcess
 wait_for "the build to be refused" text_is txtProblems \
-  "No list was made: could not read the folder $vanishing: no such file or directory."
+  "No list was made: could not read the folder $vanishing: no such file or folder."
 [[ $(shown_text lblStats) == "$figures" ]] ||
   fail "the figures changed with no list made: $(shown_text lblStats)"
 click_widget rtxList
@@ -126,7 +126,7 @@ click_widget chkIncludeSubdirectories
 main_layout | grep -Ev " $changing " >"$e2e_work/before.txt"
 shot "$main_window" layout-before
 click_widget cmdProcess
-wait_for "the problem line" eval '[[ $(shown_text txtProblems) == *"too many levels of symbolic links"* ]]'
+wait_for "the problem line" eval '[[ $(shown_text txtProblems) == *"too many links, or round in a circle"* ]]'
 sleep 0.3  # let the window lay out and paint
 main_layout | grep -Ev " $changing " >"$e2e_work/after.txt"
 shot "$main_window" layout-after

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <cstring>
 #include <functional>
 
 #include "TestSupport.h"
@@ -19,9 +20,8 @@ class Recorder : public host::EntryVisitor {
     seen[std::string(entry.name)] = what;
     return true;
   }
-  bool VisitUnreadable(std::string_view name,
-                       const std::string& reason) override {
-    seen[std::string(name)] = "unreadable: " + reason;
+  bool VisitUnreadable(std::string_view name, std::error_code error) override {
+    seen[std::string(name)] = "unreadable: " + error.message();
     return true;
   }
   std::string Text() const {
@@ -53,8 +53,8 @@ TEST(PosixFileSystem, TellsWhatEachEntryIs) {
       // problem: it used to vanish just the same.
       {"dangling.jpg", nullptr, nullptr},
       {"through-a-file", nullptr, nullptr},
-      {"loop.jpg", "unreadable: too many levels of symbolic links",
-       "unreadable: too many levels of symbolic links"},
+      {"loop.jpg", "unreadable: Too many levels of symbolic links",
+       "unreadable: Too many levels of symbolic links"},
       {"pipe", nullptr, nullptr},
       {".hidden.jpg", nullptr, nullptr},
   };
@@ -98,15 +98,15 @@ TEST(PosixFileSystem, FolderThatCanBeReadButNotSearchedCannotBeRead) {
     const std::optional<std::string> seen = AsUnprivilegedUser([&] {
       host::PosixFileSystem files;
       Recorder recorder;
-      if (const host::IoError error = files.Enumerate(
+      if (const std::error_code error = files.Enumerate(
               t.Path("ro"), host::EntryChoice::FilesAndFolders, recorder)) {
-        return "cannot be read: " + error.reason + "\n" + recorder.Text();
+        return "cannot be read: " + error.message() + "\n" + recorder.Text();
       }
       return recorder.Text();
     });
     chmod(t.Path("ro").c_str(), 0755);
     if (!seen) GTEST_SKIP() << "cannot run as a user without privileges";
-    EXPECT_EQ(*seen, "cannot be read: permission denied\n");
+    EXPECT_EQ(*seen, "cannot be read: " + std::string(std::strerror(EACCES)) + "\n");
   }
 }
 

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstring>
 
 #include "TestSupport.h"
 
@@ -81,7 +82,7 @@ TEST_P(LevelsTest, ListsTheChosenLevels) {
   EXPECT_EQ(view.report.foldersProcessed, c.processed);
   EXPECT_EQ(engine.FileCount(), static_cast<std::int64_t>(c.lines.size()));
   std::vector<engine::UnreadableFolder> unreadable;
-  if (c.skipped) unreadable.push_back({tree.Path("locked"), "permission denied"});
+  if (c.skipped) unreadable.push_back({tree.Path("locked"), std::make_error_code(std::errc::permission_denied)});
   EXPECT_EQ(view.report.unreadable, unreadable);
 }
 
@@ -395,9 +396,9 @@ TEST_F(EngineTest, UnreadableFoldersAreSkippedAndReported) {
   EXPECT_EQ(view.report.fileCount, 6);
   EXPECT_EQ(view.report.foldersProcessed, 4);
   const std::vector<engine::UnreadableFolder> unreadable = {
-      {tree.Path("A/A1/A1x"), "permission denied"},
-      {tree.Path("empty"), "permission denied"},
-      {tree.Path("locked"), "permission denied"}};
+      {tree.Path("A/A1/A1x"), std::make_error_code(std::errc::permission_denied)},
+      {tree.Path("empty"), std::make_error_code(std::errc::permission_denied)},
+      {tree.Path("locked"), std::make_error_code(std::errc::permission_denied)}};
   EXPECT_EQ(view.report.unreadable, unreadable);
 }
 
@@ -422,7 +423,7 @@ TEST_F(EngineTest, FolderThatCanBeReadButNotSearchedIsReported) {
       e.BuildList("", "");
       std::string text = v.list + "--\n";
       for (const auto& u : v.report.unreadable) {
-        text += u.folder + ": " + u.reason + "\n";
+        text += u.folder + ": " + u.error.message() + "\n";
       }
       return text;
     });
@@ -430,7 +431,7 @@ TEST_F(EngineTest, FolderThatCanBeReadButNotSearchedIsReported) {
       chmod(t.Path("ro").c_str(), 0755);
       GTEST_SKIP() << "cannot run as a user without privileges";
     }
-    EXPECT_EQ(*result, "--\n" + t.Path("ro") + ": permission denied\n");
+    EXPECT_EQ(*result, "--\n" + t.Path("ro") + ": " + std::strerror(EACCES) + "\n");
   }
   chmod(t.Path("ro").c_str(), 0755);
 }
@@ -592,15 +593,15 @@ TEST_F(EngineTest, StartFolderThatCannotBeListedIsRefusedAndSaysWhy) {
   struct {
     std::string start;
     engine::BuildFailure failure;
-    const char* reason;
+    std::error_code error;
   } cases[] = {
-      {"", engine::BuildFailure::NoFolder, ""},
+      {"", engine::BuildFailure::NoFolder, {}},
       {tree.Path("gone"), engine::BuildFailure::FolderUnreadable,
-       "no such file or directory"},
-      {tree.Path("top.jpg"), engine::BuildFailure::NotAFolder, ""},
+       std::make_error_code(std::errc::no_such_file_or_directory)},
+      {tree.Path("top.jpg"), engine::BuildFailure::NotAFolder, {}},
       {tree.Path("locked"), engine::BuildFailure::FolderUnreadable,
-       "permission denied"},
-      {tree.Path("line\nbreak"), engine::BuildFailure::FolderNameNotText, ""},
+       std::make_error_code(std::errc::permission_denied)},
+      {tree.Path("line\nbreak"), engine::BuildFailure::FolderNameNotText, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);
@@ -612,7 +613,7 @@ TEST_F(EngineTest, StartFolderThatCannotBeListedIsRefusedAndSaysWhy) {
     EXPECT_EQ(view.report.end, engine::BuildEnd::Refused);
     EXPECT_EQ(view.report.failure, c.failure);
     EXPECT_EQ(view.report.folder, c.start);
-    EXPECT_THAT(view.report.reason, HasSubstr(c.reason));
+    EXPECT_EQ(view.report.error, c.error);
   }
 }
 

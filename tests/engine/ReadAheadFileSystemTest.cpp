@@ -24,7 +24,7 @@ struct FakeEntry {
   host::FolderId id;  // folders
   bool throughLink = false;
   bool systemView = false;
-  std::string reason;  // unreadable entries
+  std::error_code error;  // unreadable entries
 };
 
 FakeEntry FileEntry(std::string name) {
@@ -42,17 +42,17 @@ FakeEntry FolderEntry(std::string name, host::FolderId id, bool throughLink = fa
   e.systemView = systemView;
   return e;
 }
-FakeEntry UnreadableEntry(std::string name, std::string reason) {
+FakeEntry UnreadableEntry(std::string name, std::error_code error) {
   FakeEntry e;
   e.kind = FakeEntry::Unreadable;
   e.name = std::move(name);
-  e.reason = std::move(reason);
+  e.error = error;
   return e;
 }
 
 struct FakeFolder {
   std::vector<FakeEntry> entries;
-  host::IoError error;  // returned after the entries
+  std::error_code error;  // returned after the entries
 };
 
 // A file system in memory that records every enumeration (which folder, on
@@ -143,7 +143,7 @@ class GatedFileSystem : public host::FileSystem {
     return folders;
   }
 
-  host::IoError Enumerate(const std::string& folder, EntryChoice choice,
+  std::error_code Enumerate(const std::string& folder, EntryChoice choice,
                           host::EntryVisitor& visitor) override {
     std::unique_lock lock(mutex_);
     const std::size_t read = reads_.size();
@@ -154,7 +154,7 @@ class GatedFileSystem : public host::FileSystem {
     const auto found = folders_.find(folder);
     if (found == folders_.end()) {
       reads_[read].done = true;
-      return {true, "no such file or directory"};
+      return std::make_error_code(std::errc::no_such_file_or_directory);
     }
     const std::vector<FakeEntry>& entries = found->second.entries;
     for (std::size_t k = 0;; ++k) {
@@ -180,7 +180,7 @@ class GatedFileSystem : public host::FileSystem {
       lock.unlock();
       bool goOn = true;
       if (e.kind == FakeEntry::Unreadable) {
-        goOn = visitor.VisitUnreadable(e.name, e.reason);
+        goOn = visitor.VisitUnreadable(e.name, e.error);
       } else {
         host::FolderEntry entry;
         entry.name = e.name;
@@ -206,8 +206,8 @@ class GatedFileSystem : public host::FileSystem {
   host::Attributes QueryAttributes(const std::string&) override { return {}; }
   host::Storage StorageOf(const std::string&) override { return storage; }
   std::string CurrentFolder() override { return "/"; }
-  host::IoError ReplaceFile(const std::string&, std::string_view) override {
-    return {true, "read-only file system"};
+  std::error_code ReplaceFile(const std::string&, std::string_view) override {
+    return std::make_error_code(std::errc::read_only_file_system);
   }
 
  private:
@@ -246,16 +246,16 @@ class Collect : public host::EntryVisitor {
     text += "\n";
     return ++handed != stopAfter;
   }
-  bool VisitUnreadable(std::string_view name, const std::string& reason) override {
-    text += "unreadable " + std::string(name) + ": " + reason + "\n";
+  bool VisitUnreadable(std::string_view name, std::error_code error) override {
+    text += "unreadable " + std::string(name) + ": " + error.message() + "\n";
     return ++handed != stopAfter;
   }
   bool Waiting() override {
     ++waits;
     return onWaiting ? onWaiting(*this) : true;
   }
-  void End(const host::IoError& error) {
-    if (error) text += "error: " + error.reason + "\n";
+  void End(const std::error_code& error) {
+    if (error) text += "error: " + error.message() + "\n";
   }
 };
 
@@ -285,7 +285,7 @@ TEST(ReadAhead, HandsOverWhatTheFileSystemHandsOverInItsOrder) {
   mixed.entries = {
       FileEntry("z.jpg"),
       FolderEntry("sub", {7, 42}),
-      UnreadableEntry("loop.jpg", "too many levels of symbolic links"),
+      UnreadableEntry("loop.jpg", std::make_error_code(std::errc::too_many_symbolic_link_levels)),
       FolderEntry("proc", {3, 1}, true, true),
       FileEntry("Ölbild über.JPG"),
       FolderEntry("link", {7, 9}, true),
@@ -294,7 +294,7 @@ TEST(ReadAhead, HandsOverWhatTheFileSystemHandsOverInItsOrder) {
   };
   FakeFolder failing = mixed;
   failing.entries.resize(3);
-  failing.error = {true, "input/output error"};
+  failing.error = std::make_error_code(std::errc::io_error);
   struct {
     const char* what;
     FakeFolder folder;
@@ -302,7 +302,7 @@ TEST(ReadAhead, HandsOverWhatTheFileSystemHandsOverInItsOrder) {
       {"files, folders and unreadable entries", mixed},
       {"entries, then an error", failing},
       {"empty", {}},
-      {"cannot be read at all", {{}, {true, "permission denied"}}},
+      {"cannot be read at all", {{}, std::make_error_code(std::errc::permission_denied)}},
   };
   for (const auto& c : cases) {
     // Handed over whole, and cut short by the visitor at the first entry and
@@ -368,7 +368,7 @@ TEST(ReadAhead, WaitingThatReturnsFalseEndsTheEnumeration) {
 
   Collect stopped;
   stopped.onWaiting = [](Collect&) { return false; };
-  const host::IoError error = files.Enumerate("B/", kBoth, stopped);
+  const std::error_code error = files.Enumerate("B/", kBoth, stopped);
   EXPECT_FALSE(error);
   EXPECT_EQ(stopped.waits, 1);
   EXPECT_EQ(stopped.text, "");
@@ -674,8 +674,8 @@ TEST(ReadAheadPool, TheStorageDecidesHowManyFoldersAreReadAtOnce) {
 TEST(ReadAheadPool, HandsEveryFolderOverWholeInTheWalksOrderAndReadsItOnce) {
   std::map<std::string, FakeFolder> folders =
       Plain({"A/", "B/", "C/", "D/", "E/", "F/", "G/", "H/"});
-  folders["B/"].entries.push_back(UnreadableEntry("locked", "permission denied"));
-  folders["B/"].error = {true, "input/output error"};
+  folders["B/"].entries.push_back(UnreadableEntry("locked", std::make_error_code(std::errc::permission_denied)));
+  folders["B/"].error = std::make_error_code(std::errc::io_error);
   folders["C/"].entries.push_back(FolderEntry("sub", {7, 8}));
   GatedFileSystem direct(folders);
   GatedFileSystem gated(folders);
@@ -881,7 +881,7 @@ std::string Build(host::FileSystem& files, const std::string& folder,
   text << view.list << "--\nend " << static_cast<int>(r.end) << ", files "
        << r.fileCount << ", processed " << r.foldersProcessed << " of "
        << r.foldersToList << ", left out " << r.namesLeftOut << "\n";
-  for (const auto& u : r.unreadable) text << u.folder << ": " << u.reason << "\n";
+  for (const auto& u : r.unreadable) text << u.folder << ": " << u.error.message() << "\n";
   return text.str();
 }
 

@@ -145,7 +145,7 @@ class FaultyFileSystem : public host::PosixFileSystem {
     return attributes;
   }
 
-  host::IoError Enumerate(const std::string& folder, host::EntryChoice choice,
+  std::error_code Enumerate(const std::string& folder, host::EntryChoice choice,
                           host::EntryVisitor& visitor) override {
     std::string key = folder;
     while (key.size() > 1 && key.back() == '/') key.pop_back();
@@ -154,7 +154,7 @@ class FaultyFileSystem : public host::PosixFileSystem {
       const std::lock_guard lock(mutex_);
       enumerated_.push_back(folder);
       if (unreadable_.count(key) && (listing || !onlyWhenListing_)) {
-        return {true, "permission denied"};
+        return std::make_error_code(std::errc::permission_denied);
       }
     }
     if (!oneIdentity_) return PosixFileSystem::Enumerate(folder, choice, visitor);
@@ -166,8 +166,8 @@ class FaultyFileSystem : public host::PosixFileSystem {
         if (same.kind == host::EntryKind::Folder) same.id = kOneIdentity;
         return to.Visit(same);
       }
-      bool VisitUnreadable(std::string_view name, const std::string& reason) override {
-        return to.VisitUnreadable(name, reason);
+      bool VisitUnreadable(std::string_view name, std::error_code error) override {
+        return to.VisitUnreadable(name, error);
       }
       bool Waiting() override { return to.Waiting(); }
     } same(visitor);
@@ -232,11 +232,11 @@ class MemoryFileSystem : public host::FileSystem {
     return {1, it->second};
   }
 
-  host::IoError Enumerate(const std::string& folder, host::EntryChoice choice,
+  std::error_code Enumerate(const std::string& folder, host::EntryChoice choice,
                           host::EntryVisitor& visitor) override {
     const std::string key = Trim(folder);
     auto it = folders.find(key);
-    if (it == folders.end()) return {true, "no such file or directory"};
+    if (it == folders.end()) return std::make_error_code(std::errc::no_such_file_or_directory);
     for (const std::string& name : it->second.files) {
       if (!visitor.Visit({name, host::EntryKind::File, {}})) return {};
     }
@@ -256,13 +256,13 @@ class MemoryFileSystem : public host::FileSystem {
       a.exists = a.isFolder = true;
       a.id = IdOf(key);
     } else {
-      a.reason = "no such file or directory";
+      a.error = std::make_error_code(std::errc::no_such_file_or_directory);
     }
     return a;
   }
   std::string CurrentFolder() override { return "/"; }
-  host::IoError ReplaceFile(const std::string&, std::string_view) override {
-    return {true, "read-only file system"};
+  std::error_code ReplaceFile(const std::string&, std::string_view) override {
+    return std::make_error_code(std::errc::read_only_file_system);
   }
 
  private:

@@ -79,14 +79,14 @@ std::wstring Long(const std::string& path) { return host::win32::LongPath(path);
 
 void MakeFolder(const std::string& path) {
   ASSERT_TRUE(CreateDirectoryW(Long(path).c_str(), nullptr))
-      << path << ": " << host::win32::ErrorText(GetLastError());
+      << path << ": " << host::win32::LastError().message();
 }
 
 void MakeFile(const std::string& path, std::string_view contents = "x") {
   const host::win32::FileHandle file = host::win32::OwnFile(
       CreateFileW(Long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                   FILE_ATTRIBUTE_NORMAL, nullptr));
-  ASSERT_TRUE(file) << path << ": " << host::win32::ErrorText(GetLastError());
+  ASSERT_TRUE(file) << path << ": " << host::win32::LastError().message();
   DWORD written = 0;
   ASSERT_TRUE(WriteFile(file.get(), contents.data(),
                         static_cast<DWORD>(contents.size()), &written, nullptr));
@@ -305,10 +305,11 @@ TEST_F(WindowsTreeTest, EnumerationAndAttributeQuery) {
                                                 "notes.txt", "read-only.jpg",
                                                 "archived.jpg"}));
 
-  const host::IoError missing =
+  const std::error_code missing =
       files.Enumerate(tree.Path("missing"), host::EntryChoice::Files, filesOnly);
-  EXPECT_TRUE(missing);
-  EXPECT_FALSE(missing.reason.empty());
+  // The system's code, which tells what it means.
+  EXPECT_EQ(missing, std::errc::no_such_file_or_directory) << missing.message();
+  EXPECT_FALSE(missing.message().empty());
 
   const host::Attributes folder = files.QueryAttributes(tree.Path("A"));
   EXPECT_TRUE(folder.exists && folder.isFolder);
@@ -322,7 +323,7 @@ TEST_F(WindowsTreeTest, EnumerationAndAttributeQuery) {
   EXPECT_FALSE(file.isFolder);
   const host::Attributes none = files.QueryAttributes(tree.Path("none.jpg"));
   EXPECT_FALSE(none.exists);
-  EXPECT_FALSE(none.reason.empty());
+  EXPECT_EQ(none.error, std::errc::no_such_file_or_directory) << none.error.message();
 }
 
 // A share's folders are read several at once. A UNC path is a share by its
@@ -432,7 +433,7 @@ TEST(WindowsVolumes, DrivesAndTheVolumeHoldingAPath) {
   const auto c = std::find_if(all.begin(), all.end(),
                               [](const host::Volume& v) { return v.root == "C:\\"; });
   ASSERT_NE(c, all.end());
-  EXPECT_EQ(c->type, "fixed");
+  EXPECT_EQ(c->kind, host::VolumeKind::Fixed);
   EXPECT_TRUE(std::is_sorted(all.begin(), all.end(),
                              [](const host::Volume& a, const host::Volume& b) {
                                return a.root < b.root;
@@ -661,9 +662,9 @@ TEST_F(WindowsSaveTest, WritesAndReplaces) {
   wchar_t before[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, before);
   ASSERT_TRUE(SetCurrentDirectoryW(Widen(folder.Root()).c_str()));
-  const host::IoError relative = files.ReplaceFile("relative.txt", "r");
+  const std::error_code relative = files.ReplaceFile("relative.txt", "r");
   SetCurrentDirectoryW(before);
-  EXPECT_FALSE(relative) << relative.reason;
+  EXPECT_FALSE(relative) << relative.message();
   EXPECT_EQ(ReadFile(folder.Path("relative.txt")), "r");
 }
 
@@ -674,19 +675,17 @@ TEST_F(WindowsSaveTest, FailuresLeaveTheOldFileAlone) {
   MakeFile(folder.Path("plain-file"), "old");
   const struct {
     std::string path;
-    std::string reason;
+    std::error_condition error;
   } cases[] = {
-      {folder.Path("read-only.txt"), "the file is read-only"},
-      {folder.Path("folder.txt"), "it is a folder"},
-      {folder.Path("missing\\list.txt"),
-       "the folder " + folder.Path("missing") + " does not exist"},
-      {folder.Path("plain-file\\list.txt"), folder.Path("plain-file") + " is not a folder"},
-      {"", "no file name was given"},
+      {folder.Path("read-only.txt"), make_error_code(host::Problem::ReadOnlyFile).default_error_condition()},
+      {folder.Path("folder.txt"), std::errc::not_a_directory},
+      {folder.Path("missing\\list.txt"), make_error_code(host::Problem::FolderMissing).default_error_condition()},
+      {folder.Path("plain-file\\list.txt"), std::errc::not_a_directory},
+      {"", make_error_code(host::Problem::NoFileName).default_error_condition()},
   };
   for (const auto& c : cases) {
-    const host::IoError error = files.ReplaceFile(c.path, "new");
-    EXPECT_TRUE(error) << c.path;
-    EXPECT_EQ(error.reason, c.reason) << c.path;
+    const std::error_code error = files.ReplaceFile(c.path, "new");
+    EXPECT_EQ(error, c.error) << c.path << ": " << error.message();
   }
   EXPECT_EQ(ReadFile(folder.Path("read-only.txt")), "old");
   EXPECT_EQ(ReadFile(folder.Path("plain-file")), "old");
@@ -701,8 +700,8 @@ TEST_F(WindowsSaveTest, KeepsTheFilesNamesAndAttributes) {
   const std::string other = folder.Path("other name.txt");
   MakeFile(list, "old");
   ASSERT_TRUE(CreateHardLinkW(Long(other).c_str(), Long(list).c_str(), nullptr));
-  const host::IoError linked = files.ReplaceFile(list, "new\r\n");
-  EXPECT_FALSE(linked) << linked.reason;
+  const std::error_code linked = files.ReplaceFile(list, "new\r\n");
+  EXPECT_FALSE(linked) << linked.message();
   EXPECT_EQ(ReadFile(list), "new\r\n");
   EXPECT_EQ(ReadFile(other), "new\r\n");
   EXPECT_THAT(AllNames(), ElementsAreArray({"list.txt", "other name.txt"}));
@@ -710,8 +709,8 @@ TEST_F(WindowsSaveTest, KeepsTheFilesNamesAndAttributes) {
   const std::string hidden = folder.Path("hidden.txt");
   MakeFile(hidden, "old");
   SetAttributes(hidden, FILE_ATTRIBUTE_HIDDEN);
-  const host::IoError error = files.ReplaceFile(hidden, "new");
-  EXPECT_FALSE(error) << error.reason;
+  const std::error_code error = files.ReplaceFile(hidden, "new");
+  EXPECT_FALSE(error) << error.message();
   EXPECT_EQ(ReadFile(hidden), "new");
   EXPECT_NE(GetFileAttributesW(Long(hidden).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_THAT(AllNames(), ElementsAreArray({"hidden.txt", "list.txt", "other name.txt"}));
@@ -725,9 +724,8 @@ TEST_F(WindowsSaveTest, AFileHeldOpenByAnotherProgramIsNotReplaced) {
       CreateFileW(Long(list).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                   OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(held);
-  const host::IoError error = files.ReplaceFile(list, "new");
-  EXPECT_TRUE(error);
-  EXPECT_FALSE(error.reason.empty());
+  const std::error_code error = files.ReplaceFile(list, "new");
+  EXPECT_EQ(error, std::errc::device_or_resource_busy) << error.message();
   EXPECT_EQ(ReadFile(list), "old");
   EXPECT_THAT(AllNames(), ElementsAreArray({"list.txt"}));
 }

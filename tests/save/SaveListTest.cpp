@@ -158,10 +158,10 @@ class ScriptedView : public engine::NullEngineView {
 class ReadOnlyFolderFileSystem : public host::PosixFileSystem {
  public:
   std::string readOnlyFolder;
-  host::IoError ReplaceFile(const std::string& path,
+  std::error_code ReplaceFile(const std::string& path,
                             std::string_view contents) override {
     if (!readOnlyFolder.empty() && path.rfind(readOnlyFolder + "/", 0) == 0) {
-      return {true, host::ErrorText(EACCES)};
+      return host::ErrnoError(EACCES);
     }
     return PosixFileSystem::ReplaceFile(path, contents);
   }
@@ -310,7 +310,7 @@ TEST_P(SaveFlow, AsksWhenItShouldAndWritesWhereItShould) {
         << "expected:\n" << Describe(expected);
     EXPECT_EQ(program.engine.ListFileName(), chosen);
     EXPECT_TRUE(program.view.failures.empty())
-        << program.view.failures.front().reason;
+        << program.view.failures.front().error.message();
   }
 }
 
@@ -362,7 +362,7 @@ TEST_P(SaveContents, FileHoldsExactlyTheListText) {
 
   EXPECT_EQ(ReadFile(target), c.listText);
   EXPECT_EQ(program.view.dialogShown, 1) << "no question besides the dialog";
-  EXPECT_TRUE(program.view.failures.empty()) << program.view.failures.front().reason;
+  EXPECT_TRUE(program.view.failures.empty()) << program.view.failures.front().error.message();
   EXPECT_EQ((std::map<std::string, std::string>{{"list.txt", c.listText}}),
             Snapshot(folder.path()))
       << "a temporary file was left behind:\n"
@@ -388,23 +388,24 @@ struct FaultCase {
   const char* name;
   Fault fault;
   const char* target;  // relative to the test's folder
-  const char* reason;  // in the warning, after the file name
+  std::error_code error;  // handed to the warning
 };
 
 const FaultCase kFaultCases[] = {
     {"FolderDoesNotExist", Fault::MissingFolder, "gone/list.txt",
-     "does not exist"},
+     host::Problem::FolderMissing},
     {"ReadOnlyFolder", Fault::ReadOnlyFolder, "locked/list.txt",
-     "permission denied"},
-    {"NameIsAFolder", Fault::NameIsFolder, "list.txt", "it is a folder"},
+     std::make_error_code(std::errc::permission_denied)},
+    {"NameIsAFolder", Fault::NameIsFolder, "list.txt",
+     std::make_error_code(std::errc::is_a_directory)},
     {"DeviceFull", Fault::FullDevice, "small device/list.txt",
-     "no space left on device"},
+     std::make_error_code(std::errc::no_space_on_device)},
     // A file with a second name is written in place: the old contents must
     // come back when the new ones do not fit.
     {"DeviceFullWritingInPlace", Fault::FullDeviceInPlace,
-     "small device/list.txt", "no space left on device"},
+     "small device/list.txt", std::make_error_code(std::errc::no_space_on_device)},
     {"FileSizeLimitReached", Fault::FileSizeLimit, "list.txt",
-     "file too large"},
+     std::make_error_code(std::errc::file_too_large)},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -468,7 +469,7 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
   const engine::SaveFailure& failure = program.view.failures[0];
   EXPECT_FALSE(failure.stillBuilding);
   EXPECT_EQ(failure.file, target);
-  EXPECT_NE(failure.reason.find(c.reason), std::string::npos) << failure.reason;
+  EXPECT_EQ(failure.error, c.error) << failure.error.message();
   EXPECT_EQ(Snapshot(folder.path()), before)
       << "the folder changed; it holds:\n" << Describe(Snapshot(folder.path()));
   EXPECT_EQ(program.view.listText, newList);
@@ -581,10 +582,10 @@ TEST(ReplaceFile, NewFileGetsTheUsualPermissions) {
   host::PosixFileSystem files;
   const mode_t saved = umask(027);
 
-  const host::IoError error = files.ReplaceFile(target, "new\n");
+  const std::error_code error = files.ReplaceFile(target, "new\n");
   umask(saved);
 
-  EXPECT_FALSE(error) << error.reason;
+  EXPECT_FALSE(error) << error.message();
   EXPECT_EQ(ModeOf(target), 0640u);
 }
 
@@ -597,10 +598,10 @@ TEST(ReplaceFile, LeavesAWriteProtectedFileAlone) {
   ASSERT_EQ(chmod(target.c_str(), 0444), 0);
   host::PosixFileSystem files;
 
-  const host::IoError error = files.ReplaceFile(target, "new\n");
+  const std::error_code error = files.ReplaceFile(target, "new\n");
 
   EXPECT_TRUE(error);
-  EXPECT_EQ(error.reason, "permission denied");
+  EXPECT_EQ(error, std::errc::permission_denied);
   EXPECT_EQ(ReadFile(target), "old\n");
 }
 
@@ -620,9 +621,9 @@ TEST(ReplaceFile, LinkToTheListStaysALink) {
 
 TEST(ReplaceFile, RefusesWhatIsNotAnOrdinaryFile) {
   host::PosixFileSystem files;
-  const host::IoError error = files.ReplaceFile("/dev/null", "new\n");
+  const std::error_code error = files.ReplaceFile("/dev/null", "new\n");
   EXPECT_TRUE(error);
-  EXPECT_EQ(error.reason, "it is not an ordinary file");
+  EXPECT_EQ(error, host::Problem::NotOrdinaryFile);
 }
 
 
@@ -704,14 +705,14 @@ enum class Saver {
 
 // Saves as `saver`. As root, the save for an unprivileged user runs in a
 // child process that has given up root for good.
-host::IoError SaveAs(Saver saver, const std::string& path,
+std::error_code SaveAs(Saver saver, const std::string& path,
                      const std::string& contents) {
   if (saver == Saver::Self || geteuid() != 0) {
     host::PosixFileSystem files;
     return files.ReplaceFile(path, contents);
   }
   int channel[2];
-  if (pipe(channel) != 0) return {true, "pipe failed"};
+  if (pipe(channel) != 0) return host::ErrnoError(errno);
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
@@ -720,8 +721,10 @@ host::IoError SaveAs(Saver saver, const std::string& path,
     if (setgroups(0, nullptr) == 0 && setresgid(user.gid, user.gid, user.gid) == 0 &&
         setresuid(user.uid, user.uid, user.uid) == 0) {
       host::PosixFileSystem files;
-      const host::IoError error = files.ReplaceFile(path, contents);
-      answer = error ? "1" + error.reason : "0";
+      const std::error_code error = files.ReplaceFile(path, contents);
+      // The code, by its category's name and its value.
+      answer = error ? std::string(error.category().name()) + " " + std::to_string(error.value())
+                     : "0";
     }
     [[maybe_unused]] const ssize_t sent = write(channel[1], answer.data(), answer.size());
     _exit(0);
@@ -736,8 +739,13 @@ host::IoError SaveAs(Saver saver, const std::string& path,
   int status = 0;
   waitpid(child, &status, 0);
   if (answer == "0") return {};
-  if (!answer.empty() && answer[0] == '1') return {true, answer.substr(1)};
-  return {true, answer};
+  const std::size_t space = answer.find(' ');
+  const std::string category = answer.substr(0, space);
+  const int value = space == std::string::npos ? 0 : std::atoi(answer.c_str() + space + 1);
+  if (category == std::generic_category().name()) return {value, std::generic_category()};
+  if (category == host::ProblemCategory().name()) return {value, host::ProblemCategory()};
+  ADD_FAILURE() << "the saving child said: " << answer;
+  return host::Problem::Unexpected;
 }
 
 // Gives a path to another owner; only root can.
@@ -912,9 +920,9 @@ TEST_P(SaveKeepsTheFile, WritesTheNewListAndKeepsWhatTheFileIs) {
     entriesBefore.insert(entry.path().filename().string());
   }
 
-  const host::IoError error = SaveAs(c.saver, saveAs, "new\n");
+  const std::error_code error = SaveAs(c.saver, saveAs, "new\n");
 
-  EXPECT_FALSE(error) << error.reason;
+  EXPECT_FALSE(error) << error.message();
   for (const std::string& name : names) EXPECT_EQ(ReadFile(name), "new\n") << name;
   if (before) {
     EXPECT_EQ(IdentityOf(names.front()), before);

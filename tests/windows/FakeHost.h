@@ -10,12 +10,26 @@
 #include <thread>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "host/FileSystem.h"
 #include "host/Volumes.h"
 
 namespace vorandelix::testing {
+
+// Codes of a made-up system, every one with the same message: for messages
+// the program has no words of its own for.
+class MessageCategory final : public std::error_category {
+ public:
+  explicit MessageCategory(std::string message) : message_(std::move(message)) {}
+  const char* name() const noexcept override { return "made-up"; }
+  std::string message(int) const override { return message_; }
+
+ private:
+  std::string message_;
+};
 
 // A made-up tree: "/fake" holds `folders` folders d001, d002, ..., each
 // holding `files` pictures f0001.jpg, f0002.jpg, ... and one text file.
@@ -53,9 +67,9 @@ class FakeTree final : public host::FileSystem {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return readersInside_ == 0; });
   }
-  std::string unreadableReason = "permission denied";
+  std::error_code unreadableError = std::make_error_code(std::errc::permission_denied);
 
-  host::IoError Enumerate(const std::string& folder, host::EntryChoice choice,
+  std::error_code Enumerate(const std::string& folder, host::EntryChoice choice,
                           host::EntryVisitor& visitor) override {
     if (std::this_thread::get_id() != owner_) {
       ++otherReads;
@@ -65,7 +79,7 @@ class FakeTree final : public host::FileSystem {
         changed_.wait(lock, [&] { return released_; });
       }
       lock.unlock();
-      const host::IoError error = Read(folder, choice, visitor);
+      const std::error_code error = Read(folder, choice, visitor);
       lock.lock();
       --readersInside_;
       lock.unlock();
@@ -78,7 +92,7 @@ class FakeTree final : public host::FileSystem {
     return Read(folder, choice, visitor);
   }
 
-  host::IoError Read(const std::string& folder, host::EntryChoice choice,
+  std::error_code Read(const std::string& folder, host::EntryChoice choice,
                      host::EntryVisitor& visitor) {
     const std::string path = Trimmed(folder);
     if (path == Root()) {
@@ -91,8 +105,8 @@ class FakeTree final : public host::FileSystem {
       return {};
     }
     const int number = FolderNumber(path);
-    if (number == 0) return {true, "no such file or directory"};
-    if (number == unreadableFolder) return {true, unreadableReason};
+    if (number == 0) return std::make_error_code(std::errc::no_such_file_or_directory);
+    if (number == unreadableFolder) return unreadableError;
     for (int n = 1; n <= files_; ++n) {
       const std::string name = File(n);
       if (!visitor.Visit({name, host::EntryKind::File, {}})) return {};
@@ -107,13 +121,13 @@ class FakeTree final : public host::FileSystem {
     if (trimmed == Root()) return {true, true, Id(0), {}};
     const int n = FolderNumber(trimmed);
     if (n > 0) return {true, true, Id(n), {}};
-    return {false, false, {}, "no such file or directory"};
+    return {false, false, {}, std::make_error_code(std::errc::no_such_file_or_directory)};
   }
 
   std::string CurrentFolder() override { return Root(); }
 
-  host::IoError ReplaceFile(const std::string&, std::string_view) override {
-    return {true, "the made-up tree cannot hold files"};
+  std::error_code ReplaceFile(const std::string&, std::string_view) override {
+    return std::make_error_code(std::errc::read_only_file_system);
   }
 
  private:

@@ -43,6 +43,7 @@
 #include "windows/frmVorandelix.h"
 
 using vorandelix::host::Volume;
+using vorandelix::testing::MessageCategory;
 using vorandelix::testing::FakeTree;
 using vorandelix::testing::FakeVolumes;
 using vorandelix::windows::frmProgress;
@@ -1269,9 +1270,10 @@ void WindowTests::steadyLayout() {
   const QStringList before = places();
 
   setup.tree.unreadableFolder = 2;
-  setup.tree.unreadableReason =
+  const MessageCategory longMessage(
       "the share /net/far-away-server/with/a/very/long/path/that/goes/on/and/on/"
-      "and/never/breaks/at/a/space/anywhere/in/its/whole/length/at/all disconnected";
+      "and/never/breaks/at/a/space/anywhere/in/its/whole/length/at/all disconnected");
+  setup.tree.unreadableError = {5, longMessage};
   Press(&w, Qt::Key_F5);
   QVERIFY(ui.txtProblems->isVisible());
   // A long pattern typed in too.
@@ -1639,7 +1641,7 @@ void WindowTests::typedFolder_data() {
   for (const char* then : {"Enter", "F5", "F6", "New List button", "Append List menu"}) {
     QTest::addRow("a folder, %s", then) << "b" << then << true << "";
     QTest::addRow("no such folder, %s", then)
-        << "missing" << then << false << "no such file or directory";
+        << "missing" << then << false << "no such file or folder";
   }
   QTest::newRow("a folder below") << "a/inner/" << "Enter" << true << "";
   QTest::newRow("a file") << "own.jpg" << "F5" << false << "it is a file, not a folder";
@@ -1898,14 +1900,15 @@ void WindowTests::reportsInWords() {
        "Stopped after 3 of 7 folders: the folders after them were not listed."},
       {[&] {
          BuildReport r = report(BuildEnd::Finished);
-         r.unreadable = {{"/photos/a", "permission denied"}, {"/photos/b", "input/output error."}};
+         r.unreadable = {{"/photos/a", std::make_error_code(std::errc::permission_denied)},
+                         {"/photos/b", std::make_error_code(std::errc::io_error)}};
          r.namesLeftOut = 1;
          return r;
        }(),
        "List contains 12 files\nProcessed 3 folders\nSkipped 2 folders that could not be read\n"
        "Left out 1 name that cannot be a list line",
        "Could not read /photos/a: permission denied.\n"
-       "Could not read /photos/b: input/output error.\n"
+       "Could not read /photos/b: the disk could not be read or written.\n"
        "Left out 1 files and folders whose names contain a line break or are not valid "
        "UTF-8 text: a list line cannot hold them."},
       {[&] {
@@ -1928,7 +1931,7 @@ void WindowTests::reportsInWords() {
        "under another path, and a folder is listed once."},
       {[&] {
          BuildReport r = report(BuildEnd::Refused, BuildFailure::FolderUnreadable);
-         r.reason = "permission denied";
+         r.error = std::make_error_code(std::errc::permission_denied);
          return r;
        }(),
        "", "Could not read the folder /photos/2024: permission denied."},
@@ -1949,10 +1952,19 @@ void WindowTests::reportsInWords() {
     QCOMPARE(BuildWords::Problems(c.report).join(QLatin1Char('\n')), c.problems);
   }
 
-  // The system's reason keeps no full stop of its own before the sentence's.
-  QCOMPARE(BuildWords::SaveFailed({false, "/media/usb/list.txt", "the medium was removed."}),
-           QStringLiteral("Could not save the list to /media/usb/list.txt: the medium was removed."));
-  QCOMPARE(BuildWords::SaveFailed({true, "/media/usb/list.txt", ""}),
+  // A code with no words of the program's own is named with the system's
+  // message, which keeps no full stop of its own before the sentence's.
+  const MessageCategory removed("The medium was removed.");
+  QCOMPARE(BuildWords::SaveFailed({false, "/media/usb/list.txt", {21, removed}}),
+           QStringLiteral("Could not save the list to /media/usb/list.txt: error 21: The medium "
+                          "was removed."));
+  QCOMPARE(BuildWords::SaveFailed({false, "/media/usb/list.txt", vorandelix::host::Problem::FolderMissing}),
+           QStringLiteral("Could not save the list to /media/usb/list.txt: the folder it goes "
+                          "into does not exist."));
+  QCOMPARE(BuildWords::SaveFailed({false, "/media/usb/list.txt",
+                                   std::make_error_code(std::errc::no_space_on_device)}),
+           QStringLiteral("Could not save the list to /media/usb/list.txt: the disk is full."));
+  QCOMPARE(BuildWords::SaveFailed({true, "/media/usb/list.txt", {}}),
            QStringLiteral("The list is still being built. Save it once the build has ended."));
   QCOMPARE(BuildWords::Progress({BuildPhase::Listing, "/photos/b", 2, 7}),
            QStringLiteral("Adding files from directory 2 of 7\n/photos/b"));
