@@ -61,4 +61,19 @@ class NameStore {
   std::size_t folderNames_ = 0;
 };
 
+// The names of one listed folder's files, as the scan read them.
+struct ScannedFiles {
+  bool complete = false;  // the scan read the whole folder
+  NameStore::Span names;
+};
+
+// The scan reads every entry of the folders it enters. For those that are
+// also listed it keeps the file names, by place in the folder list, so the
+// listing need not read the folder a second time: on a large tree that
+// second pass would cost as much as the whole scan.
+struct KeptNames {
+  NameStore store;
+  std::vector<ScannedFiles> byFolder;  // by place in the folder list
+};
+
 }  // namespace vorandelix::engine

@@ -22,32 +22,64 @@ bool SortsBefore(const host::TextCollator& collator, std::string_view a,
   return order != 0 ? order < 0 : a < b;
 }
 
-std::vector<std::size_t> SortOrder(std::span<const std::string_view> texts,
-                                   const host::TextCollator& collator) {
-  std::vector<std::size_t> order(texts.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::string keys;
-  std::vector<std::size_t> ends;
-  if (collator.MakeSortKeys(texts, keys, ends)) {
-    const std::string_view all = keys;
-    auto key = [&](std::size_t k) {
-      const std::size_t start = k == 0 ? 0 : ends[k - 1];
-      return all.substr(start, ends[k] - start);
-    };
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      const int byKey = key(a).compare(key(b));
-      return byKey != 0 ? byKey < 0 : texts[a] < texts[b];
+bool KeySort::SortByKeys(std::span<const std::string_view> texts,
+                         const host::TextCollator& collator) {
+  if (!collator.MakeSortKeys(texts, keys_, ends_)) return false;
+  keyed_.clear();
+  keyed_.reserve(texts.size());
+  const std::string_view keys = keys_;
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::string_view key = keys.substr(start, ends_[k] - start);
+    // The key's first eight bytes as a number that orders as they do: most
+    // pairs differ there, and numbers compare faster than bytes do.
+    std::uint64_t head = 0;
+    for (std::size_t b = 0; b < 8; ++b) {
+      head = (head << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+    }
+    keyed_.push_back({head, start, key.size(), k});
+    start = ends_[k];
+  }
+  std::sort(keyed_.begin(), keyed_.end(), [keys, texts](const Keyed& a, const Keyed& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const int order =
+        keys.substr(a.keyOffset, a.keyLength).compare(keys.substr(b.keyOffset, b.keyLength));
+    return order != 0 ? order < 0 : texts[a.index] < texts[b.index];
+  });
+  return true;
+}
+
+void KeySort::Sort(std::span<std::string_view> texts, const host::TextCollator& collator) {
+  if (!SortByKeys(texts, collator)) {
+    std::sort(texts.begin(), texts.end(), [&collator](std::string_view a, std::string_view b) {
+      return SortsBefore(collator, a, b);
     });
-  } else {
+    return;
+  }
+  unsorted_.assign(texts.begin(), texts.end());
+  for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = unsorted_[keyed_[k].index];
+}
+
+std::vector<std::size_t> KeySort::Order(std::span<const std::string_view> texts,
+                                        const host::TextCollator& collator) {
+  std::vector<std::size_t> order(texts.size());
+  if (!SortByKeys(texts, collator)) {
+    std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
       return SortsBefore(collator, texts[a], texts[b]);
     });
+    return order;
   }
+  for (std::size_t k = 0; k < texts.size(); ++k) order[k] = keyed_[k].index;
   return order;
 }
 
-void QuickSort(std::vector<std::string>& items,
-               const host::TextCollator& collator) {
+std::vector<std::size_t> SortOrder(std::span<const std::string_view> texts,
+                                   const host::TextCollator& collator) {
+  return KeySort().Order(texts, collator);
+}
+
+void SortTexts(std::vector<std::string>& items, const host::TextCollator& collator) {
   const std::vector<std::string_view> views(items.begin(), items.end());
   const std::vector<std::size_t> order = SortOrder(views, collator);
   std::vector<std::string> sorted;
@@ -56,11 +88,8 @@ void QuickSort(std::vector<std::string>& items,
   items = std::move(sorted);
 }
 
-void QuickSort(std::span<std::string_view> items,
-               const host::TextCollator& collator) {
-  const std::vector<std::string_view> views(items.begin(), items.end());
-  const std::vector<std::size_t> order = SortOrder(views, collator);
-  for (std::size_t k = 0; k < order.size(); ++k) items[k] = views[order[k]];
+void SortTexts(std::span<std::string_view> items, const host::TextCollator& collator) {
+  KeySort().Sort(items, collator);
 }
 
 namespace {

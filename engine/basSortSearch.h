@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,19 +22,43 @@ int CompareText(const host::TextCollator& collator, std::string_view a,
 bool SortsBefore(const host::TextCollator& collator, std::string_view a,
                  std::string_view b);
 
-// The positions of `texts` in ascending SortsBefore order. Every pair in one
-// sort is compared the same way: by the collator's sort keys when it has
-// keys for the whole batch, otherwise through CompareText. (Two ways of
+// The one sort of names and folders: ascending SortsBefore order. Every pair
+// in one sort is compared the same way: by the collator's sort keys when it
+// has keys for the whole batch, otherwise through CompareText. (Two ways of
 // comparing that disagree on a single pair make the order depend on where
-// the names started.)
+// the names started.) Its memory is kept from one sort to the next, so
+// that sorting the names of folder after folder does not ask for it anew.
+class KeySort {
+ public:
+  // Puts `texts` in order.
+  void Sort(std::span<std::string_view> texts, const host::TextCollator& collator);
+  // The positions of `texts` in order.
+  std::vector<std::size_t> Order(std::span<const std::string_view> texts,
+                                 const host::TextCollator& collator);
+
+ private:
+  // Sorts keyed_ for `texts`; false when the collator has no keys for them.
+  bool SortByKeys(std::span<const std::string_view> texts,
+                  const host::TextCollator& collator);
+
+  std::string keys_;
+  std::vector<std::size_t> ends_;
+  struct Keyed {
+    std::uint64_t head;  // the first bytes of the key, as a number
+    std::size_t keyOffset, keyLength;
+    std::size_t index;  // in the texts sorted
+  };
+  std::vector<Keyed> keyed_;
+  std::vector<std::string_view> unsorted_;
+};
+
+// The positions of `texts` in KeySort's order.
 std::vector<std::size_t> SortOrder(std::span<const std::string_view> texts,
                                    const host::TextCollator& collator);
 
-// Sorts in ascending SortsBefore order.
-void QuickSort(std::vector<std::string>& items,
-               const host::TextCollator& collator);
-void QuickSort(std::span<std::string_view> items,
-               const host::TextCollator& collator);
+// Sorts in KeySort's order.
+void SortTexts(std::vector<std::string>& items, const host::TextCollator& collator);
+void SortTexts(std::span<std::string_view> items, const host::TextCollator& collator);
 
 // The positions of `folders` in list order: component by component in
 // SortsBefore order, so that the separator never collates as punctuation

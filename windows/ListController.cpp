@@ -12,7 +12,6 @@
 #include "PlayWords.h"
 #include "WindowWords.h"
 #include "frmProgress.h"
-#include "host/Platform.h"
 
 namespace vorandelix::windows {
 
@@ -41,15 +40,7 @@ class ListController::View final : public engine::BuildSettings,
   }
   void AppendListText(std::string text) override {
     if (c_.windowGone_) return;
-    ListView& list = w_.List();
-    // A list whose last line end the user deleted gets it back first: the
-    // first appended path would otherwise continue the last line, and that
-    // line would name no file.
-    const std::string_view before = list.Text();
-    if (!before.empty() && before.back() != '\n' && !text.empty()) {
-      list.Append(host::kLineEnd);
-    }
-    list.Append(text);
+    w_.List().Append(text);
   }
 
   void ShowProgress(const engine::BuildProgress& progress) override {

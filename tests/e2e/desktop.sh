@@ -51,9 +51,27 @@ on_desktop() {
   e2e_app=
   e2e_wm=
   trap e2e_cleanup EXIT
-  openbox --sm-disable >"$e2e_work/openbox.log" 2>&1 &
-  e2e_wm=$!
-  wait_for "the window manager" window_manager_running
+  start_window_manager
+}
+
+# Starts openbox and waits until it manages the screen. On a busy machine it
+# now and then gives up on a display that has only just come up; it is then
+# started again, a few times.
+start_window_manager() {
+  local attempt i
+  for ((attempt = 1; attempt <= 5; attempt++)); do
+    openbox --sm-disable >>"$e2e_work/openbox.log" 2>&1 &
+    e2e_wm=$!
+    for ((i = 0; i < 400; i++)); do
+      window_manager_running && return 0
+      kill -0 "$e2e_wm" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$e2e_wm" 2>/dev/null || true
+    wait "$e2e_wm" 2>/dev/null || true
+    sleep 0.5
+  done
+  fail "timed out waiting for the window manager"
 }
 
 e2e_cleanup() {

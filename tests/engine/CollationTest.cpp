@@ -121,7 +121,7 @@ TEST(IcuCollator, AsciiShortcutAgreesWithIcu) {
   }
 }
 
-TEST(QuickSort, OrderDoesNotDependOnTheOtherNames) {
+TEST(SortTexts, OrderDoesNotDependOnTheOtherNames) {
   // In Lithuanian, "ya" sorts before "ib": "y" is an "i" that differs only
   // when nothing else does. Plain ASCII names used to be sorted another way
   // unless a name with an accent joined them, and folder paths by a mix of
@@ -139,7 +139,7 @@ TEST(QuickSort, OrderDoesNotDependOnTheOtherNames) {
     }
     do {
       std::vector<std::string> sorted = names;
-      engine::QuickSort(sorted, collator);
+      engine::SortTexts(sorted, collator);
       EXPECT_EQ(sorted, expected);
       std::vector<std::string> folders;
       for (const std::string& name : names) folders.push_back("/r/" + name + "/d");
@@ -155,7 +155,7 @@ TEST(QuickSort, OrderDoesNotDependOnTheOtherNames) {
   }
 }
 
-TEST(QuickSort, SortsWhateverTheStartingOrder) {
+TEST(SortTexts, SortsWhateverTheStartingOrder) {
   const IcuCollator collator("en");
   // Camera order is already sorted; the old partition recursed once per
   // element on it.
@@ -163,14 +163,14 @@ TEST(QuickSort, SortsWhateverTheStartingOrder) {
   for (int i = 1; i <= 50000; ++i) names.push_back("IMG_" + std::to_string(i) + ".jpg");
   const std::vector<std::string> sorted = names;
   for (auto start : {names, std::vector<std::string>(sorted.rbegin(), sorted.rend())}) {
-    engine::QuickSort(start, collator);
+    engine::SortTexts(start, collator);
     EXPECT_EQ(start, sorted);
   }
   // Names equal but for case come out in one order, whatever the input.
   std::vector<std::string> a = {"b.jpg", "B.JPG", "A.jpg", "a.jpg", "B.jpg"};
   std::vector<std::string> b(a.rbegin(), a.rend());
-  engine::QuickSort(a, collator);
-  engine::QuickSort(b, collator);
+  engine::SortTexts(a, collator);
+  engine::SortTexts(b, collator);
   EXPECT_EQ(a, (std::vector<std::string>{"A.jpg", "a.jpg", "B.JPG", "B.jpg", "b.jpg"}));
   EXPECT_EQ(a, b);
 }

@@ -192,15 +192,13 @@ TEST_F(EngineTest, RefusedPatternIsRefusedBeforeTheScanAndKeepsTheList) {
 TEST_F(EngineTest, AppendKeepsTheListAndCountsOnFromIt) {
   struct {
     const char* before;
-    std::size_t kept;     // lines of `before` that stay as they are
-    const char* joinedTo;  // what the first appended path follows on its line
+    const char* kept;  // what the appended lines follow
   } cases[] = {
-      {"", 0, ""},
-      {"/old/one.jpg\n", 1, ""},
-      // The user removed the last line end: the engine hands its lines over
-      // as they are, and the view decides what goes between (the window puts
-      // the line end back).
-      {"/old/one.jpg", 0, "/old/one.jpg"},
+      {"", ""},
+      {"/old/one.jpg\n", "/old/one.jpg\n"},
+      // The user removed the last line end: it is put back, so the first
+      // appended path does not continue the last line. It used to.
+      {"/old/one.jpg", "/old/one.jpg\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
@@ -211,13 +209,15 @@ TEST_F(EngineTest, AppendKeepsTheListAndCountsOnFromIt) {
     engine.BuildList("", "append");
     std::string once;
     for (const std::string& line : Expected(kLevel1)) once += line + "\n";
-    EXPECT_EQ(view.list, std::string(c.before) + once + once);
+    EXPECT_EQ(view.list, std::string(c.kept) + once + once);
     EXPECT_EQ(engine.FileCount(), 18);
     EXPECT_EQ(view.report.fileCount, 18);
-    const std::vector<std::string> lines = Lines(view.list);
-    ASSERT_GT(lines.size(), c.kept);
-    EXPECT_EQ(lines[c.kept], c.joinedTo + tree.Path("A/a1.jpg"));
   }
+  // An append that lists nothing leaves the list as it is.
+  view.list = "/old/one.jpg";
+  view.pattern = "*.none";
+  engine.BuildList("", "append");
+  EXPECT_EQ(view.list, "/old/one.jpg");
 }
 
 TEST_F(EngineTest, StopDuringTheScanListsNothing) {
@@ -672,11 +672,11 @@ TEST_F(EngineTest, RootFolderHasLevelZero) {
   EXPECT_THAT(Lines(v.list), ElementsAreArray({"/x.jpg", "/home/h.jpg"}));
 }
 
-TEST(CountBackslashes, CountsThePathSeparator) {
-  EXPECT_EQ(engine::CountBackslashes(""), 0);
-  EXPECT_EQ(engine::CountBackslashes("/"), 1);
-  EXPECT_EQ(engine::CountBackslashes("/home/u/pics/"), 4);
-  EXPECT_EQ(engine::CountBackslashes("C:\\parent"), 0);
+TEST(CountSeparators, CountsThePathSeparator) {
+  EXPECT_EQ(engine::CountSeparators(""), 0);
+  EXPECT_EQ(engine::CountSeparators("/"), 1);
+  EXPECT_EQ(engine::CountSeparators("/home/u/pics/"), 4);
+  EXPECT_EQ(engine::CountSeparators("C:\\parent"), 0);
 }
 
 }  // namespace

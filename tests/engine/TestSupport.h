@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/AddFiles.h"
+#include "engine/ListLine.h"
 #include "host/linux/IcuCollator.h"
 #include "host/ReadAheadFileSystem.h"
 #include "host/linux/PosixFileSystem.h"

@@ -576,8 +576,8 @@ TEST(WindowsCollator, SortsNamesAndFolderPaths) {
   std::vector<std::string> a = {"b.jpg", "IMG_10.jpg", "B.JPG", "A.jpg", "a.jpg",
                                 "IMG_2.jpg", "B.jpg"};
   std::vector<std::string> b(a.rbegin(), a.rend());
-  engine::QuickSort(a, collator);
-  engine::QuickSort(b, collator);
+  engine::SortTexts(a, collator);
+  engine::SortTexts(b, collator);
   EXPECT_EQ(a, (std::vector<std::string>{"A.jpg", "a.jpg", "B.JPG", "B.jpg", "b.jpg",
                                          "IMG_2.jpg", "IMG_10.jpg"}));
   EXPECT_EQ(a, b);
