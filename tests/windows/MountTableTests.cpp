@@ -61,6 +61,7 @@ void MountTableTests::volumes() {
   const std::string base = dir.path().toStdString();
   QVERIFY(QDir().mkpath(dir.path() + "/stick one"));
   QVERIFY(QDir().mkpath(dir.path() + "/data"));
+  QVERIFY(QDir().mkpath(dir.path() + "/share"));
   { std::ofstream(base + "/hosts") << "x"; }
   const std::string table = base + "/mounts";
   {
@@ -71,14 +72,19 @@ void MountTableTests::volumes() {
         // Mounted over again: the later mount counts.
         << "/dev/sdc1 " << base << "/data xfs rw 0 0\n"
         << "/dev/sdb1 " << base << "/stick\\040one vfat rw 0 0\n"
+        << "server:/photos " << base << "/share nfs4 rw 0 0\n"
         // A single file bound into place, as containers do.
         << "/dev/sda1 " << base << "/hosts ext4 rw 0 0\n"
         << "/dev/sdd1 " << base << "/gone ext4 rw 0 0\n"
         << "tmpfs /run/user/1000 tmpfs rw 0 0\n";
   }
   MountedVolumes mounted(table);
-  const std::vector<Volume> expected = {
-      {"/", "ext4"}, {base + "/data", "xfs"}, {base + "/stick one", "vfat"}};
+  // What kind of drive a volume is on is told by its file system where it
+  // can be: a network share here.
+  const std::vector<Volume> expected = {{"/", "ext4"},
+                                        {base + "/data", "xfs"},
+                                        {base + "/share", "nfs4", vorandelix::host::VolumeKind::Network},
+                                        {base + "/stick one", "vfat"}};
   QVERIFY(mounted.RealVolumes() == expected);
 
   // The volume holding a folder, whatever its type.

@@ -1578,12 +1578,20 @@ void WindowTests::driveChange_data() {
 void WindowTests::driveChange() {
   QFETCH(QString, picked);
   QFETCH(QString, folder);
-  FakeSetup setup(3, 1, {{"/fake", "ext4"}, {"/fake/d003", "vfat"}, {"/gone-volume", "vfat"}},
+  FakeSetup setup(3, 1,
+                  {{"/fake", "ext4"},
+                   {"/fake/d003", "vfat", vorandelix::host::VolumeKind::Removable},
+                   {"/gone-volume", ""}},
                   {"/fake", "ext4"});
   frmVorandelix& w = setup.window;
   const Ui ui(w);
   QVERIFY(w.OpenFolder(QStringLiteral("/fake/d001")));
   QCOMPARE(ui.Drive1->currentText(), QStringLiteral("/fake"));
+  // Each drive's tooltip says what it is, as far as the system tells.
+  const auto tip = [&](int row) { return ui.Drive1->itemData(row, Qt::ToolTipRole).toString(); };
+  QCOMPARE(tip(0), QStringLiteral("ext4"));
+  QCOMPARE(tip(1), QStringLiteral("removable disk (vfat)"));
+  QCOMPARE(tip(2), QString());
 
   ModalAnswerer answerer;
   Focus(ui.Drive1);
