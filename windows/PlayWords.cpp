@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include "windows/BuildWords.h"
+
 namespace vorandelix::windows {
 namespace {
 
@@ -42,11 +44,10 @@ QString PlayWords(const host::PlayOutcome& outcome) {
     case Result::Failed:
       if (outcome.program.empty()) {
         return PlayText::tr("The list could not be played: %1.")
-            .arg(QString::fromLocal8Bit(outcome.error.message()));
+            .arg(BuildWords::Error(outcome.error));
       }
       return PlayText::tr("%1 could not be started to play the list: %2.")
-          .arg(QString::fromStdString(outcome.program),
-               QString::fromLocal8Bit(outcome.error.message()));
+          .arg(QString::fromStdString(outcome.program), BuildWords::Error(outcome.error));
   }
   return {};
 }

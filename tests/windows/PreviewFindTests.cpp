@@ -25,6 +25,7 @@
 #include "windows/FindBar.h"
 #include "windows/ListLines.h"
 #include "windows/ListView.h"
+#include "windows/PlayWords.h"
 #include "windows/PreviewPane.h"
 
 using vorandelix::windows::CaretLineText;
@@ -390,6 +391,32 @@ class PreviewFindTests : public QObject {
     QCOMPARE(QApplication::focusWidget(), find.list);
     // What was found stays selected, to type over or go on from.
     QCOMPARE(find.Selected(), std::make_pair(3L, QStringLiteral("gamma")));
+  }
+
+  // What the window says after Play List, in the program's own words.
+  void PlayListSaysWhyItDidNotPlay_data() {
+    using vorandelix::host::PlayOutcome;
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("playing") << int(PlayOutcome::Result::Started) << "feh" << 0 << "";
+    QTest::newRow("not started") << int(PlayOutcome::Result::Failed) << "feh" << int(EACCES)
+                                 << "feh could not be started to play the list: permission "
+                                    "denied.";
+    QTest::newRow("not copied") << int(PlayOutcome::Result::Failed) << "" << int(ENOSPC)
+                                << "The list could not be played: the disk is full.";
+  }
+  void PlayListSaysWhyItDidNotPlay() {
+    QFETCH(int, result);
+    QFETCH(QString, program);
+    QFETCH(int, error);
+    QFETCH(QString, words);
+    vorandelix::host::PlayOutcome outcome;
+    outcome.result = static_cast<vorandelix::host::PlayOutcome::Result>(result);
+    outcome.program = program.toStdString();
+    if (error != 0) outcome.error = {error, std::generic_category()};
+    QCOMPARE(vorandelix::windows::PlayWords(outcome), words);
   }
 
  private:
