@@ -18,7 +18,7 @@ export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-sanitize" -DVORANDELIX_WERROR=ON -DVORANDELIX_SANITIZE=ON
-ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900 -j "$jobs" -LE no-sanitize
+ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900 -j "$jobs"
 
 echo "== engine tests with ThreadSanitizer"
 # The read-ahead file system's readers are the program's other threads: its

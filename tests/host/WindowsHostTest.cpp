@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -136,16 +137,31 @@ void RemoveTree(const std::wstring& folder) {
 }
 
 // A fresh folder under the system's temporary folder, removed at the end.
+// When it cannot be made, the test fails with the system's error code.
 class TempFolder {
  public:
   TempFolder() {
     wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, temp);
-    for (unsigned n = 0;; ++n) {
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+    if (length == 0 || length > MAX_PATH) {
+      throw std::runtime_error("no temporary folder: error " +
+                               std::to_string(GetLastError()));
+    }
+    // Folders of the same name may be left from earlier runs in a process
+    // with the same id; a few of those are passed over.
+    constexpr unsigned kTries = 100;
+    for (unsigned n = 0; n < kTries; ++n) {
       root_ = Narrow(temp) + "vorandelix-test-" +
               std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
-      if (CreateDirectoryW(Long(root_).c_str(), nullptr)) break;
+      if (CreateDirectoryW(Long(root_).c_str(), nullptr)) return;
+      const DWORD error = GetLastError();
+      if (error != ERROR_ALREADY_EXISTS) {
+        throw std::runtime_error(root_ + ": cannot make the folder: error " +
+                                 std::to_string(error));
+      }
     }
+    throw std::runtime_error(root_ + " and the " + std::to_string(kTries - 1) +
+                             " names before it all exist already");
   }
   ~TempFolder() {
     RemoveTree(Long(root_));
