@@ -645,7 +645,7 @@ void ReadAheadFileSystem::Shared::Guess(const Folder& folder) {
     const char tag = record[at++];
     const std::string_view name = TakeText(record, at);
     if (tag == kUnreadable) {
-      TakeText(record, at);
+      at += sizeof(int) + sizeof(const std::error_category*);
       continue;
     }
     if (tag != kFolder) continue;
