@@ -20,11 +20,17 @@ namespace vorandelix::host {
 
 using readahead::Announced;
 using readahead::Folder;
-using readahead::kEndWait;
 using readahead::kWaitingEvery;
 using readahead::Reader;
 using readahead::Replay;
 using readahead::Request;
+
+namespace {
+
+// How long the destructor waits for threads that are still reading.
+constexpr std::chrono::milliseconds kEndWait{200};
+
+}  // namespace
 
 bool ReadAheadFileSystem::Shared::Start(std::shared_ptr<Reader>& reader,
                                         bool forCaller,

@@ -18,12 +18,15 @@
 
 namespace vorandelix::host {
 
-using readahead::kRetryWait;
 using readahead::kWaitingEvery;
 using readahead::Recorder;
 using readahead::Replay;
 
 namespace {
+
+// How long a caller whose read failed waits for the read-ahead to put down
+// its folder, to try again: the two may have shared the last descriptor.
+constexpr std::chrono::milliseconds kRetryWait{250};
 
 // Whether this thread reads for a caller that waits for it.
 thread_local bool readingForTheCaller = false;

@@ -76,13 +76,8 @@ struct Request {
   Attributes attributes;  // Examine
 };
 
-// How long the caller waits between calls to EntryVisitor::Waiting.
+// How long a caller waits between calls to EntryVisitor::Waiting.
 inline constexpr std::chrono::milliseconds kWaitingEvery{20};
-// How long the destructor waits for threads that are still reading.
-inline constexpr std::chrono::milliseconds kEndWait{200};
-// How long a caller whose read failed waits for the read-ahead to put down
-// its folder, to try again: the two may have shared the last descriptor.
-inline constexpr std::chrono::milliseconds kRetryWait{250};
 
 }  // namespace vorandelix::host::readahead
 
