@@ -88,8 +88,8 @@ std::size_t ReadAheadFileSystem::ReaderCount() {
 }
 
 std::error_code ReadAheadFileSystem::Enumerate(const std::string& folder,
-                                       EntryChoice choice,
-                                       EntryVisitor& visitor) {
+                                               EntryChoice choice,
+                                               EntryVisitor& visitor) {
   Shared& s = *shared_;
   std::shared_ptr<Folder> read;
   {
@@ -173,7 +173,7 @@ std::string ReadAheadFileSystem::CurrentFolder() {
 }
 
 std::error_code ReadAheadFileSystem::ReplaceFile(const std::string& path,
-                                         std::string_view contents) {
+                                                 std::string_view contents) {
   return shared_->files.ReplaceFile(path, contents);
 }
 
