@@ -798,6 +798,27 @@ TEST(ReadAheadPool, ReadsSubFoldersBeforeTheWalkAnnouncesThem) {
   EXPECT_EQ(guessed.ReadAhead().size(), 1 + ReadAheadFileSystem::kMaxGuessesHeld);
 }
 
+// What is read ahead keeps an unreadable entry's code beside its name; the
+// sub-folders listed after one are guessed all the same.
+TEST(ReadAheadPool, GuessesTheSubFoldersAfterAnUnreadableEntry) {
+  FakeFolder a;
+  a.entries.push_back(
+      UnreadableEntry("loop", std::make_error_code(std::errc::too_many_symbolic_link_levels)));
+  a.entries.push_back(FolderEntry("x", {1, 1}));
+  a.entries.push_back(
+      UnreadableEntry("locked", std::make_error_code(std::errc::permission_denied)));
+  a.entries.push_back(FolderEntry("y", {1, 2}));
+  std::map<std::string, FakeFolder> folders = Plain({"A/x/", "A/y/"});
+  folders["A/"] = a;
+  GatedFileSystem direct(folders);
+  GatedFileSystem gated(folders);
+  ReadAheadFileSystem files(gated, 2);
+  files.ExpectFolders({"A/"}, kBoth);
+  ASSERT_TRUE(gated.WaitUntilReadAhead({"A/", "A/x/", "A/y/"}));
+  EXPECT_EQ(EnumerateText(files, "A/"), EnumerateText(direct, "A/"));
+  files.EndWalk();
+}
+
 // A random real tree with the awkward cases in it: names in mixed case, with
 // digits, spaces and letters beyond ASCII, names that cannot be list lines,
 // links to folders inside and outside the tree, a loop, a hidden folder and

@@ -1,0 +1,161 @@
+// The reads a caller waits for: the walk's own folders, the folder tree's and
+// the folder checks. Each runs on a reader for callers while the caller waits
+// with EntryVisitor::Waiting; a reader still waiting in the kernel when the
+// caller gives up is abandoned, and later requests get readers of their own.
+
+#include "host/readahead/State.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "host/readahead/EntryRecord.h"
+
+namespace vorandelix::host {
+
+using readahead::kWaitingEvery;
+using readahead::Recorder;
+using readahead::Replay;
+
+namespace {
+
+// How long a caller whose read failed waits for the read-ahead to put down
+// its folder, to try again: the two may have shared the last descriptor.
+constexpr std::chrono::milliseconds kRetryWait{250};
+
+// Whether this thread reads for a caller that waits for it.
+thread_local bool readingForTheCaller = false;
+
+}  // namespace
+
+bool ReadAheadFileSystem::ReadingForTheCaller() { return readingForTheCaller; }
+
+void ReadAheadFileSystem::Shared::Execute(Request& r) {
+  if (r.kind == Request::Kind::Examine) {
+    struct NoWaiting : EntryVisitor {
+      bool Visit(const FolderEntry&) override { return true; }
+    } noWaiting;
+    r.attributes = files.ExamineFolder(r.path, noWaiting);
+    return;
+  }
+  Recorder recorder(r.record, nullptr, 0, &r.cancelled);
+  r.error = files.Enumerate(r.path, r.choice, recorder);
+}
+
+void ReadAheadFileSystem::Shared::ReadForCaller(std::shared_ptr<Shared> self,
+                                                std::shared_ptr<Reader> me) {
+  readingForTheCaller = true;
+  Shared& s = *self;
+  std::unique_lock lock(s.mutex);
+  for (;;) {
+    s.requestReady.wait(lock, [&] {
+      return s.quit || me->abandoned || !s.requests.empty();
+    });
+    if (s.quit || me->abandoned) break;
+    const std::shared_ptr<Request> r = std::move(s.requests.front());
+    s.requests.pop_front();
+    r->started = true;
+    r->reader = me;
+    me->busy = true;
+    lock.unlock();
+    bool threw = false;
+    try {
+      s.Execute(*r);
+    } catch (...) {
+      // Out of memory, say: the caller meets it where it can report it.
+      threw = true;
+    }
+    lock.lock();
+    me->busy = false;
+    r->reader = nullptr;
+    r->threw = threw;
+    r->done = true;
+    s.folderRead.notify_all();
+    if (me->abandoned) break;
+  }
+  --s.running;
+  s.threadEnded.notify_all();
+}
+
+bool ReadAheadFileSystem::Shared::Run(const std::shared_ptr<Shared>& self,
+                                      const std::shared_ptr<Request>& r,
+                                      EntryVisitor& waiting) {
+  std::unique_lock lock(mutex);
+  // A reader for every request waiting to start, beside those busy.
+  const auto idle = static_cast<std::size_t>(std::count_if(
+      forCallers.begin(), forCallers.end(),
+      [](const std::shared_ptr<Reader>& reader) { return !reader->busy; }));
+  if (idle <= requests.size()) {
+    std::shared_ptr<Reader> reader;
+    if (Start(reader, true, self)) {
+      forCallers.push_back(std::move(reader));
+    } else if (forCallers.empty()) {
+      lock.unlock();
+      Execute(*r);
+      return true;
+    }
+  }
+  requests.push_back(r);
+  requestReady.notify_all();
+  while (!r->done) {
+    walkWaits = true;
+    const std::cv_status status = folderRead.wait_for(lock, kWaitingEvery);
+    walkWaits = false;
+    if (status == std::cv_status::no_timeout || r->done) continue;
+    lock.unlock();
+    const bool goOn = waiting.Waiting();
+    lock.lock();
+    if (!goOn && !r->done) {
+      // The thread may be waiting in the kernel for good: it is left to
+      // itself, and later requests get threads of their own.
+      r->cancelled = true;
+      std::erase(requests, r);
+      if (r->reader != nullptr) {
+        r->reader->abandoned = true;
+        std::erase(forCallers, r->reader);
+      }
+      return false;
+    }
+  }
+  if (r->threw) throw std::bad_alloc();
+  return true;
+}
+
+std::error_code ReadAheadFileSystem::Shared::ReadForWalk(
+    const std::shared_ptr<Shared>& self, const std::string& folder,
+    EntryChoice choice, EntryVisitor& visitor) {
+  auto r = std::make_shared<Request>(Request::Kind::Entries, folder, choice);
+  if (!Run(self, r, visitor)) return {};
+  if (r->error && r->record.empty()) {
+    // The read-ahead, busy with another folder, may have held the last file
+    // descriptor the process may open. Once it has put its folder down,
+    // and before it takes another, the folder is tried once more.
+    std::unique_lock lock(mutex);
+    if (ReadingAhead()) {
+      holdReadAhead = true;
+      const auto until = std::chrono::steady_clock::now() + kRetryWait;
+      while (ReadingAhead() && std::chrono::steady_clock::now() < until) {
+        folderRead.wait_for(lock, std::chrono::milliseconds(5));
+      }
+      const bool putDown = !ReadingAhead();
+      lock.unlock();
+      if (putDown) {
+        auto again =
+            std::make_shared<Request>(Request::Kind::Entries, folder, choice);
+        if (Run(self, again, visitor)) r = std::move(again);
+      }
+      lock.lock();
+      holdReadAhead = false;
+      if (readersWaiting != 0) workToDo.notify_all();
+    }
+  }
+  if (!Replay(r->record, visitor)) return {};
+  return r->error;
+}
+
+}  // namespace vorandelix::host

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "host/FileSystem.h"
+
+namespace vorandelix::host::readahead {
+
+// What an enumeration hands over, kept in one string (a record) on the
+// thread that reads the folder, and handed over again as it came, every
+// entry in its order, on the thread that asked for the folder.
+
+// Keeps what an enumeration hands over in `record`, until the walk it is
+// for ends or the request is given up: with `cancelled`, while that is not
+// set; without it, while `walk` is still `forWalk`.
+class Recorder : public EntryVisitor {
+ public:
+  Recorder(std::string& record, const std::atomic<std::uint64_t>* walk,
+           std::uint64_t forWalk, const std::atomic<bool>* cancelled)
+      : record_(record), walk_(walk), forWalk_(forWalk), cancelled_(cancelled) {}
+
+  bool Visit(const FolderEntry& entry) override;
+  bool VisitUnreadable(std::string_view name, std::error_code error) override;
+
+ private:
+  bool Wanted() const {
+    if (cancelled_ != nullptr) return !cancelled_->load(std::memory_order_relaxed);
+    return walk_->load(std::memory_order_relaxed) == forWalk_;
+  }
+
+  std::string& record_;
+  const std::atomic<std::uint64_t>* walk_;
+  const std::uint64_t forWalk_;
+  const std::atomic<bool>* cancelled_;
+};
+
+// Hands over what a Recorder kept; false when the visitor ended it early.
+bool Replay(const std::string& record, EntryVisitor& visitor);
+
+}  // namespace vorandelix::host::readahead

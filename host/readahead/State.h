@@ -1,0 +1,186 @@
+#pragma once
+
+// What the units of the read-ahead file system share: the folders a walk
+// announced, the requests of callers that wait, the threads that read them,
+// and the one lock over all of it. Only those units include this.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "host/ReadAheadFileSystem.h"
+
+namespace vorandelix::host::readahead {
+
+// One folder announced by a walk, and what reading it ahead found.
+struct Folder {
+  enum class State {
+    Announced,  // nobody has started it
+    Reading,    // the read-ahead is reading it
+    Read,       // the read-ahead has read it: `record` and `error` are set
+    Taken,      // the walk has it, or has had it read for itself
+  };
+
+  Folder(std::string p, EntryChoice c) : path(std::move(p)), choice(c) {}
+
+  const std::string path;
+  const EntryChoice choice;
+  State state = State::Announced;
+  std::string record;
+  std::error_code error;
+  // Read on a guess, not announced by the walk (yet).
+  bool guess = false;
+};
+
+// The announced folders of one ExpectFolders call. Those before `next` and
+// from `end` on have all been started.
+struct Announced {
+  std::vector<std::shared_ptr<Folder>> folders;
+  std::size_t next = 0;
+  std::size_t end = 0;
+};
+
+// One reader thread's standing: a thread left waiting in the kernel is
+// abandoned, and ends once it comes back.
+struct Reader {
+  bool busy = false;
+  bool abandoned = false;
+};
+
+// What a caller asked for and waits for.
+struct Request {
+  enum class Kind { Entries, Examine };
+  Request(Kind k, std::string p, EntryChoice c)
+      : kind(k), path(std::move(p)), choice(c) {}
+  const Kind kind;
+  const std::string path;
+  const EntryChoice choice;
+  bool started = false;
+  bool done = false;
+  bool threw = false;
+  // The thread that runs it, once started.
+  std::shared_ptr<Reader> reader;
+  std::atomic<bool> cancelled{false};
+  std::string record;     // Entries
+  std::error_code error;  // Entries
+  Attributes attributes;  // Examine
+};
+
+// How long a caller waits between calls to EntryVisitor::Waiting.
+inline constexpr std::chrono::milliseconds kWaitingEvery{20};
+
+}  // namespace vorandelix::host::readahead
+
+namespace vorandelix::host {
+
+// Everything the threads use. They hold it too, so that a thread that comes
+// back from the kernel after the file system has gone finds it still there.
+struct ReadAheadFileSystem::Shared {
+  using Folder = readahead::Folder;
+  using Announced = readahead::Announced;
+  using Reader = readahead::Reader;
+  using Request = readahead::Request;
+
+  Shared(FileSystem& f, std::size_t readers)
+      : files(f), walkReaders(FirstReaders(readers)), fixedReaders(readers) {}
+  Shared(std::unique_ptr<FileSystem> f, std::size_t readers)
+      : owned(std::move(f)), files(*owned), walkReaders(FirstReaders(readers)),
+        fixedReaders(readers) {}
+
+  // How many threads read ahead for a walk before its storage is known.
+  static std::size_t FirstReaders(std::size_t fixed) {
+    return fixed != 0 ? fixed : ReadAheadFileSystem::kLocalReaders;
+  }
+
+  // With mutex held: starts a thread; false when none can be started
+  // (out of memory, say), and the caller then reads on its own thread.
+  bool Start(std::shared_ptr<Reader>& reader, bool forCaller,
+             const std::shared_ptr<Shared>& self);
+
+  // Reading ahead of a walk.
+  //
+  // With mutex held: whether the read-ahead is as far ahead as it may go,
+  // and the folder it should read next, if any.
+  bool Full() const;
+  std::shared_ptr<Folder> NextToRead();
+  std::shared_ptr<Folder> NextGuess();
+  // With mutex held: queues the sub-folders of `folder`, just read, as
+  // guesses.
+  void Guess(const Folder& folder);
+  // With mutex held: whether a thread that reads ahead is in a folder.
+  bool ReadingAhead() const;
+  // With mutex held: starts threads to read ahead until the walk has the
+  // number it wants; false when there is none.
+  bool StartReadAhead(const std::shared_ptr<Shared>& self);
+  // With mutex held: whether `reader` is one of those the walk wants.
+  bool Wanted(const Reader& reader) const;
+  static void ReadAhead(std::shared_ptr<Shared> self, std::shared_ptr<Reader> me);
+
+  // Reading for a caller that waits.
+  static void ReadForCaller(std::shared_ptr<Shared> self, std::shared_ptr<Reader> me);
+  // Runs `request` on a reader for callers and waits for it; false when
+  // `waiting` ended the wait first. Several callers may wait at once (the
+  // walk, the window's folder tree and its checks of a folder): each
+  // request gets a reader of its own while the others are busy.
+  bool Run(const std::shared_ptr<Shared>& self,
+           const std::shared_ptr<Request>& request, EntryVisitor& waiting);
+  void Execute(Request& request);
+  // Reads a folder the walk asked for, for the walk, and hands it over.
+  std::error_code ReadForWalk(const std::shared_ptr<Shared>& self,
+                              const std::string& folder, EntryChoice choice,
+                              EntryVisitor& visitor);
+
+  const std::unique_ptr<FileSystem> owned;
+  FileSystem& files;
+
+  std::mutex mutex;
+  // The read-ahead.
+  std::condition_variable workToDo;   // the read-ahead thread waits on it
+  std::condition_variable folderRead;  // the caller waits on it
+  std::vector<Announced> announced;
+  std::unordered_map<std::string, std::shared_ptr<Folder>> byPath;
+  std::size_t foldersAhead = 0;
+  std::size_t bytesAhead = 0;
+  // Changes at every EndWalk: a folder read for a walk that has ended is
+  // dropped. Read without the mutex by the thread while it reads.
+  std::atomic<std::uint64_t> walk{0};
+  // Guessed folders, to read once nothing announced is left; those started
+  // and not taken, and the memory of those read.
+  std::deque<std::shared_ptr<Folder>> guesses;
+  std::size_t guessesHeld = 0;
+  std::size_t guessBytes = 0;
+  // Who waits on what, so that neither side wakes the other for nothing: on
+  // a walk of small folders the wake-ups would cost more than the reads.
+  std::size_t readersWaiting = 0;
+  bool walkWaits = false;
+  // A caller waits until the read-ahead has put down its folders.
+  bool holdReadAhead = false;
+  // The threads that read ahead, and how many the walk under way wants;
+  // whether its storage has been asked for.
+  std::vector<std::shared_ptr<Reader>> readAhead;
+  std::size_t walkReaders;
+  const std::size_t fixedReaders;
+  bool storageAsked = false;
+  // What the caller asked for, and the thread that reads it.
+  std::condition_variable requestReady;
+  std::deque<std::shared_ptr<Request>> requests;  // not yet started
+  std::vector<std::shared_ptr<Reader>> forCallers;
+  // No thread could be started: everything is read on the caller's thread.
+  bool noThreads = false;
+
+  bool quit = false;
+  std::size_t running = 0;  // threads that have not ended
+  std::condition_variable threadEnded;
+};
+
+}  // namespace vorandelix::host

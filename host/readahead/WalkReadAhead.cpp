@@ -1,0 +1,240 @@
+// Reading ahead of a walk: the folders it announced, in the order that keeps
+// the walk from waiting, by one reader on a local disk and many on a network
+// share, which also guess that the walk goes on into the sub-folders of what
+// they read. All of it within the limits of how far ahead it may go.
+
+#include "host/readahead/State.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "host/readahead/EntryRecord.h"
+
+namespace vorandelix::host {
+
+using readahead::Announced;
+using readahead::Folder;
+using readahead::Reader;
+using readahead::Recorder;
+using readahead::Replay;
+
+bool ReadAheadFileSystem::Shared::StartReadAhead(const std::shared_ptr<Shared>& self) {
+  while (readAhead.size() < walkReaders) {
+    std::shared_ptr<Reader> reader;
+    if (!Start(reader, false, self)) break;
+    readAhead.push_back(std::move(reader));
+  }
+  return !readAhead.empty();
+}
+
+bool ReadAheadFileSystem::Shared::Wanted(const Reader& reader) const {
+  // Threads started for an earlier walk on a share wait while a walk on a
+  // local disk wants fewer.
+  const auto limit = readAhead.begin() +
+                     static_cast<std::ptrdiff_t>(std::min(walkReaders, readAhead.size()));
+  return std::any_of(readAhead.begin(), limit,
+                     [&](const std::shared_ptr<Reader>& r) { return r.get() == &reader; });
+}
+
+bool ReadAheadFileSystem::Shared::ReadingAhead() const {
+  return std::any_of(readAhead.begin(), readAhead.end(),
+                     [](const std::shared_ptr<Reader>& r) { return r->busy; });
+}
+
+bool ReadAheadFileSystem::Shared::Full() const {
+  return foldersAhead >= kMaxFoldersAhead || bytesAhead >= kMaxBytesAhead;
+}
+
+std::shared_ptr<Folder> ReadAheadFileSystem::Shared::NextToRead() {
+  if (Full() || holdReadAhead) return nullptr;
+  // Lists whose folders have all been started are done with for good.
+  auto started = [](Announced& list) {
+    while (list.next < list.folders.size() &&
+           list.folders[list.next]->state != Folder::State::Announced) {
+      ++list.next;
+    }
+    return list.next == list.folders.size();
+  };
+  while (!announced.empty() && started(announced.back())) announced.pop_back();
+  if (announced.empty()) return NextGuess();
+  // The folder the walk asks for next is the first of the last list: it is
+  // left to the walk, which would otherwise only wait for the read-ahead. A
+  // short list (the folders of one folder, most often) is read from its
+  // end, so that the walk, reading from its start, and the read-ahead meet
+  // once in the middle instead of the walk waiting, folder after folder,
+  // for the one the read-ahead has just started. A long one is read from
+  // its start: its far end would fill the room to read ahead long before
+  // the walk got there.
+  //
+  // Several threads (a network share) read in the walk's own order, its
+  // next folder too: the walk would wait as long having it read for itself
+  // as waiting for the read-ahead, and the threads then keep that many
+  // folders ahead of it.
+  Announced& soonest = announced.back();
+  if (walkReaders > 1) {
+    for (std::size_t k = soonest.next; k < soonest.folders.size(); ++k) {
+      if (soonest.folders[k]->state == Folder::State::Announced) {
+        return soonest.folders[k];
+      }
+    }
+  } else if (soonest.end - soonest.next <= kMaxFoldersAhead / 2) {
+    while (soonest.end > soonest.next + 1 &&
+           soonest.folders[soonest.end - 1]->state != Folder::State::Announced) {
+      --soonest.end;
+    }
+    if (soonest.end > soonest.next + 1) return soonest.folders[soonest.end - 1];
+  } else {
+    for (std::size_t k = soonest.next + 1; k < soonest.end; ++k) {
+      if (soonest.folders[k]->state == Folder::State::Announced) {
+        return soonest.folders[k];
+      }
+    }
+  }
+  for (auto list = announced.rbegin() + 1; list != announced.rend(); ++list) {
+    if (!started(*list)) return list->folders[list->next];
+  }
+  return NextGuess();
+}
+
+std::shared_ptr<Folder> ReadAheadFileSystem::Shared::NextGuess() {
+  if (guessesHeld >= kMaxGuessesHeld || guessBytes >= kMaxBytesAhead / 2) {
+    return nullptr;
+  }
+  while (!guesses.empty()) {
+    std::shared_ptr<Folder> next = std::move(guesses.front());
+    guesses.pop_front();
+    // The walk may have taken it, or announced it: it is read as announced.
+    if (next->guess && next->state == Folder::State::Announced) {
+      ++guessesHeld;
+      return next;
+    }
+  }
+  return nullptr;
+}
+
+void ReadAheadFileSystem::Shared::Guess(const Folder& folder) {
+  // The walk asks for a sub-folder by the path it announced its parent by,
+  // the name and a separator; links, mounts and the system's views it takes
+  // up later or never.
+  class SubFolders : public EntryVisitor {
+   public:
+    SubFolders(Shared& s, const std::string& parent)
+        : s_(s), parent_(parent), separator_(parent.back()) {}
+
+    bool Visit(const FolderEntry& entry) override {
+      if (s_.guesses.size() >= kMaxGuessesWaiting) return false;
+      if (entry.kind != EntryKind::Folder || entry.throughLink ||
+          entry.systemView || entry.mountRoot) {
+        return true;
+      }
+      std::string path = parent_;
+      path += entry.name;
+      path.push_back(separator_);
+      if (s_.byPath.count(path) != 0) return true;
+      auto guess = std::make_shared<Folder>(std::move(path), EntryChoice::FilesAndFolders);
+      guess->guess = true;
+      s_.byPath.emplace(guess->path, guess);
+      s_.guesses.push_back(std::move(guess));
+      return true;
+    }
+    bool VisitUnreadable(std::string_view, std::error_code) override {
+      return s_.guesses.size() < kMaxGuessesWaiting;
+    }
+
+   private:
+    Shared& s_;
+    const std::string& parent_;
+    const char separator_;
+  } subFolders(*this, folder.path);
+  Replay(folder.record, subFolders);
+}
+
+void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
+                                            std::shared_ptr<Reader> me) {
+  Shared& s = *self;
+  std::unique_lock lock(s.mutex);
+  for (;;) {
+    std::shared_ptr<Folder> folder;
+    while (!s.quit && !me->abandoned && !(s.Wanted(*me) && (folder = s.NextToRead()))) {
+      ++s.readersWaiting;
+      s.workToDo.wait(lock);
+      --s.readersWaiting;
+    }
+    if (s.quit || me->abandoned) break;
+    folder->state = Folder::State::Reading;
+    me->busy = true;
+    const std::uint64_t walk = s.walk.load();
+    const bool askStorage = !s.storageAsked && s.fixedReaders == 0;
+    s.storageAsked = true;
+    lock.unlock();
+
+    // The walk's first folder read ahead tells where its folders come from.
+    // Asked here, not by the walk: a hung share may not answer.
+    if (askStorage && s.files.StorageOf(folder->path) == Storage::Network) {
+      lock.lock();
+      if (s.walk.load() == walk) {
+        s.walkReaders = kNetworkReaders;
+        s.StartReadAhead(self);
+        if (s.readersWaiting != 0) s.workToDo.notify_all();
+      }
+      lock.unlock();
+    }
+
+    std::error_code error;
+    bool recorded = true;
+    try {
+      Recorder recorder(folder->record, &s.walk, walk, nullptr);
+      error = s.files.Enumerate(folder->path, folder->choice, recorder);
+    } catch (...) {
+      // Out of memory, say: the walk has the folder read for itself, and
+      // meets the trouble where it can report it.
+      recorded = false;
+    }
+
+    lock.lock();
+    me->busy = false;
+    if (s.walk.load() != walk) {
+      // The walk has ended, and what was read for it is dropped. A walk
+      // that was waiting for this folder meanwhile (EndWalk called from its
+      // Waiting) has it read for itself rather than wait for ever.
+      folder->state = Folder::State::Taken;
+    } else if (!recorded || (error && folder->record.empty())) {
+      // A folder that could not be read at all is read again for the walk:
+      // the failure may be the read-ahead's own (the last file descriptor
+      // the process may open was the walk's).
+      folder->record.clear();
+      folder->state = Folder::State::Taken;
+      s.byPath.erase(folder->path);
+      if (folder->guess) --s.guessesHeld;
+    } else {
+      folder->error = std::move(error);
+      folder->state = Folder::State::Read;
+      if (folder->guess) {
+        s.guessBytes += folder->record.size();
+      } else {
+        ++s.foldersAhead;
+        s.bytesAhead += folder->record.size();
+      }
+      if (s.walkReaders > 1 && folder->choice == EntryChoice::FilesAndFolders &&
+          !folder->error) {
+        s.Guess(*folder);
+        if (s.readersWaiting != 0 && !s.guesses.empty()) s.workToDo.notify_all();
+      }
+    }
+    // The walk may wait for this folder, or for the read-ahead to put it
+    // down.
+    s.folderRead.notify_all();
+    if (me->abandoned) break;
+  }
+  --s.running;
+  s.threadEnded.notify_all();
+}
+
+}  // namespace vorandelix::host
