@@ -38,12 +38,17 @@ class TreeBuilder {
       const std::filesystem::path root =
           temp / ("vorandelix-test-" + std::to_string(random() % 100000000));
       if (std::filesystem::create_directory(root, error)) {
-        std::filesystem::permissions(root, std::filesystem::perms::owner_all);
-        std::filesystem::path shown = root;
-        // Where the temporary folder is reached through a link, the tree
-        // is given by its own path, as the program shows it once opened.
-        if constexpr (!kWide) shown = std::filesystem::canonical(root);
-        root_ = Text(shown.make_preferred());
+        try {
+          std::filesystem::permissions(root, std::filesystem::perms::owner_all);
+          std::filesystem::path shown = root;
+          // Where the temporary folder is reached through a link, the tree
+          // is given by its own path, as the program shows it once opened.
+          if constexpr (!kWide) shown = std::filesystem::canonical(root);
+          root_ = Text(shown.make_preferred());
+        } catch (...) {
+          Remove(root);
+          throw;
+        }
         return;
       }
       if (error) break;  // not a name taken, but a folder that cannot be made
