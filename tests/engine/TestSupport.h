@@ -1,14 +1,11 @@
 #pragma once
 
-// Stand-ins for the windows and the file system, and a builder of small
-// real folder trees, for the list engine's tests.
+// Stand-ins for the file system for the list engine's tests, with the
+// scripted windows and the tree builder all tests share.
 
 #include <gmock/gmock.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -29,90 +26,13 @@
 #include "host/linux/IcuCollator.h"
 #include "host/ReadAheadFileSystem.h"
 #include "host/linux/PosixFileSystem.h"
+#include "support/FakeView.h"
+#include "support/TreeBuilder.h"
+#include "support/Unprivileged.h"
 
 namespace vorandelix::testing {
 
 using engine::LevelBox;
-
-// The windows as a script: settings a test sets, and a record of what the
-// engine handed over. `onYield` acts like a user during a yield (tick a box,
-// press Stop, start another build).
-class FakeView : public engine::NullEngineView {
- public:
-  std::string folder;
-  bool parent = false;
-  std::map<LevelBox, bool> levels = {{LevelBox::OneLevel, true},
-                                     {LevelBox::TwoLevels, false},
-                                     {LevelBox::ThreeLevels, false},
-                                     {LevelBox::AllSubFolders, false}};
-  std::string pattern = "*.jpg";
-  std::string list;
-  engine::BuildReport report;  // of the last build
-  int reports = 0;
-  bool stop = false;
-  int stopSeen = 0;  // times the engine read the stop request set
-  int yields = 0;
-  std::vector<engine::BuildProgress> progress;  // each change, in order
-  std::function<void(FakeView&, int yield)> onYield;
-  std::string fileNameAnswer;
-  std::vector<engine::SaveFailure> saveFailures;
-
-  // Ticks boxes as the level names of the "levels" table do: "1", "1,2",
-  // "all" (which ticks all four, as the window's box does), "none".
-  void SetLevels(const std::string& text) {
-    for (auto& [box, checked] : levels) checked = false;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-      if (item == "1") levels[LevelBox::OneLevel] = true;
-      if (item == "2") levels[LevelBox::TwoLevels] = true;
-      if (item == "3") levels[LevelBox::ThreeLevels] = true;
-      if (item == "all") {
-        for (auto& [box, checked] : levels) checked = true;
-      }
-    }
-  }
-  // What the progress window shows now.
-  const engine::BuildProgress& Now() const { return progress.back(); }
-  bool Scanning(const std::string& f) const {
-    return Now().phase == engine::BuildPhase::Scanning && Now().folder == f;
-  }
-  bool Listing(std::int64_t number) const {
-    return Now().phase == engine::BuildPhase::Listing && Now().folderNumber == number;
-  }
-
-  std::string StartFolder() override { return folder; }
-  bool IncludeParent() override { return parent; }
-  bool LevelChecked(LevelBox box) override { return levels[box]; }
-  std::string FilePattern() override { return pattern; }
-  std::string_view ListText() override { return list; }
-  void SetListText(std::string text) override { list = std::move(text); }
-  void AppendListText(std::string text) override { list += text; }
-  void ShowProgress(const engine::BuildProgress& p) override {
-    if (progress.empty() || progress.back().phase != p.phase ||
-        progress.back().folder != p.folder ||
-        progress.back().folderNumber != p.folderNumber) {
-      progress.push_back(p);
-    }
-  }
-  bool StopRequested() override {
-    if (stop) ++stopSeen;
-    return stop;
-  }
-  void ClearStopRequest() override { stop = false; }
-  void YieldToEvents() override {
-    ++yields;
-    if (onYield) onYield(*this, yields);
-  }
-  void BuildEnded(const engine::BuildReport& r) override {
-    report = r;
-    ++reports;
-  }
-  std::string AskListFileName() override { return fileNameAnswer; }
-  void SaveFailed(const engine::SaveFailure& failure) override {
-    saveFailures.push_back(failure);
-  }
-};
 
 // The real file system, except that chosen folders cannot be read: the way
 // to make a folder unreadable that also holds when the tests run as root.
@@ -270,84 +190,6 @@ class MemoryFileSystem : public host::FileSystem {
   std::mutex idsMutex_;
   std::map<std::string, std::uint64_t> ids_;
 };
-
-// Makes a small real tree in a fresh temporary folder, removed at the end.
-class TreeBuilder {
- public:
-  TreeBuilder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vorandelix-test-XXXXXX")
-            .string();
-    root_ = mkdtemp(pattern.data());
-  }
-  ~TreeBuilder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  TreeBuilder(const TreeBuilder&) = delete;
-  TreeBuilder& operator=(const TreeBuilder&) = delete;
-
-  const std::string& Root() const { return root_; }
-  std::string Path(const std::string& relative) const {
-    return relative.empty() ? root_ : root_ + "/" + relative;
-  }
-  TreeBuilder& Folder(const std::string& relative) {
-    std::filesystem::create_directories(Path(relative));
-    return *this;
-  }
-  // Creates the file and any folders above it.
-  TreeBuilder& File(const std::string& relative) {
-    const std::filesystem::path p = Path(relative);
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p).put('x');
-    return *this;
-  }
-  TreeBuilder& Link(const std::string& relative, const std::string& target) {
-    std::filesystem::create_symlink(target, Path(relative));
-    return *this;
-  }
-
- private:
-  std::string root_;
-};
-
-// Runs `work` as a user without privileges and returns what it returned.
-// Run as root, the tests do it in a child process that gives root up
-// first: to root every folder is searchable. Nothing when that failed.
-inline std::optional<std::string> AsUnprivilegedUser(
-    const std::function<std::string()>& work) {
-  if (geteuid() != 0) return work();
-  int ends[2];
-  if (pipe(ends) != 0) return std::nullopt;
-  const pid_t child = fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    close(ends[0]);
-    constexpr uid_t kNobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-        setresuid(kNobody, kNobody, kNobody) != 0) {
-      _exit(2);
-    }
-    const std::string text = work();
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t n = write(ends[1], text.data() + done, text.size() - done);
-      if (n <= 0) _exit(3);
-      done += static_cast<std::size_t>(n);
-    }
-    _exit(0);
-  }
-  close(ends[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(ends[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return text;
-}
 
 // Splits list text into lines (the last line end does not start a line).
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "host/linux/ProgramPlayer.h"
+#include "support/TreeBuilder.h"
 
 namespace vorandelix::host {
 namespace {
@@ -74,14 +75,9 @@ std::string ReadFile(const fs::path& path) {
 class ProgramPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/vorandelix-player-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    root_ = name;
-    fs::create_directory(root_ / "bin");
-    fs::create_directory(root_ / "temp");
-    fs::create_directory(root_ / "seen");
+    tree_.Folder("bin").Folder("temp").Folder("seen");
+    root_ = tree_.Root();
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // An "installed" program: a script that writes its arguments, its standard
   // input, the copy of the list and the copy's and its folder's modes into
@@ -124,6 +120,7 @@ class ProgramPlayerTest : public ::testing::Test {
   bool TempIsEmpty() const { return fs::is_empty(root_ / "temp"); }
   void EndProgram() const { std::ofstream(root_ / "seen" / "end") << ""; }
 
+  vorandelix::testing::TreeBuilder tree_;
   fs::path root_;
 };
 

@@ -27,6 +27,8 @@
 #include "host/windows/Win32.h"
 #include "host/windows/WindowsCollator.h"
 #include "host/windows/WindowsFileSystem.h"
+#include "support/FakeView.h"
+#include "support/TreeBuilder.h"
 
 namespace vorandelix::testing {
 namespace {
@@ -36,29 +38,6 @@ using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAreArray;
 using host::win32::Narrow;
 using host::win32::Widen;
-
-// The windows as a script: the settings of one build and what it produced.
-class FakeView : public engine::NullEngineView {
- public:
-  std::string folder;
-  bool parent = false;
-  bool allLevels = false;
-  std::vector<engine::LevelBox> levels = {engine::LevelBox::OneLevel};
-  std::string pattern = "*.jpg";
-  std::string list;
-  engine::BuildReport report;
-
-  std::string StartFolder() override { return folder; }
-  bool IncludeParent() override { return parent; }
-  bool LevelChecked(engine::LevelBox box) override {
-    return allLevels || std::find(levels.begin(), levels.end(), box) != levels.end();
-  }
-  std::string FilePattern() override { return pattern; }
-  std::string_view ListText() override { return list; }
-  void SetListText(std::string text) override { list = std::move(text); }
-  void AppendListText(std::string text) override { list += text; }
-  void BuildEnded(const engine::BuildReport& r) override { report = r; }
-};
 
 // Splits list text into lines at CR LF; a bare LF or CR is a fault.
 std::vector<std::string> Lines(const std::string& text) {
@@ -200,36 +179,33 @@ std::vector<std::string> Under(const std::string& root,
 class WindowsTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MakeFile(tree.Path("top.jpg"));
-    MakeFolder(tree.Path("A"));
+    tree.File("top.jpg");
     for (const char* name : {"a1.jpg", "IMG_10.JPG", "IMG_2.jpg", "notes.txt",
                              "read-only.jpg", "archived.jpg", "hidden.jpg",
                              "system.jpg"}) {
-      MakeFile(tree.Path("A\\") + name);
+      tree.File(std::string("A/") + name);
     }
     SetAttributes(tree.Path("A\\read-only.jpg"), FILE_ATTRIBUTE_READONLY);
     SetAttributes(tree.Path("A\\archived.jpg"), FILE_ATTRIBUTE_ARCHIVE);
     SetAttributes(tree.Path("A\\hidden.jpg"), FILE_ATTRIBUTE_HIDDEN);
     SetAttributes(tree.Path("A\\system.jpg"), FILE_ATTRIBUTE_SYSTEM);
-    MakeFolder(tree.Path("A\\A1"));
-    MakeFile(tree.Path("A\\A1\\deep.jpg"));
-    MakeFolder(tree.Path(".dot"));
-    MakeFile(tree.Path(".dot\\d.jpg"));
-    MakeFolder(tree.Path("Hidden"));
-    MakeFile(tree.Path("Hidden\\h.jpg"));
+    tree.File("A/A1/deep.jpg");
+    tree.File(".dot/d.jpg");
+    tree.File("Hidden/h.jpg");
     SetAttributes(tree.Path("Hidden"), FILE_ATTRIBUTE_HIDDEN);
-    MakeFolder(tree.Path("System"));
-    MakeFile(tree.Path("System\\s.jpg"));
+    tree.File("System/s.jpg");
     SetAttributes(tree.Path("System"), FILE_ATTRIBUTE_SYSTEM);
-    MakeFolder(tree.Path("\xC3\x96lbild"));
-    MakeFile(tree.Path("\xC3\x96lbild\\\xC3\xBC" "ber.jpg"));
-    MakeFile(tree.Path("\xC3\x96lbild\\\xE6\x97\xA5\xE6\x9C\xAC.jpg"));
+    tree.File("\xC3\x96lbild/\xC3\xBC" "ber.jpg");
+    tree.File("\xC3\x96lbild/\xE6\x97\xA5\xE6\x9C\xAC.jpg");
     engine.SetYieldInterval(std::chrono::milliseconds(0));
     readAheadEngine.SetYieldInterval(std::chrono::milliseconds(0));
     poolEngine.SetYieldInterval(std::chrono::milliseconds(0));
   }
+  // Some paths of the tree are longer than the standard library reaches on
+  // every system: they go before the builder removes the rest.
+  void TearDown() override { RemoveTree(Long(tree.Root())); }
 
-  TempFolder tree;
+  TreeBuilder tree;
   host::WindowsFileSystem files;
   host::WindowsCollator collator{L"en-US"};
   FakeView view;
@@ -245,7 +221,7 @@ class WindowsTreeTest : public ::testing::Test {
 TEST_F(WindowsTreeTest, AttributesDecideWhatIsListedNotNames) {
   view.folder = tree.Root();
   view.parent = true;
-  view.allLevels = true;
+  view.SetLevels("all");
   for (engine::ListEngine* builder : {&engine, &readAheadEngine, &poolEngine}) {
     SCOPED_TRACE(builder == &engine ? "plain" : builder == &poolEngine ? "four readers" : "read ahead");
     builder->BuildList("", "");
@@ -267,26 +243,25 @@ TEST_F(WindowsTreeTest, AttributesDecideWhatIsListedNotNames) {
 
 // Levels are counted in backslashes below the start folder.
 TEST_F(WindowsTreeTest, ListsTheChosenLevels) {
-  using engine::LevelBox;
   const struct {
-    std::vector<LevelBox> levels;
+    const char* levels;
     std::vector<std::string> lines;
   } cases[] = {
-      {{LevelBox::OneLevel},
+      {"1",
        {".dot\\d.jpg", "A\\a1.jpg", "A\\archived.jpg", "A\\IMG_2.jpg", "A\\IMG_10.JPG",
         "A\\read-only.jpg", "\xC3\x96lbild\\\xC3\xBC" "ber.jpg",
         "\xC3\x96lbild\\\xE6\x97\xA5\xE6\x9C\xAC.jpg"}},
-      {{LevelBox::TwoLevels}, {"A\\A1\\deep.jpg"}},
-      {{LevelBox::ThreeLevels}, {}},
-      {{}, {}},
+      {"2", {"A\\A1\\deep.jpg"}},
+      {"3", {}},
+      {"none", {}},
   };
   for (engine::ListEngine* builder : {&engine, &readAheadEngine, &poolEngine}) {
     for (const auto& c : cases) {
       view.folder = tree.Root() + "\\";  // a final separator changes nothing
-      view.levels = c.levels;
+      view.SetLevels(c.levels);
       builder->BuildList("", "");
       EXPECT_THAT(Lines(view.list), ElementsAreArray(Under(tree.Root(), c.lines)))
-          << c.levels.size() << " boxes"
+          << "levels " << c.levels
           << (builder == &engine ? "" : ", read ahead");
     }
   }
@@ -371,7 +346,7 @@ TEST_F(WindowsTreeTest, PathsLongerThanMaxPath) {
   MakeFile(deep + "\\far.jpg");
 
   view.folder = tree.Root();
-  view.allLevels = true;
+  view.SetLevels("all");
   engine.BuildList("", "");
   const std::vector<std::string> lines = Lines(view.list);
   EXPECT_NE(std::find(lines.begin(), lines.end(), deep + "\\far.jpg"), lines.end())
@@ -480,8 +455,7 @@ class WindowsLinkTest : public ::testing::Test {
   // made (wine: junctions are refused, and CreateSymbolicLinkW reports
   // success without making anything).
   bool MakeLinks() {
-    MakeFolder(made.Path("photos"));
-    MakeFile(made.Path("photos\\a.jpg"));
+    made.File("photos/a.jpg");
     return Junction(made.Path("photos\\back"), made.Root()) &&
            Junction(made.Path("photos\\again"), made.Path("photos")) &&
            Junction(made.Path("alias"), made.Path("photos"));
@@ -513,7 +487,7 @@ class WindowsLinkTest : public ::testing::Test {
                            &returned, nullptr) != 0;
   }
 
-  TempFolder made;
+  TreeBuilder made;
 };
 
 TEST_F(WindowsLinkTest, AFolderReachedBeforeIsNotEnteredAgain) {
@@ -532,7 +506,7 @@ TEST_F(WindowsLinkTest, AFolderReachedBeforeIsNotEnteredAgain) {
   host::WindowsCollator collator{L"en-US"};
   FakeView view;
   view.folder = root;
-  view.allLevels = true;
+  view.SetLevels("all");
   engine::ListEngine engine(files, collator, view);
   engine.SetYieldInterval(std::chrono::milliseconds(0));
   engine.BuildList("", "");
@@ -658,7 +632,7 @@ class WindowsSaveTest : public ::testing::Test {
     return names;
   }
 
-  TempFolder folder;
+  TreeBuilder folder;
   host::WindowsFileSystem files;
 };
 
@@ -685,10 +659,10 @@ TEST_F(WindowsSaveTest, WritesAndReplaces) {
 }
 
 TEST_F(WindowsSaveTest, FailuresLeaveTheOldFileAlone) {
-  MakeFile(folder.Path("read-only.txt"), "old");
+  folder.File("read-only.txt", "old");
   SetAttributes(folder.Path("read-only.txt"), FILE_ATTRIBUTE_READONLY);
-  MakeFolder(folder.Path("folder.txt"));
-  MakeFile(folder.Path("plain-file"), "old");
+  folder.Folder("folder.txt");
+  folder.File("plain-file", "old");
   const struct {
     std::string path;
     std::error_condition error;

@@ -9,13 +9,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
-#include <grp.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +26,9 @@
 
 #include "engine/AddFiles.h"
 #include "host/linux/PosixFileSystem.h"
+#include "support/FakeView.h"
+#include "support/TreeBuilder.h"
+#include "support/Unprivileged.h"
 
 namespace vorandelix {
 namespace {
@@ -36,45 +36,10 @@ namespace {
 namespace fs = std::filesystem;
 using engine::EngineView;
 using engine::ListEngine;
+using testing::FakeView;
+using testing::TreeBuilder;
 
 // --- Fixture helpers ---------------------------------------------------------
-
-// A fresh folder under the system's temporary folder, removed afterwards
-// (also when a test made parts of it read-only).
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern =
-        (fs::temp_directory_path() / "vorandelix-save-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      ADD_FAILURE() << "mkdtemp failed";
-    }
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(path_, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-      if (it->is_directory(ignored)) {
-        fs::permissions(it->path(), fs::perms::owner_all,
-                        fs::perm_options::add, ignored);
-      }
-    }
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add,
-                    ignored);
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string operator/(const std::string& name) const {
-    return (path_ / name).string();
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 void WriteFile(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary);
@@ -120,35 +85,6 @@ class ByteCollator : public host::TextCollator {
  public:
   int Compare(std::string_view a, std::string_view b) const override {
     return a.compare(b);
-  }
-};
-
-// The windows as far as saving sees them: the list text, the save dialog
-// (answers scripted in advance) and the failures handed over.
-class ScriptedView : public engine::NullEngineView {
- public:
-  std::string listText;
-  std::deque<std::string> dialogAnswers;  // "" stands for Cancel
-  int dialogShown = 0;
-  int dialogShownUnscripted = 0;
-  std::vector<engine::SaveFailure> failures;
-
-  std::string_view ListText() override { return listText; }
-  void SetListText(std::string text) override { listText = std::move(text); }
-  void AppendListText(std::string text) override { listText += text; }
-
-  std::string AskListFileName() override {
-    ++dialogShown;
-    if (dialogAnswers.empty()) {
-      ++dialogShownUnscripted;
-      return {};
-    }
-    std::string answer = dialogAnswers.front();
-    dialogAnswers.pop_front();
-    return answer;
-  }
-  void SaveFailed(const engine::SaveFailure& failure) override {
-    failures.push_back(failure);
   }
 };
 
@@ -221,7 +157,7 @@ class FileSizeLimit {
 struct Program {
   ReadOnlyFolderFileSystem files;
   ByteCollator collator;
-  ScriptedView view;
+  FakeView view;
   ListEngine engine{files, collator, view};
 
   void SaveList() { engine.SaveList(); }
@@ -276,10 +212,10 @@ const FlowCase kFlowCases[] = {
 
 void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
 
-class SaveFlow : public testing::TestWithParam<FlowCase> {};
+class SaveFlow : public ::testing::TestWithParam<FlowCase> {};
 
 TEST_P(SaveFlow, AsksWhenItShouldAndWritesWhereItShould) {
-  TempFolder folder;
+  TreeBuilder folder;
   Program program;
   std::map<std::string, std::string> expected;  // the folder's files
   std::string chosen;
@@ -287,12 +223,12 @@ TEST_P(SaveFlow, AsksWhenItShouldAndWritesWhereItShould) {
   int number = 0;
   for (const Step& step : GetParam().steps) {
     SCOPED_TRACE("step " + std::to_string(++number));
-    program.view.listText = "/photos/step " + std::to_string(number) +
+    program.view.list = "/photos/step " + std::to_string(number) +
                             ".jpg\n/photos/more.jpg\n";
-    const int shownBefore = program.view.dialogShown;
+    const int shownBefore = program.view.fileNameAsked;
     if (step.dialog) {
-      program.view.dialogAnswers.push_back(
-          step.dialog->empty() ? "" : folder / *step.dialog);
+      program.view.fileNameAnswers.push_back(
+          step.dialog->empty() ? "" : folder.Path(*step.dialog));
     }
 
     if (step.command == Command::Save) {
@@ -301,20 +237,20 @@ TEST_P(SaveFlow, AsksWhenItShouldAndWritesWhereItShould) {
       program.SaveListAs();
     }
 
-    EXPECT_EQ(program.view.dialogShown - shownBefore, step.dialog ? 1 : 0)
+    EXPECT_EQ(program.view.fileNameAsked - shownBefore, step.dialog ? 1 : 0)
         << "the save dialog was shown when it should not be, or not shown";
-    if (step.dialog) chosen = step.dialog->empty() ? "" : folder / *step.dialog;
-    if (!step.writes.empty()) expected[step.writes] = program.view.listText;
-    EXPECT_EQ(Snapshot(folder.path()), expected)
-        << "folder holds:\n" << Describe(Snapshot(folder.path()))
+    if (step.dialog) chosen = step.dialog->empty() ? "" : folder.Path(*step.dialog);
+    if (!step.writes.empty()) expected[step.writes] = program.view.list;
+    EXPECT_EQ(Snapshot(folder.Root()), expected)
+        << "folder holds:\n" << Describe(Snapshot(folder.Root()))
         << "expected:\n" << Describe(expected);
     EXPECT_EQ(program.engine.ListFileName(), chosen);
-    EXPECT_TRUE(program.view.failures.empty())
-        << program.view.failures.front().error.message();
+    EXPECT_TRUE(program.view.saveFailures.empty())
+        << program.view.saveFailures.front().error.message();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Saving, SaveFlow, testing::ValuesIn(kFlowCases),
+INSTANTIATE_TEST_SUITE_P(Saving, SaveFlow, ::testing::ValuesIn(kFlowCases),
                          [](const auto& info) { return info.param.name; });
 
 // --- What the file holds -------------------------------------------------------
@@ -347,30 +283,30 @@ const ContentCase kContentCases[] = {
 
 void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
 
-class SaveContents : public testing::TestWithParam<ContentCase> {};
+class SaveContents : public ::testing::TestWithParam<ContentCase> {};
 
 TEST_P(SaveContents, FileHoldsExactlyTheListText) {
   const ContentCase& c = GetParam();
-  TempFolder folder;
-  const std::string target = folder / "list.txt";
+  TreeBuilder folder;
+  const std::string target = folder.Path("list.txt");
   if (c.oldFile) WriteFile(target, *c.oldFile);
   Program program;
-  program.view.listText = c.listText;
-  program.view.dialogAnswers.push_back(target);
+  program.view.list = c.listText;
+  program.view.fileNameAnswers.push_back(target);
 
   program.SaveList();
 
   EXPECT_EQ(ReadFile(target), c.listText);
-  EXPECT_EQ(program.view.dialogShown, 1) << "no question besides the dialog";
-  EXPECT_TRUE(program.view.failures.empty()) << program.view.failures.front().error.message();
+  EXPECT_EQ(program.view.fileNameAsked, 1) << "no question besides the dialog";
+  EXPECT_TRUE(program.view.saveFailures.empty()) << program.view.saveFailures.front().error.message();
   EXPECT_EQ((std::map<std::string, std::string>{{"list.txt", c.listText}}),
-            Snapshot(folder.path()))
+            Snapshot(folder.Root()))
       << "a temporary file was left behind:\n"
-      << Describe(Snapshot(folder.path()));
+      << Describe(Snapshot(folder.Root()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Saving, SaveContents,
-                         testing::ValuesIn(kContentCases),
+                         ::testing::ValuesIn(kContentCases),
                          [](const auto& info) { return info.param.name; });
 
 // --- Saves that fail -------------------------------------------------------------
@@ -410,12 +346,12 @@ const FaultCase kFaultCases[] = {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
-class SaveFailure : public testing::TestWithParam<FaultCase> {};
+class SaveFailure : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
   const FaultCase& c = GetParam();
-  TempFolder folder;
-  const std::string target = folder / c.target;
+  TreeBuilder folder;
+  const std::string target = folder.Path(c.target);
   const std::string oldList = "/old/list/a.jpg\n/old/list/b.jpg\n";
   std::string newList;
   for (int i = 0; i < 4000; ++i) {
@@ -427,16 +363,16 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
   std::string why;
   switch (c.fault) {
     case Fault::MissingFolder:
-      WriteFile(folder / "other.txt", oldList);
+      WriteFile(folder.Path("other.txt"), oldList);
       break;
     case Fault::ReadOnlyFolder:
       // A new file cannot be made there (a file that is there and may be
       // written is saved in place).
-      fs::create_directory(folder / "locked");
-      WriteFile(folder / "locked/other.txt", oldList);
-      fs::permissions(folder / "locked",
+      fs::create_directory(folder.Path("locked"));
+      WriteFile(folder.Path("locked/other.txt"), oldList);
+      fs::permissions(folder.Path("locked"),
                       fs::perms::owner_read | fs::perms::owner_exec);
-      if (geteuid() == 0) program.files.readOnlyFolder = folder / "locked";
+      if (geteuid() == 0) program.files.readOnlyFolder = folder.Path("locked");
       break;
     case Fault::NameIsFolder:
       fs::create_directory(target);
@@ -444,20 +380,20 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
       break;
     case Fault::FullDevice:
     case Fault::FullDeviceInPlace:
-      fs::create_directory(folder / "small device");
-      if (!device.Mount(folder / "small device", &why)) GTEST_SKIP() << why;
+      fs::create_directory(folder.Path("small device"));
+      if (!device.Mount(folder.Path("small device"), &why)) GTEST_SKIP() << why;
       WriteFile(target, oldList);
       if (c.fault == Fault::FullDeviceInPlace) {
-        fs::create_hard_link(target, folder / "small device/other name.txt");
+        fs::create_hard_link(target, folder.Path("small device/other name.txt"));
       }
       break;
     case Fault::FileSizeLimit:
       WriteFile(target, oldList);
       break;
   }
-  const auto before = Snapshot(folder.path());
-  program.view.listText = newList;
-  program.view.dialogAnswers.push_back(target);
+  const auto before = Snapshot(folder.Root());
+  program.view.list = newList;
+  program.view.fileNameAnswers.push_back(target);
 
   {
     std::optional<FileSizeLimit> limit;
@@ -465,24 +401,24 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
     program.SaveList();
   }
 
-  ASSERT_EQ(program.view.failures.size(), 1u) << "a failed save was silent";
-  const engine::SaveFailure& failure = program.view.failures[0];
+  ASSERT_EQ(program.view.saveFailures.size(), 1u) << "a failed save was silent";
+  const engine::SaveFailure& failure = program.view.saveFailures[0];
   EXPECT_FALSE(failure.stillBuilding);
   EXPECT_EQ(failure.file, target);
   EXPECT_EQ(failure.error, c.error) << failure.error.message();
-  EXPECT_EQ(Snapshot(folder.path()), before)
-      << "the folder changed; it holds:\n" << Describe(Snapshot(folder.path()));
-  EXPECT_EQ(program.view.listText, newList);
+  EXPECT_EQ(Snapshot(folder.Root()), before)
+      << "the folder changed; it holds:\n" << Describe(Snapshot(folder.Root()));
+  EXPECT_EQ(program.view.list, newList);
   EXPECT_EQ(program.engine.ListFileName(), target);
 
   // The name is kept, so once the cause is gone the next Save writes there
   // without asking.
   switch (c.fault) {
     case Fault::MissingFolder:
-      fs::create_directory(folder / "gone");
+      fs::create_directory(folder.Path("gone"));
       break;
     case Fault::ReadOnlyFolder:
-      fs::permissions(folder / "locked", fs::perms::owner_all);
+      fs::permissions(folder.Path("locked"), fs::perms::owner_all);
       program.files.readOnlyFolder.clear();
       break;
     case Fault::NameIsFolder:
@@ -496,12 +432,12 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
       break;
   }
   program.SaveList();
-  EXPECT_EQ(program.view.dialogShown, 1);
-  EXPECT_EQ(program.view.failures.size(), 1u);
+  EXPECT_EQ(program.view.fileNameAsked, 1);
+  EXPECT_EQ(program.view.saveFailures.size(), 1u);
   EXPECT_EQ(ReadFile(target), newList);
 }
 
-INSTANTIATE_TEST_SUITE_P(Saving, SaveFailure, testing::ValuesIn(kFaultCases),
+INSTANTIATE_TEST_SUITE_P(Saving, SaveFailure, ::testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return info.param.name; });
 
 // A save pressed while a new list is being built used to write the emptied
@@ -509,47 +445,43 @@ INSTANTIATE_TEST_SUITE_P(Saving, SaveFailure, testing::ValuesIn(kFaultCases),
 TEST(SaveDuringBuild, IsRefusedAndLeavesTheFileAndItsNameAlone) {
   for (const bool saveAs : {false, true}) {
     SCOPED_TRACE(saveAs ? "Save List As" : "Save List");
-    TempFolder folder;
-    fs::create_directory(folder / "photos");
-    fs::create_directory(folder / "photos/trip");
-    WriteFile(folder / "photos/trip/a.jpg", "");
-    const std::string target = folder / "list.txt";
+    TreeBuilder folder;
+    fs::create_directory(folder.Path("photos"));
+    fs::create_directory(folder.Path("photos/trip"));
+    WriteFile(folder.Path("photos/trip/a.jpg"), "");
+    const std::string target = folder.Path("list.txt");
 
-    class SavingView : public ScriptedView {
-     public:
-      std::function<void()> onYield;
-      void YieldToEvents() override {
-        if (onYield) std::exchange(onYield, nullptr)();
-      }
-    } view;
+    FakeView view;
     host::PosixFileSystem files;
     ByteCollator collator;
     ListEngine engine{files, collator, view};
     engine.SetYieldInterval(std::chrono::milliseconds(0));
-    view.listText = "/old/list.jpg\n";
-    view.dialogAnswers.push_back(target);
+    view.list = "/old/list.jpg\n";
+    view.fileNameAnswers.push_back(target);
     engine.SaveList();
     ASSERT_EQ(ReadFile(target), "/old/list.jpg\n");
 
-    view.onYield = [&] {
+    bool savedDuringBuild = false;
+    view.onYield = [&](FakeView&, int) {
+      if (std::exchange(savedDuringBuild, true)) return;
       if (saveAs) {
         engine.SaveListAs();
       } else {
         engine.SaveList();
       }
     };
-    engine.BuildList(folder / "photos", "");
+    engine.BuildList(folder.Path("photos"), "");
 
-    EXPECT_EQ(view.onYield, nullptr) << "the build never yielded";
+    EXPECT_TRUE(savedDuringBuild) << "the build never yielded";
     EXPECT_EQ(ReadFile(target), "/old/list.jpg\n");
-    ASSERT_EQ(view.failures.size(), 1u);
-    EXPECT_TRUE(view.failures[0].stillBuilding);
+    ASSERT_EQ(view.saveFailures.size(), 1u);
+    EXPECT_TRUE(view.saveFailures[0].stillBuilding);
     EXPECT_EQ(engine.ListFileName(), target);
-    EXPECT_EQ(view.listText, folder / "photos/trip/a.jpg" + "\n");
+    EXPECT_EQ(view.list, folder.Path("photos/trip/a.jpg") + "\n");
 
     engine.SaveList();  // after the build: saved as usual, without asking
-    EXPECT_EQ(ReadFile(target), view.listText);
-    EXPECT_EQ(view.dialogShown, 1);
+    EXPECT_EQ(ReadFile(target), view.list);
+    EXPECT_EQ(view.fileNameAsked, 1);
   }
 }
 
@@ -562,8 +494,8 @@ mode_t ModeOf(const std::string& path) {
 }
 
 TEST(ReplaceFile, KeepsThePermissionsOfTheFileItReplaces) {
-  TempFolder folder;
-  const std::string target = folder / "list.txt";
+  TreeBuilder folder;
+  const std::string target = folder.Path("list.txt");
   WriteFile(target, "old\n");
   ASSERT_EQ(chmod(target.c_str(), 0640), 0);
   host::PosixFileSystem files;
@@ -577,8 +509,8 @@ TEST(ReplaceFile, KeepsThePermissionsOfTheFileItReplaces) {
 // mkstemp makes files only their owner may read; a list file is meant for
 // other programs and people, so a new one gets the usual permissions.
 TEST(ReplaceFile, NewFileGetsTheUsualPermissions) {
-  TempFolder folder;
-  const std::string target = folder / "list.txt";
+  TreeBuilder folder;
+  const std::string target = folder.Path("list.txt");
   host::PosixFileSystem files;
   const mode_t saved = umask(027);
 
@@ -592,8 +524,8 @@ TEST(ReplaceFile, NewFileGetsTheUsualPermissions) {
 // Root may write anywhere, so this only shows as another user.
 TEST(ReplaceFile, LeavesAWriteProtectedFileAlone) {
   if (geteuid() == 0) GTEST_SKIP() << "root may replace any file";
-  TempFolder folder;
-  const std::string target = folder / "list.txt";
+  TreeBuilder folder;
+  const std::string target = folder.Path("list.txt");
   WriteFile(target, "old\n");
   ASSERT_EQ(chmod(target.c_str(), 0444), 0);
   host::PosixFileSystem files;
@@ -606,9 +538,9 @@ TEST(ReplaceFile, LeavesAWriteProtectedFileAlone) {
 }
 
 TEST(ReplaceFile, LinkToTheListStaysALink) {
-  TempFolder folder;
-  const std::string real = folder / "real.txt";
-  const std::string link = folder / "link.txt";
+  TreeBuilder folder;
+  const std::string real = folder.Path("real.txt");
+  const std::string link = folder.Path("link.txt");
   WriteFile(real, "old\n");
   fs::create_symlink(real, link);
   host::PosixFileSystem files;
@@ -683,21 +615,6 @@ std::string AclWithNobody(unsigned ownerPerms, unsigned nobodyPerms) {
   return acl;
 }
 
-// The unprivileged user the tests save as when they run as root.
-struct Unprivileged {
-  uid_t uid = 65534;
-  gid_t gid = 65534;
-};
-
-Unprivileged Nobody() {
-  Unprivileged user;
-  if (const passwd* entry = getpwnam("nobody")) {
-    user.uid = entry->pw_uid;
-    user.gid = entry->pw_gid;
-  }
-  return user;
-}
-
 enum class Saver {
   Self,        // the user the tests run as
   Unprivileged  // nobody when the tests run as root, else the test's user
@@ -711,40 +628,24 @@ std::error_code SaveAs(Saver saver, const std::string& path,
     host::PosixFileSystem files;
     return files.ReplaceFile(path, contents);
   }
-  int channel[2];
-  if (pipe(channel) != 0) return host::ErrnoError(errno);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    const Unprivileged user = Nobody();
-    std::string answer = "setting the user failed";
-    if (setgroups(0, nullptr) == 0 && setresgid(user.gid, user.gid, user.gid) == 0 &&
-        setresuid(user.uid, user.uid, user.uid) == 0) {
-      host::PosixFileSystem files;
-      const std::error_code error = files.ReplaceFile(path, contents);
-      // The code, by its category's name and its value.
-      answer = error ? std::string(error.category().name()) + " " + std::to_string(error.value())
-                     : "0";
-    }
-    [[maybe_unused]] const ssize_t sent = write(channel[1], answer.data(), answer.size());
-    _exit(0);
+  const std::optional<std::string> answer = testing::AsUnprivilegedUser([&] {
+    host::PosixFileSystem files;
+    const std::error_code error = files.ReplaceFile(path, contents);
+    // The code, by its category's name and its value.
+    return error ? std::string(error.category().name()) + " " + std::to_string(error.value())
+                 : std::string("0");
+  });
+  if (!answer) {
+    ADD_FAILURE() << "could not save as a user without privileges";
+    return host::Problem::Unexpected;
   }
-  close(channel[1]);
-  std::string answer;
-  char buffer[256];
-  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) {
-    answer.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (answer == "0") return {};
-  const std::size_t space = answer.find(' ');
-  const std::string category = answer.substr(0, space);
-  const int value = space == std::string::npos ? 0 : std::atoi(answer.c_str() + space + 1);
+  if (*answer == "0") return {};
+  const std::size_t space = answer->find(' ');
+  const std::string category = answer->substr(0, space);
+  const int value = space == std::string::npos ? 0 : std::atoi(answer->c_str() + space + 1);
   if (category == std::generic_category().name()) return {value, std::generic_category()};
   if (category == host::ProblemCategory().name()) return {value, host::ProblemCategory()};
-  ADD_FAILURE() << "the saving child said: " << answer;
+  ADD_FAILURE() << "the saving child said: " << *answer;
   return host::Problem::Unexpected;
 }
 
@@ -759,7 +660,7 @@ struct KeptCase {
   bool needsRoot;  // the fixture hands files to another user
   // Builds the fixture in `folder` and returns the name the list is saved
   // under; fills the names that must all show the new list.
-  std::function<std::string(const TempFolder& folder,
+  std::function<std::string(const TreeBuilder& folder,
                             std::vector<std::string>& names)>
       make;
   // The name saved under is a link and must stay one.
@@ -768,155 +669,155 @@ struct KeptCase {
 
 const KeptCase kKeptCases[] = {
     {"OrdinaryFile", Saver::Self, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       WriteFile(f / "list.txt", "old\n");
-       chmod((f / "list.txt").c_str(), 0640);
-       names = {f / "list.txt"};
-       return f / "list.txt";
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       WriteFile(f.Path("list.txt"), "old\n");
+       chmod(f.Path("list.txt").c_str(), 0640);
+       names = {f.Path("list.txt")};
+       return f.Path("list.txt");
      }},
     {"ModeWithSpecialBits", Saver::Self, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       WriteFile(f / "list.txt", "old\n");
-       chmod((f / "list.txt").c_str(), 02604);
-       names = {f / "list.txt"};
-       return f / "list.txt";
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       WriteFile(f.Path("list.txt"), "old\n");
+       chmod(f.Path("list.txt").c_str(), 02604);
+       names = {f.Path("list.txt")};
+       return f.Path("list.txt");
      }},
     {"HardLinkedFile", Saver::Self, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       WriteFile(f / "l.txt", "old\n");
-       fs::create_hard_link(f / "l.txt", f / "l2.txt");
-       names = {f / "l.txt", f / "l2.txt"};
-       return f / "l.txt";
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       WriteFile(f.Path("l.txt"), "old\n");
+       fs::create_hard_link(f.Path("l.txt"), f.Path("l2.txt"));
+       names = {f.Path("l.txt"), f.Path("l2.txt")};
+       return f.Path("l.txt");
      }},
     {"HardLinkedFileSavedByAnotherUser", Saver::Unprivileged, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       chmod(f.path().c_str(), 0777);
-       WriteFile(f / "l.txt", "old\n");
-       chmod((f / "l.txt").c_str(), 0666);
-       fs::create_hard_link(f / "l.txt", f / "l2.txt");
-       names = {f / "l.txt", f / "l2.txt"};
-       return f / "l.txt";
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       chmod(f.Root().c_str(), 0777);
+       WriteFile(f.Path("l.txt"), "old\n");
+       chmod(f.Path("l.txt").c_str(), 0666);
+       fs::create_hard_link(f.Path("l.txt"), f.Path("l2.txt"));
+       names = {f.Path("l.txt"), f.Path("l2.txt")};
+       return f.Path("l.txt");
      }},
     {"LinkToAFile", Saver::Self, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       WriteFile(f / "real.txt", "old\n");
-       fs::create_symlink("real.txt", f / "link.txt");
-       names = {f / "real.txt"};
-       return f / "link.txt";
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       WriteFile(f.Path("real.txt"), "old\n");
+       fs::create_symlink("real.txt", f.Path("link.txt"));
+       names = {f.Path("real.txt")};
+       return f.Path("link.txt");
      },
      true},
     {"DanglingLinkMakesItsTarget", Saver::Self, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       fs::create_symlink(f / "missing.txt", f / "link.txt");
-       names = {f / "missing.txt"};
-       return f / "link.txt";
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       fs::create_symlink(f.Path("missing.txt"), f.Path("link.txt"));
+       names = {f.Path("missing.txt")};
+       return f.Path("link.txt");
      },
      true},
     {"ChainOfRelativeLinks", Saver::Self, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       fs::create_directory(f / "sub");
-       fs::create_symlink("b.txt", f / "a.txt");
-       fs::create_symlink("sub/c.txt", f / "b.txt");
-       names = {f / "sub/c.txt"};
-       return f / "a.txt";
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       fs::create_directory(f.Path("sub"));
+       fs::create_symlink("b.txt", f.Path("a.txt"));
+       fs::create_symlink("sub/c.txt", f.Path("b.txt"));
+       names = {f.Path("sub/c.txt")};
+       return f.Path("a.txt");
      },
      true},
     {"AnotherUsersFileSavedByRoot", Saver::Self, true,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       WriteFile(f / "list.txt", "old\n");
-       chmod((f / "list.txt").c_str(), 0664);
-       Chown(f / "list.txt", Nobody().uid, Nobody().gid);
-       names = {f / "list.txt"};
-       return f / "list.txt";
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       WriteFile(f.Path("list.txt"), "old\n");
+       chmod(f.Path("list.txt").c_str(), 0664);
+       Chown(f.Path("list.txt"), testing::Nobody().uid, testing::Nobody().gid);
+       names = {f.Path("list.txt")};
+       return f.Path("list.txt");
      }},
     {"SharedFileInASharedFolder", Saver::Unprivileged, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       chmod(f.path().c_str(), 0777);
-       WriteFile(f / "list.txt", "old\n");
-       chmod((f / "list.txt").c_str(), 0666);
-       names = {f / "list.txt"};
-       return f / "list.txt";
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       chmod(f.Root().c_str(), 0777);
+       WriteFile(f.Path("list.txt"), "old\n");
+       chmod(f.Path("list.txt").c_str(), 0666);
+       names = {f.Path("list.txt")};
+       return f.Path("list.txt");
      }},
     {"SharedFileInAStickyFolder", Saver::Unprivileged, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       chmod(f.path().c_str(), 01777);
-       WriteFile(f / "list.txt", "old\n");
-       chmod((f / "list.txt").c_str(), 0666);
-       names = {f / "list.txt"};
-       return f / "list.txt";
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       chmod(f.Root().c_str(), 01777);
+       WriteFile(f.Path("list.txt"), "old\n");
+       chmod(f.Path("list.txt").c_str(), 0666);
+       names = {f.Path("list.txt")};
+       return f.Path("list.txt");
      }},
     {"WritableFileInAFolderTheUserCannotWrite", Saver::Unprivileged, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       WriteFile(f / "list.txt", "old\n");
-       chmod((f / "list.txt").c_str(), 0666);
-       chmod(f.path().c_str(), 0555);
-       names = {f / "list.txt"};
-       return f / "list.txt";
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       WriteFile(f.Path("list.txt"), "old\n");
+       chmod(f.Path("list.txt").c_str(), 0666);
+       chmod(f.Root().c_str(), 0555);
+       names = {f.Path("list.txt")};
+       return f.Path("list.txt");
      }},
     {"ExtendedAttribute", Saver::Self, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       WriteFile(f / "list.txt", "old\n");
-       if (setxattr((f / "list.txt").c_str(), "user.origin", "camera", 6, 0) != 0) {
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       WriteFile(f.Path("list.txt"), "old\n");
+       if (setxattr(f.Path("list.txt").c_str(), "user.origin", "camera", 6, 0) != 0) {
          return std::string();
        }
-       names = {f / "list.txt"};
-       return f / "list.txt";
+       names = {f.Path("list.txt")};
+       return f.Path("list.txt");
      }},
     {"AccessControlList", Saver::Self, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       WriteFile(f / "list.txt", "old\n");
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       WriteFile(f.Path("list.txt"), "old\n");
        const std::string acl = AclWithNobody(6, 6);
-       if (setxattr((f / "list.txt").c_str(), "system.posix_acl_access",
+       if (setxattr(f.Path("list.txt").c_str(), "system.posix_acl_access",
                     acl.data(), acl.size(), 0) != 0) {
          return std::string();
        }
-       names = {f / "list.txt"};
-       return f / "list.txt";
+       names = {f.Path("list.txt")};
+       return f.Path("list.txt");
      }},
     // The ACL lets nobody write a file in a folder nobody cannot write to.
     {"AccessControlListSavedByAnotherUser", Saver::Unprivileged, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
-       WriteFile(f / "list.txt", "old\n");
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
+       WriteFile(f.Path("list.txt"), "old\n");
        const std::string acl = AclWithNobody(6, 6);
-       if (setxattr((f / "list.txt").c_str(), "system.posix_acl_access",
+       if (setxattr(f.Path("list.txt").c_str(), "system.posix_acl_access",
                     acl.data(), acl.size(), 0) != 0) {
          return std::string();
        }
-       chmod(f.path().c_str(), 0755);
-       names = {f / "list.txt"};
-       return f / "list.txt";
+       chmod(f.Root().c_str(), 0755);
+       names = {f.Path("list.txt")};
+       return f.Path("list.txt");
      }},
     // A new file in this folder gets an ACL of its own; the saved file must
     // not.
     {"FolderWithADefaultAcl", Saver::Self, false,
-     [](const TempFolder& f, std::vector<std::string>& names) {
+     [](const TreeBuilder& f, std::vector<std::string>& names) {
        const std::string acl = AclWithNobody(7, 5);
-       if (setxattr(f.path().c_str(), "system.posix_acl_default", acl.data(),
+       if (setxattr(f.Root().c_str(), "system.posix_acl_default", acl.data(),
                     acl.size(), 0) != 0) {
          return std::string();
        }
-       WriteFile(f / "list.txt", "old\n");
-       removexattr((f / "list.txt").c_str(), "system.posix_acl_access");
-       chmod((f / "list.txt").c_str(), 0644);
-       names = {f / "list.txt"};
-       return f / "list.txt";
+       WriteFile(f.Path("list.txt"), "old\n");
+       removexattr(f.Path("list.txt").c_str(), "system.posix_acl_access");
+       chmod(f.Path("list.txt").c_str(), 0644);
+       names = {f.Path("list.txt")};
+       return f.Path("list.txt");
      }},
 };
 
 void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
 
-class SaveKeepsTheFile : public testing::TestWithParam<KeptCase> {};
+class SaveKeepsTheFile : public ::testing::TestWithParam<KeptCase> {};
 
 TEST_P(SaveKeepsTheFile, WritesTheNewListAndKeepsWhatTheFileIs) {
   const KeptCase& c = GetParam();
   if (c.needsRoot && geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
-  TempFolder folder;
+  TreeBuilder folder;
   std::vector<std::string> names;
   const std::string saveAs = c.make(folder, names);
   if (saveAs.empty()) GTEST_SKIP() << "this file system keeps no such attributes";
   const std::optional<Identity> before = IdentityOf(names.front());
   std::set<std::string> entriesBefore;
-  for (const auto& entry : fs::directory_iterator(folder.path())) {
+  for (const auto& entry : fs::directory_iterator(folder.Root())) {
     entriesBefore.insert(entry.path().filename().string());
   }
 
@@ -931,18 +832,18 @@ TEST_P(SaveKeepsTheFile, WritesTheNewListAndKeepsWhatTheFileIs) {
     EXPECT_TRUE(fs::is_symlink(saveAs));
   }
   std::set<std::string> entriesAfter;
-  for (const auto& entry : fs::directory_iterator(folder.path())) {
+  for (const auto& entry : fs::directory_iterator(folder.Root())) {
     entriesAfter.insert(entry.path().filename().string());
   }
   // Nothing left behind: no temporary file, no safety copy. A link made
   // its missing target, and only that.
-  if (!before && fs::path(names.front()).parent_path() == folder.path()) {
+  if (!before && fs::path(names.front()).parent_path() == fs::path(folder.Root())) {
     entriesBefore.insert(fs::path(names.front()).filename().string());
   }
   EXPECT_EQ(entriesAfter, entriesBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Saving, SaveKeepsTheFile, testing::ValuesIn(kKeptCases),
+INSTANTIATE_TEST_SUITE_P(Saving, SaveKeepsTheFile, ::testing::ValuesIn(kKeptCases),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The drive list's volumes, read from a mount table.
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fstream>
 
 #include "host/linux/MountedVolumes.h"
+#include "support/TreeBuilder.h"
 
 using vorandelix::host::MountedVolumes;
 using vorandelix::host::Volume;
@@ -56,13 +56,9 @@ void MountTableTests::realFileSystems() {
 }
 
 void MountTableTests::volumes() {
-  QTemporaryDir dir;
-  QVERIFY(dir.isValid());
-  const std::string base = dir.path().toStdString();
-  QVERIFY(QDir().mkpath(dir.path() + "/stick one"));
-  QVERIFY(QDir().mkpath(dir.path() + "/data"));
-  QVERIFY(QDir().mkpath(dir.path() + "/share"));
-  { std::ofstream(base + "/hosts") << "x"; }
+  vorandelix::testing::TreeBuilder dir;
+  dir.Folder("stick one").Folder("data").Folder("share").File("hosts");
+  const std::string base = dir.Root();
   const std::string table = base + "/mounts";
   {
     std::ofstream out(table);

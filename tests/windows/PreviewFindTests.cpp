@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -22,6 +21,7 @@
 
 #include <cerrno>
 
+#include "support/TreeBuilder.h"
 #include "windows/FindBar.h"
 #include "windows/ListLines.h"
 #include "windows/ListView.h"
@@ -120,10 +120,8 @@ class PreviewFindTests : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { QVERIFY(folder_.isValid()); }
-
   void ColouredPictureShowsAtTheSizeOfThePane() {
-    const QString path = folder_.filePath(QStringLiteral("colours.png"));
+    const QString path = InFolder(QStringLiteral("colours.png"));
     QVERIFY(HalfAndHalf(800, 600).save(path));
     Pane pane(QSize(200, 200));
     QVERIFY(pane.Show(path));
@@ -141,7 +139,7 @@ class PreviewFindTests : public QObject {
   }
 
   void APictureSmallerThanThePaneIsNotEnlarged() {
-    const QString path = folder_.filePath(QStringLiteral("small.png"));
+    const QString path = InFolder(QStringLiteral("small.png"));
     QVERIFY(HalfAndHalf(40, 30).save(path));
     Pane pane(QSize(200, 200));
     QVERIFY(pane.Show(path));
@@ -153,7 +151,7 @@ class PreviewFindTests : public QObject {
   // to fit the pane once turned: 400 x 200 stored is 200 x 400 shown, which
   // fits a 300 x 150 area as 75 x 150.
   void TheOrientationTagTurnsThePicture() {
-    const QString path = folder_.filePath(QStringLiteral("upright.jpg"));
+    const QString path = InFolder(QStringLiteral("upright.jpg"));
     QVERIFY(Write(path, JpegWithOrientation(HalfAndHalf(400, 200), 6)));
     Pane pane(QSize(300, 150));
     QVERIFY(pane.Show(path));
@@ -168,7 +166,7 @@ class PreviewFindTests : public QObject {
   void TheLatestLineWins() {
     QStringList paths;
     for (const char* name : {"first.png", "second.png", "third.png"}) {
-      paths << folder_.filePath(QLatin1String(name));
+      paths << InFolder(QLatin1String(name));
       QVERIFY(HalfAndHalf(1600, 1200).save(paths.last()));
     }
     Pane pane(QSize(200, 200));
@@ -234,11 +232,11 @@ class PreviewFindTests : public QObject {
     QFETCH(Reason, reason);
     QFETCH(QString, shownName);
     if (!name.isEmpty()) {
-      const QString path = folder_.filePath(name);
+      const QString path = InFolder(name);
       QVERIFY(Write(path, content));
       if (reason == Reason::Unreadable) QFile::setPermissions(path, QFileDevice::WriteOwner);
     }
-    line.replace(QLatin1String("%1"), folder_.path());
+    line.replace(QLatin1String("%1"), Folder());
     if (QTest::currentDataTag() == QByteArray("pipe")) {
       QVERIFY(::mkfifo(line.toLocal8Bit().constData(), 0600) == 0 || errno == EEXIST);
     }
@@ -260,9 +258,9 @@ class PreviewFindTests : public QObject {
   // The preview follows the caret through the list, and a line edited in
   // place: only the caret's line is read.
   void ThePreviewFollowsTheCaret() {
-    const QString picture = folder_.filePath(QStringLiteral("colours.png"));
+    const QString picture = InFolder(QStringLiteral("colours.png"));
     QVERIFY(HalfAndHalf(80, 60).save(picture));
-    const QString missing = folder_.filePath(QStringLiteral("gone.png"));
+    const QString missing = InFolder(QStringLiteral("gone.png"));
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     auto* list = new ListView(&window);
@@ -299,7 +297,7 @@ class PreviewFindTests : public QObject {
   // double-click itself is the real-window tests' part: offscreen, the
   // test's clicks come too far apart in its clock to make one.)
   void DoubleClickOpensTheLinesFile() {
-    const QString picture = folder_.filePath(QStringLiteral("colours.png"));
+    const QString picture = InFolder(QStringLiteral("colours.png"));
     QVERIFY(HalfAndHalf(8, 8).save(picture));
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
@@ -307,8 +305,8 @@ class PreviewFindTests : public QObject {
     QStringList told;
     vorandelix::windows::OpenOnDoubleClick(list, &list,
                                            [&](const QString& words) { told << words; });
-    list.ReplaceAll(("some notes\n" + picture + "\n" + folder_.filePath("gone.png") + "\n" +
-                     folder_.path() + "\n")
+    list.ReplaceAll(("some notes\n" + picture + "\n" + InFolder("gone.png") + "\n" +
+                     Folder() + "\n")
                         .toStdString());
     emit list.SCN_DOUBLECLICK(0, 1, 0);
     QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(picture)});
@@ -319,7 +317,7 @@ class PreviewFindTests : public QObject {
     QCOMPARE(told.size(), 3);
     QVERIFY(told.at(0).contains(QLatin1String("gone.png")));
     QVERIFY(told.at(1).contains(QLatin1String("some notes")));
-    QVERIFY(told.at(2).contains(folder_.path()));  // a folder is not a file to open
+    QVERIFY(told.at(2).contains(Folder()));  // a folder is not a file to open
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   }
 
@@ -447,7 +445,13 @@ class PreviewFindTests : public QObject {
     FindBar* bar;
   };
 
-  QTemporaryDir folder_;
+  // The test's folder, and a name in it.
+  QString Folder() const { return QString::fromStdString(folder_.Root()); }
+  QString InFolder(const QString& name) const {
+    return QString::fromStdString(folder_.Path(name.toStdString()));
+  }
+
+  vorandelix::testing::TreeBuilder folder_;
 };
 
 QTEST_MAIN(PreviewFindTests)

@@ -19,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
@@ -34,6 +33,7 @@
 #include "host/linux/MountedVolumes.h"
 #include "host/linux/PosixFileSystem.h"
 #include "host/Platform.h"
+#include "support/TreeBuilder.h"
 #include "windows/HelpAbout.h"
 #include "windows/Language.h"
 #include "windows/BuildWords.h"
@@ -229,33 +229,24 @@ struct FakeSetup {
 //   ünï/x.jpg
 class FixtureTree {
  public:
-  // Or a tree of the files given.
-  // A tree that could not be made ends the run: a test must not go on
-  // against a tree that is not the one it describes.
-  static void Require(bool made, const char* what) {
-    if (!made) qFatal("FixtureTree: could not make %s", what);
-  }
+  // Or a tree of the files given, empty ones.
   explicit FixtureTree(const QStringList& files = {"own.jpg", "a/pic1.jpg", "a/Pic2.JPG",
                                                    "a/note.txt", "a/inner/deep.jpg",
                                                    "b/img10.jpg", "b/img2.jpg",
-                                                   ".hidden/secret.jpg", "ünï/x.jpg"}) {
-    Require(dir_.isValid(), "a temporary folder");
-    root_ = QDir(dir_.path()).canonicalPath();
-    for (const QString& path : files) {
-      const QString file = root_ + QLatin1Char('/') + path;
-      Require(QDir().mkpath(QFileInfo(file).path()), "a folder of the tree");
-      QFile out(file);
-      Require(out.open(QIODevice::WriteOnly), "a file of the tree");
-    }
+                                                   ".hidden/secret.jpg", "ünï/x.jpg"}) try {
+    for (const QString& path : files) tree_.File(path.toStdString(), "");
+  } catch (const std::exception& e) {
+    // A tree that could not be made ends the run: a test must not go on
+    // against a tree that is not the one it describes.
+    qFatal("FixtureTree: %s", e.what());
   }
-  const QString& Root() const { return root_; }
+  QString Root() const { return QString::fromStdString(tree_.Root()); }
   QString Path(const char* relative) const {
-    return root_ + QLatin1Char('/') + QString::fromUtf8(relative);
+    return QString::fromStdString(tree_.Path(relative));
   }
 
  private:
-  QTemporaryDir dir_;
-  QString root_;
+  vorandelix::testing::TreeBuilder tree_;
 };
 
 struct RealSetup {
