@@ -861,11 +861,22 @@ class RandomTree {
     static const char* const pieces[] = {"a",  "B",  "img", "IMG_", "Ölbild", "über",
                                          "ß",  "日本", "x y", "10",   "2",      "007",
                                          "Zz", "é",  "-",   "_",    "É"};
-    for (;;) {
-      std::string name;
+    // A few random tries nearly always find one; a number then makes it new
+    // (of more numbers than there are names, one is free).
+    std::set<std::string>& used = used_[folder];
+    std::string name;
+    for (int tries = 0; tries < 20; ++tries) {
+      name.clear();
       for (int n = Uniform(1, 3); n > 0; --n) name += pieces[Uniform(0, 16)];
-      if (used_[folder].insert(name).second) return Join(folder, name);
+      if (used.insert(name).second) return Join(folder, name);
     }
+    for (std::size_t k = 0, names = used.size(); k <= names; ++k) {
+      if (used.insert(name + "#" + std::to_string(k)).second) {
+        return Join(folder, name + "#" + std::to_string(k));
+      }
+    }
+    ADD_FAILURE() << "no new name in " << folder;
+    return Join(folder, name);
   }
   void Fill(const std::string& folder, int depth) {
     tree_.Folder(folder);

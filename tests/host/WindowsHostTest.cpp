@@ -115,49 +115,6 @@ void RemoveTree(const std::wstring& folder) {
   }
 }
 
-// A fresh folder under the system's temporary folder, removed at the end.
-// When it cannot be made, the test fails with the system's error code.
-class TempFolder {
- public:
-  TempFolder() {
-    wchar_t temp[MAX_PATH + 1];
-    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-    if (length == 0 || length > MAX_PATH) {
-      throw std::runtime_error("no temporary folder: error " +
-                               std::to_string(GetLastError()));
-    }
-    // Folders of the same name may be left from earlier runs in a process
-    // with the same id; a few of those are passed over.
-    constexpr unsigned kTries = 100;
-    for (unsigned n = 0; n < kTries; ++n) {
-      root_ = Narrow(temp) + "vorandelix-test-" +
-              std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
-      if (CreateDirectoryW(Long(root_).c_str(), nullptr)) return;
-      const DWORD error = GetLastError();
-      if (error != ERROR_ALREADY_EXISTS) {
-        throw std::runtime_error(root_ + ": cannot make the folder: error " +
-                                 std::to_string(error));
-      }
-    }
-    throw std::runtime_error(root_ + " and the " + std::to_string(kTries - 1) +
-                             " names before it all exist already");
-  }
-  ~TempFolder() {
-    RemoveTree(Long(root_));
-    RemoveDirectoryW(Long(root_).c_str());
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Root() const { return root_; }
-  std::string Path(const std::string& relative) const {
-    return relative.empty() ? root_ : root_ + "\\" + relative;
-  }
-
- private:
-  std::string root_;
-};
-
 std::vector<std::string> Under(const std::string& root,
                                const std::vector<std::string>& relative) {
   std::vector<std::string> paths;
