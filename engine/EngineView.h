@@ -60,7 +60,7 @@ struct BuildReport {
   BuildFailure failure = BuildFailure::None;
   std::string folder;     // the folder a failure is about
   std::error_code error;  // the system's code for it
-  std::string pattern;  // a refused pattern
+  std::string pattern;    // a refused pattern
   PatternProblem patternProblem = PatternProblem::None;
 
   // Files listed since the last new list, and folders this build listed.
