@@ -1,0 +1,148 @@
+#include "WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QtTest>
+
+#include <exception>
+
+namespace vorandelix::testing {
+
+AtEveryYield::AtEveryYield(std::function<bool()> step) : step_(std::move(step)) {
+  timer_.setInterval(0);
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    if (step_()) timer_.stop();
+  });
+  timer_.start();
+}
+
+ModalAnswerer::ModalAnswerer() {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+  timer_.start();
+}
+
+void ModalAnswerer::Answer() {
+  auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  if (dialog == nullptr) return;
+  Shown seen;
+  seen.title = dialog->windowTitle();
+  if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+    seen.kind = QStringLiteral("message");
+    seen.text = box->text();
+    seen.icon = box->icon();
+    for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+    if (keyToPress != Qt::Key_unknown) {
+      shown.push_back(seen);
+      QTest::keyClick(box, keyToPress);
+      return;
+    }
+    for (QAbstractButton* button : box->buttons()) {
+      if (!buttonToPress.isEmpty() && button->text() == buttonToPress) {
+        shown.push_back(seen);
+        button->click();
+        return;
+      }
+    }
+  } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+    seen.kind = QStringLiteral("file dialog");
+    if (!fileToChoose.isEmpty()) {
+      shown.push_back(seen);
+      // selectFile() leaves the name field alone once it has the focus,
+      // and the dialog then takes the folder for the answer and stays.
+      if (auto* field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        field->setText(fileToChoose);
+      } else {
+        files->selectFile(fileToChoose);
+      }
+      QMetaObject::invokeMethod(files, "accept");
+      return;
+    }
+  }
+  shown.push_back(seen);
+  dialog->done(QDialog::Rejected);
+}
+
+FakeSetup::FakeSetup(int folders, int files, std::vector<host::Volume> volumeList,
+                     host::Volume holding)
+    : tree(folders, files), volumes(std::move(volumeList), std::move(holding)),
+      window(tree, collator, volumes) {
+  window.Engine().SetYieldInterval(std::chrono::milliseconds(0));
+  window.show();
+  QApplication::setActiveWindow(&window);
+}
+
+FixtureTree::FixtureTree(const QStringList& files) try {
+  for (const QString& path : files) tree_.File(path.toStdString(), "");
+} catch (const std::exception& e) {
+  // A tree that could not be made ends the run: a test must not go on
+  // against a tree that is not the one it describes.
+  qFatal("FixtureTree: %s", e.what());
+}
+
+RealSetup::RealSetup(const FixtureTree& tree) : previous(QDir::currentPath()) {
+  QDir::setCurrent(tree.Root());
+  window = std::make_unique<windows::frmVorandelix>(files, collator, volumes);
+  window->show();
+  QApplication::setActiveWindow(window.get());
+}
+
+RealSetup::~RealSetup() {
+  window.reset();
+  QDir::setCurrent(previous);
+}
+
+QString Text(const windows::ListView* list) {
+  const std::string_view bytes = list->Text();
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QStringList Lines(const windows::ListView* list) {
+  QStringList lines = Text(list).split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+bool SameLines(const QStringList& actual, const QStringList& expected) {
+  if (actual == expected) return true;
+  qWarning().noquote() << "expected:\n  " + expected.join(QStringLiteral("\n  "))
+                       << "\nactual:\n  " + actual.join(QStringLiteral("\n  "));
+  return false;
+}
+
+QStringList AllFakeLines(int folders, int files) {
+  QStringList lines;
+  for (int d = 1; d <= folders; ++d) {
+    for (int f = 1; f <= files; ++f) {
+      lines << QString::fromStdString(FakeTree::Folder(d) + "/" + FakeTree::File(f));
+    }
+  }
+  return lines;
+}
+
+QString Caption(QWidget* widget) {
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title();
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+  return {};
+}
+
+QString Title(const QWidget& window) {
+  QString title = window.windowTitle();
+  return title.replace(QStringLiteral("[*]"),
+                       window.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
+void Focus(QWidget* widget) {
+  QApplication::setActiveWindow(widget->window());
+  widget->setFocus();
+}
+
+void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QApplication::setActiveWindow(window);
+  QWidget* target = QApplication::focusWidget();
+  QTest::keyClick(target != nullptr ? target : window, key, modifiers);
+}
+
+}  // namespace vorandelix::testing

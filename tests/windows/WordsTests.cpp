@@ -1,0 +1,237 @@
+// The words the user reads: a build's report, Help and About, and the
+// language of the windows.
+
+#include <QtTest>
+
+#include "WindowTestSupport.h"
+#include "windows/BuildWords.h"
+#include "windows/HelpAbout.h"
+#include "windows/Language.h"
+
+using vorandelix::testing::FakeSetup;
+using vorandelix::testing::MessageCategory;
+using vorandelix::testing::ModalAnswerer;
+using vorandelix::testing::Press;
+using vorandelix::testing::Shown;
+using vorandelix::testing::Ui;
+
+class WordsTests : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void reportsInWords();
+  void helpAndAbout_data();
+  void helpAndAbout();
+  void helpExampleInTheHomeFolder_data();
+  void helpExampleInTheHomeFolder();
+  void aboutVersion();
+  void language_data();
+  void language();
+};
+
+void WordsTests::helpAndAbout_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("text");
+  // The example is in the user's home folder, with the viewers of this
+  // system; HOME is set in helpAndAbout().
+  QTest::newRow("F1") << int(Qt::Key_F1) << "Vorandelix help"
+                      << "Vorandelix creates a text file containing the names of all files "
+                         "contained within the sub-folders of a parent folder.  For example, "
+                         "if you select /home/alex/parent, and tell Vorandelix to scan "
+                         "sub-folders one level deep, it will generate a list containing  all "
+                         "the files from /home/alex/parent/child1/, /home/alex/parent/child2/, "
+                         "etc.  \n\nThis list can be saved as a text file and used to create a "
+                         "slideshow using image viewer programs such as feh, nsxiv and mpv."
+                         "\n\nKeys: F5 New List, F6 Append List, Ctrl+S Save List, F9 Play List, "
+                         "Ctrl+F Find, F3 Find Next.";
+  QTest::newRow("F2") << int(Qt::Key_F2) << "About Vorandelix"
+                      << "Vorandelix\nVersion 1.00\n\nQuenthorp\nJanuary 1999\n"
+                         "https://www.quenthorp.example/\n\n"
+                         "Free software under the GNU General Public License, version 3 or "
+                         "later.";
+}
+
+void WordsTests::helpAndAbout() {
+  QFETCH(int, key);
+  QFETCH(QString, title);
+  QFETCH(QString, text);
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", "/home/alex");
+  FakeSetup setup(1, 1);
+  ModalAnswerer answerer;
+  Press(&setup.window, static_cast<Qt::Key>(key));
+  qputenv("HOME", home);
+  QCOMPARE(answerer.shown.size(), std::size_t{1});
+  const Shown& box = answerer.shown[0];
+  QCOMPARE(box.kind, QStringLiteral("message"));
+  QCOMPARE(box.title, title);
+  QCOMPARE(box.text, text);
+  QCOMPARE(box.icon, QMessageBox::Information);
+  QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+}
+
+// The example folder is the home folder's "parent", however HOME is written.
+void WordsTests::helpExampleInTheHomeFolder_data() {
+  QTest::addColumn<QByteArray>("home");  // empty: HOME is not set
+  QTest::addColumn<QString>("parent");
+  QTest::newRow("home") << QByteArray("/home/alex") << "/home/alex/parent";
+  QTest::newRow("trailing slash") << QByteArray("/home/alex/") << "/home/alex/parent";
+  QTest::newRow("root's home is /") << QByteArray("/") << "/parent";
+  QTest::newRow("not set") << QByteArray() << "~/parent";
+}
+
+void WordsTests::helpExampleInTheHomeFolder() {
+  QFETCH(QByteArray, home);
+  QFETCH(QString, parent);
+  const QByteArray saved = qgetenv("HOME");
+  if (home.isEmpty()) {
+    qunsetenv("HOME");
+  } else {
+    qputenv("HOME", home);
+  }
+  const QString text = vorandelix::windows::HelpText();
+  qputenv("HOME", saved);
+  QVERIFY2(text.contains(QStringLiteral("if you select %1, and tell").arg(parent)), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("from %1/child1/, %1/child2/, etc.").arg(parent)),
+           qPrintable(text));
+}
+
+void WordsTests::aboutVersion() {
+  // The revision runs on after the minor number.
+  QVERIFY(vorandelix::windows::AboutText(1, 2, 5).contains(QStringLiteral("\nVersion 1.25\n")));
+  QVERIFY(vorandelix::windows::AboutText(2, 10, 3).contains(QStringLiteral("\nVersion 2.103\n")));
+}
+
+// The windows in the language of the locale, Qt's standard buttons too; a
+// language without a translation of the program's own keeps its English.
+void WordsTests::language_data() {
+  QTest::addColumn<QString>("locale");
+  QTest::addColumn<bool>("translated");
+  QTest::addColumn<QString>("newList");     // the New List button
+  QTest::addColumn<QString>("fileMenu");
+  QTest::addColumn<QString>("helpTitle");
+  QTest::addColumn<QString>("cancel");      // Qt's own Cancel button
+  QTest::newRow("German") << "de_DE" << true << "&Neue Liste" << "&Datei" << "Hilfe zu Vorandelix"
+                          << "Abbrechen";
+  QTest::newRow("German of Austria") << "de_AT" << true << "&Neue Liste" << "&Datei"
+                                     << "Hilfe zu Vorandelix" << "Abbrechen";
+  QTest::newRow("English") << "en_GB" << false << "&New List" << "&File" << "Vorandelix help"
+                           << "Cancel";
+  QTest::newRow("French: Qt's only") << "fr_FR" << false << "&New List" << "&File"
+                                     << "Vorandelix help" << "Annuler";
+  QTest::newRow("C") << "C" << false << "&New List" << "&File" << "Vorandelix help" << "Cancel";
+}
+
+void WordsTests::language() {
+  QFETCH(QString, locale);
+  QFETCH(bool, translated);
+  QFETCH(QString, newList);
+  QFETCH(QString, fileMenu);
+  QFETCH(QString, helpTitle);
+  QFETCH(QString, cancel);
+  const vorandelix::windows::Language language{QLocale(locale)};
+  QCOMPARE(language.Translated(), translated);
+  FakeSetup setup(1, 1);
+  const Ui ui(setup.window);
+  QCOMPARE(ui.cmdProcess->text(), newList);
+  QCOMPARE(ui.mnuFile->title(), fileMenu);
+  QCOMPARE(vorandelix::windows::HelpTitle(), helpTitle);
+  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+}
+
+// What the engine hands over, and the sentences the user reads.
+void WordsTests::reportsInWords() {
+  using namespace vorandelix::engine;
+  using vorandelix::windows::BuildWords;
+  const auto report = [](BuildEnd end, BuildFailure failure = BuildFailure::None) {
+    BuildReport r;
+    r.end = end;
+    r.failure = failure;
+    r.folder = "/photos/2024";
+    r.fileCount = 12;
+    r.foldersProcessed = 3;
+    r.foldersToList = 7;
+    return r;
+  };
+  struct {
+    BuildReport report;
+    QString statistics, problems;
+  } cases[] = {
+      {report(BuildEnd::Finished), "List contains 12 files\nProcessed 3 folders", ""},
+      {report(BuildEnd::StoppedInListing), "List contains 12 files\nProcessed 3 folders",
+       "Stopped after 3 of 7 folders: the folders after them were not listed."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.unreadable = {{"/photos/a", std::make_error_code(std::errc::permission_denied)},
+                         {"/photos/b", std::make_error_code(std::errc::io_error)}};
+         r.namesLeftOut = 1;
+         return r;
+       }(),
+       "List contains 12 files\nProcessed 3 folders\nSkipped 2 folders that could not be read\n"
+       "Left out 1 name that cannot be a list line",
+       "Could not read /photos/a: permission denied.\n"
+       "Could not read /photos/b: the disk could not be read or written.\n"
+       "Left out 1 files and folders whose names contain a line break or are not valid "
+       "UTF-8 text: a list line cannot hold them."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.alreadyListed = {"/photos/link"};
+         return r;
+       }(),
+       "List contains 12 files\nProcessed 3 folders\n"
+       "Left out 1 folder already listed under another path",
+       "Left out /photos/link: it leads to a folder that is listed under another path, "
+       "and a folder is listed once."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.alreadyListed = {"/photos/link", "/photos/mount"};
+         return r;
+       }(),
+       "List contains 12 files\nProcessed 3 folders\n"
+       "Left out 2 folders already listed under another path",
+       "Left out 2 folders, such as /photos/link: each leads to a folder that is listed "
+       "under another path, and a folder is listed once."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Refused, BuildFailure::FolderUnreadable);
+         r.error = std::make_error_code(std::errc::permission_denied);
+         return r;
+       }(),
+       "", "Could not read the folder /photos/2024: permission denied."},
+      {report(BuildEnd::Refused, BuildFailure::NotAFolder), "",
+       "Could not read the folder /photos/2024: it is not a folder."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Refused, BuildFailure::PatternRefused);
+         r.pattern = "pics/*.jpg";
+         r.patternProblem = PatternProblem::HasSeparator;
+         return r;
+       }(),
+       "",
+       "The file pattern \"pics/*.jpg\" contains a folder separator. A pattern names "
+       "files in each folder, such as *.jpg, never a path."},
+  };
+  for (const auto& c : cases) {
+    if (!c.statistics.isEmpty()) QCOMPARE(BuildWords::Statistics(c.report), c.statistics);
+    QCOMPARE(BuildWords::Problems(c.report).join(QLatin1Char('\n')), c.problems);
+  }
+
+  // A code with no words of the program's own is named with the system's
+  // message, which keeps no full stop of its own before the sentence's.
+  const MessageCategory removed("The medium was removed.");
+  QCOMPARE(BuildWords::SaveFailed({false, "/media/usb/list.txt", {21, removed}}),
+           QStringLiteral("Could not save the list to /media/usb/list.txt: error 21: The medium "
+                          "was removed."));
+  QCOMPARE(BuildWords::SaveFailed({false, "/media/usb/list.txt", vorandelix::host::Problem::FolderMissing}),
+           QStringLiteral("Could not save the list to /media/usb/list.txt: the folder it goes "
+                          "into does not exist."));
+  QCOMPARE(BuildWords::SaveFailed({false, "/media/usb/list.txt",
+                                   std::make_error_code(std::errc::no_space_on_device)}),
+           QStringLiteral("Could not save the list to /media/usb/list.txt: the disk is full."));
+  QCOMPARE(BuildWords::SaveFailed({true, "/media/usb/list.txt", {}}),
+           QStringLiteral("The list is still being built. Save it once the build has ended."));
+  QCOMPARE(BuildWords::Progress({BuildPhase::Listing, "/photos/b", 2, 7}),
+           QStringLiteral("Adding files from directory 2 of 7\n/photos/b"));
+}
+
+QTEST_MAIN(WordsTests)
+#include "WordsTests.moc"
