@@ -1,0 +1,130 @@
+// Saving the list file with the Windows host.
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "WindowsHostTestSupport.h"
+#include "host/windows/WindowsFileSystem.h"
+#include "support/TreeBuilder.h"
+
+namespace vorandelix::testing {
+namespace {
+
+using ::testing::ElementsAreArray;
+using host::win32::Narrow;
+using host::win32::Widen;
+
+// The list file is replaced only once the new text is safely written; on
+// any failure the old file stays as it was, no temporary file is left
+// behind, and the reason is in words.
+class WindowsSaveTest : public ::testing::Test {
+ protected:
+  // Names the enumeration hides (the temporary file is hidden) included.
+  std::vector<std::string> AllNames() {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    const host::win32::FindHandle find = host::win32::OwnFind(
+        FindFirstFileExW((Long(folder.Root()) + L"\\*").c_str(), FindExInfoBasic,
+                         &data, FindExSearchNameMatch, nullptr, 0));
+    if (find) {
+      do {
+        const std::string name = Narrow(data.cFileName);
+        if (name != "." && name != "..") names.push_back(name);
+      } while (FindNextFileW(find.get(), &data));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TreeBuilder folder;
+  host::WindowsFileSystem files;
+};
+
+TEST_F(WindowsSaveTest, WritesAndReplaces) {
+  const std::string list = folder.Path("\xC3\x9C" "bersicht.txt");
+  const std::string text = "C:\\photos\\\xC3\xA9t\xC3\xA9.jpg\r\nC:\\photos\\b.jpg\r\n";
+  ASSERT_FALSE(files.ReplaceFile(list, text));
+  // UTF-8 without a byte-order mark, CR LF as given.
+  EXPECT_EQ(ReadFile(list), text);
+  ASSERT_FALSE(files.ReplaceFile(list, "second\r\n"));
+  EXPECT_EQ(ReadFile(list), "second\r\n");
+  EXPECT_THAT(AllNames(), ElementsAreArray({"\xC3\x9C" "bersicht.txt"}));
+  // The saved file is not hidden like the temporary file it was.
+  const DWORD attributes = GetFileAttributesW(Long(list).c_str());
+  EXPECT_EQ(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+  // A relative name is taken from the current folder.
+  wchar_t before[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, before);
+  ASSERT_TRUE(SetCurrentDirectoryW(Widen(folder.Root()).c_str()));
+  const std::error_code relative = files.ReplaceFile("relative.txt", "r");
+  SetCurrentDirectoryW(before);
+  EXPECT_FALSE(relative) << relative.message();
+  EXPECT_EQ(ReadFile(folder.Path("relative.txt")), "r");
+}
+
+TEST_F(WindowsSaveTest, FailuresLeaveTheOldFileAlone) {
+  folder.File("read-only.txt", "old");
+  SetAttributes(folder.Path("read-only.txt"), FILE_ATTRIBUTE_READONLY);
+  folder.Folder("folder.txt");
+  folder.File("plain-file", "old");
+  const struct {
+    std::string path;
+    std::error_condition error;
+  } cases[] = {
+      {folder.Path("read-only.txt"), make_error_code(host::Problem::ReadOnlyFile).default_error_condition()},
+      {folder.Path("folder.txt"), std::errc::not_a_directory},
+      {folder.Path("missing\\list.txt"), make_error_code(host::Problem::FolderMissing).default_error_condition()},
+      {folder.Path("plain-file\\list.txt"), std::errc::not_a_directory},
+      {"", make_error_code(host::Problem::NoFileName).default_error_condition()},
+  };
+  for (const auto& c : cases) {
+    const std::error_code error = files.ReplaceFile(c.path, "new");
+    EXPECT_EQ(error, c.error) << c.path << ": " << error.message();
+  }
+  EXPECT_EQ(ReadFile(folder.Path("read-only.txt")), "old");
+  EXPECT_EQ(ReadFile(folder.Path("plain-file")), "old");
+  EXPECT_THAT(AllNames(), ElementsAreArray({"folder.txt", "plain-file", "read-only.txt"}));
+  SetAttributes(folder.Path("read-only.txt"), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Saving keeps what the list file is: its other names (hard links) and its
+// attributes.
+TEST_F(WindowsSaveTest, KeepsTheFilesNamesAndAttributes) {
+  const std::string list = folder.Path("list.txt");
+  const std::string other = folder.Path("other name.txt");
+  MakeFile(list, "old");
+  ASSERT_TRUE(CreateHardLinkW(Long(other).c_str(), Long(list).c_str(), nullptr));
+  const std::error_code linked = files.ReplaceFile(list, "new\r\n");
+  EXPECT_FALSE(linked) << linked.message();
+  EXPECT_EQ(ReadFile(list), "new\r\n");
+  EXPECT_EQ(ReadFile(other), "new\r\n");
+  EXPECT_THAT(AllNames(), ElementsAreArray({"list.txt", "other name.txt"}));
+
+  const std::string hidden = folder.Path("hidden.txt");
+  MakeFile(hidden, "old");
+  SetAttributes(hidden, FILE_ATTRIBUTE_HIDDEN);
+  const std::error_code error = files.ReplaceFile(hidden, "new");
+  EXPECT_FALSE(error) << error.message();
+  EXPECT_EQ(ReadFile(hidden), "new");
+  EXPECT_NE(GetFileAttributesW(Long(hidden).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_THAT(AllNames(), ElementsAreArray({"hidden.txt", "list.txt", "other name.txt"}));
+}
+
+TEST_F(WindowsSaveTest, AFileHeldOpenByAnotherProgramIsNotReplaced) {
+  const std::string list = folder.Path("list.txt");
+  MakeFile(list, "old");
+  // Held as an editor holds a file it has open: nobody may delete it.
+  const host::win32::FileHandle held = host::win32::OwnFile(
+      CreateFileW(Long(list).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                  OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
+  const std::error_code error = files.ReplaceFile(list, "new");
+  EXPECT_EQ(error, std::errc::device_or_resource_busy) << error.message();
+  EXPECT_EQ(ReadFile(list), "old");
+  EXPECT_THAT(AllNames(), ElementsAreArray({"list.txt"}));
+}
+
+}  // namespace
+}  // namespace vorandelix::testing
