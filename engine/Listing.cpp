@@ -69,7 +69,6 @@ FolderListing::Outcome FolderListing::AddFilesFromFolders(
   const auto n = static_cast<std::int64_t>(folders.size());
   clock_.Progress() = {BuildPhase::Listing, {}, 0, n};
   NameFilter filter(pattern, tally_.namesLeftOut);
-  kept.byFolder.resize(folders.size());
 
   // The matching names of each folder, sorted, and the size of the lines
   // they make.

@@ -49,7 +49,7 @@ class FolderListing {
   };
 
   // Lists `folders` (in list order; `kept` holds the names the scan kept for
-  // them, in the same order) and appends the lines to `list`. A list whose
+  // them, one entry for each folder, in the same order) and appends the lines to `list`. A list whose
   // last line has no line end gets one first.
   Outcome AddFilesFromFolders(const std::vector<std::string>& folders, KeptNames& kept,
                               const FilePattern& pattern, ListDocument& list);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "host/FileSystem.h"
+#include "host/linux/Errno.h"
 
 namespace vorandelix::host {
 
@@ -33,10 +34,5 @@ class PosixFileSystem : public FileSystem {
   std::mutex systemViewMutex_;
   std::unordered_map<std::uint64_t, bool> systemViewDevices_;
 };
-
-// The code of a failed system call that set errno.
-inline std::error_code ErrnoError(int error) {
-  return {error, std::generic_category()};
-}
 
 }  // namespace vorandelix::host

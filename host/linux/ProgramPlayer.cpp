@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/linux/Errno.h"
+
 namespace vorandelix::host {
 namespace {
-
-std::error_code LastError() { return {errno, std::generic_category()}; }
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -45,11 +45,11 @@ std::error_code StartWatched(const std::vector<std::string>& arguments, const st
   // The started program's exec closes the write end; an errno arriving
   // instead says why it could not be started.
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return LastError();
+  if (::pipe2(report, O_CLOEXEC) != 0) return ErrnoError(errno);
 
   const pid_t first = ::fork();
   if (first < 0) {
-    const std::error_code error = LastError();
+    const std::error_code error = ErrnoError(errno);
     ::close(report[0]);
     ::close(report[1]);
     return error;
@@ -115,7 +115,7 @@ std::error_code StartWatched(const std::vector<std::string>& arguments, const st
   while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
   }
   ::close(report[0]);
-  if (got == static_cast<ssize_t>(sizeof error)) return {error, std::generic_category()};
+  if (got == static_cast<ssize_t>(sizeof error)) return ErrnoError(error);
   return {};
 }
 
@@ -138,17 +138,17 @@ std::error_code WriteListCopy(std::string_view list, const std::string& tempRoot
                               ListCopy& copy) {
   std::string folder = tempRoot + "/vorandelix-play-XXXXXX";
   // mkdtemp makes the folder with mode 0700, whatever the umask.
-  if (::mkdtemp(folder.data()) == nullptr) return LastError();
+  if (::mkdtemp(folder.data()) == nullptr) return ErrnoError(errno);
   std::string file = folder + "/list.txt";
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    const std::error_code error = LastError();
+    const std::error_code error = ErrnoError(errno);
     ::rmdir(folder.c_str());
     return error;
   }
   const bool written = WriteAll(fd, list);
-  std::error_code error = written ? std::error_code() : LastError();
-  if (::close(fd) != 0 && !error) error = LastError();
+  std::error_code error = written ? std::error_code() : ErrnoError(errno);
+  if (::close(fd) != 0 && !error) error = ErrnoError(errno);
   if (error) {
     ::unlink(file.c_str());
     ::rmdir(folder.c_str());

@@ -8,19 +8,25 @@
 #include "WindowTestSupport.h"
 #include "windows/FolderTreeModel.h"
 
-using vorandelix::testing::AtEveryYield;
-using vorandelix::testing::FakeSetup;
-using vorandelix::testing::FixtureTree;
-using vorandelix::testing::Focus;
-using vorandelix::testing::Lines;
-using vorandelix::testing::ModalAnswerer;
-using vorandelix::testing::Press;
-using vorandelix::testing::RealSetup;
-using vorandelix::testing::SameLines;
-using vorandelix::testing::Text;
-using vorandelix::testing::Ui;
+using namespace vorandelix::testing;
 using vorandelix::windows::FolderTreeModel;
 using vorandelix::windows::frmVorandelix;
+
+namespace {
+
+// Drags `mime` onto the middle of `target` and drops it there; false when
+// the target would not take it.
+bool Drop(QWidget* target, QMimeData& mime) {
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return true;
+}
+
+}  // namespace
 
 class FolderChoiceTests : public QObject {
   Q_OBJECT
@@ -298,12 +304,7 @@ void FolderChoiceTests::droppedFolder() {
     const QString folder = target == &w ? tree.Path("a") : tree.Path("b");
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(folder)});
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
+    QVERIFY(Drop(target, mime));
     QCOMPARE(w.OpenFolder(), folder);
     QTRY_COMPARE(ui.Dir1->currentIndex().data(FolderTreeModel::PathRole).toString(), folder);
     QVERIFY(ui.Dir1->viewport()->rect().intersects(ui.Dir1->visualRect(ui.Dir1->currentIndex())));
@@ -313,13 +314,7 @@ void FolderChoiceTests::droppedFolder() {
   // Dropped text still goes into the list as text.
   QMimeData mime;
   mime.setText(QStringLiteral("dropped text"));
-  QWidget* list = ui.rtxList->viewport();
-  const QPoint at = list->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(list, &enter);
-  QVERIFY(enter.isAccepted());
-  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(list, &drop);
+  QVERIFY(Drop(ui.rtxList->viewport(), mime));
   QCOMPARE(Text(ui.rtxList), QStringLiteral("dropped text"));
   QCOMPARE(w.OpenFolder(), tree.Path("b"));
 
@@ -328,12 +323,7 @@ void FolderChoiceTests::droppedFolder() {
   ModalAnswerer answerer;
   QMimeData gone;
   gone.setUrls({QUrl::fromLocalFile(tree.Path("gone"))});
-  const QPoint on = ui.rtxList->viewport()->rect().center();
-  QDragEnterEvent enterGone(on, Qt::CopyAction, &gone, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(ui.rtxList->viewport(), &enterGone);
-  QVERIFY(enterGone.isAccepted());
-  QDropEvent dropGone(on, Qt::CopyAction, &gone, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(ui.rtxList->viewport(), &dropGone);
+  QVERIFY(Drop(ui.rtxList->viewport(), gone));
   QTRY_COMPARE(answerer.shown.size(), std::size_t{1});
   QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("cannot be opened: no such file")),
            qPrintable(answerer.shown[0].text));

@@ -7,15 +7,7 @@
 #include "WindowTestSupport.h"
 #include "windows/frmProgress.h"
 
-using vorandelix::testing::AllFakeLines;
-using vorandelix::testing::AtEveryYield;
-using vorandelix::testing::FakeSetup;
-using vorandelix::testing::Focus;
-using vorandelix::testing::Lines;
-using vorandelix::testing::Press;
-using vorandelix::testing::SameLines;
-using vorandelix::testing::Text;
-using vorandelix::testing::Ui;
+using namespace vorandelix::testing;
 using vorandelix::windows::frmProgress;
 using vorandelix::windows::frmVorandelix;
 

@@ -8,20 +8,25 @@
 #include "WindowTestSupport.h"
 #include "windows/frmProgress.h"
 
-using vorandelix::testing::AllFakeLines;
-using vorandelix::testing::AtEveryYield;
-using vorandelix::testing::FakeSetup;
-using vorandelix::testing::FixtureTree;
-using vorandelix::testing::Focus;
-using vorandelix::testing::Lines;
-using vorandelix::testing::ModalAnswerer;
-using vorandelix::testing::Press;
-using vorandelix::testing::RealSetup;
-using vorandelix::testing::SameLines;
-using vorandelix::testing::Text;
-using vorandelix::testing::Title;
-using vorandelix::testing::Ui;
+using namespace vorandelix::testing;
 using vorandelix::windows::frmVorandelix;
+
+namespace {
+
+// Leaves the program `how` a user can: by the menu, by Ctrl+Z with a button
+// focused (in the list it would undo), or by the close box.
+void Leave(const QString& how, frmVorandelix& w, const Ui& ui) {
+  if (how == QLatin1String("menu")) {
+    ui.mnuExit->trigger();
+  } else if (how == QLatin1String("Ctrl+Z")) {
+    Focus(ui.cmdSave);
+    Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  } else {
+    w.close();
+  }
+}
+
+}  // namespace
 
 class SaveAndCloseTests : public QObject {
   Q_OBJECT
@@ -62,14 +67,7 @@ void SaveAndCloseTests::exitDuringBuild() {
                                 QStringLiteral("Adding files from directory 3 of"))) {
       return false;
     }
-    if (how == QLatin1String("menu")) {
-      ui.mnuExit->trigger();
-    } else if (how == QLatin1String("Ctrl+Z")) {
-      Focus(ui.cmdSave);
-      Press(&w, Qt::Key_Z, Qt::ControlModifier);
-    } else {
-      w.close();
-    }
+    Leave(how, w, ui);
     asked = true;
     return true;
   });
@@ -131,14 +129,7 @@ void SaveAndCloseTests::closeAsksAboutUnsavedList() {
   } else {
     answerer.buttonToPress = answer;
   }
-  if (how == QLatin1String("menu")) {
-    ui.mnuExit->trigger();
-  } else if (how == QLatin1String("Ctrl+Z")) {
-    Focus(ui.cmdAddFiles);
-    Press(&w, Qt::Key_Z, Qt::ControlModifier);
-  } else {
-    w.close();
-  }
+  Leave(how, w, ui);
   QVERIFY(!answerer.shown.empty());
   QCOMPARE(answerer.shown[0].kind, QStringLiteral("message"));
   QStringList buttons = answerer.shown[0].buttons;

@@ -9,15 +9,7 @@
 #include "WindowTestSupport.h"
 #include "host/Platform.h"
 
-using vorandelix::testing::Caption;
-using vorandelix::testing::FakeSetup;
-using vorandelix::testing::Focus;
-using vorandelix::testing::MessageCategory;
-using vorandelix::testing::Press;
-using vorandelix::testing::SameLines;
-using vorandelix::testing::Text;
-using vorandelix::testing::Title;
-using vorandelix::testing::Ui;
+using namespace vorandelix::testing;
 using vorandelix::windows::frmVorandelix;
 
 class WindowLayoutTests : public QObject {

@@ -8,12 +8,7 @@
 #include "windows/HelpAbout.h"
 #include "windows/Language.h"
 
-using vorandelix::testing::FakeSetup;
-using vorandelix::testing::MessageCategory;
-using vorandelix::testing::ModalAnswerer;
-using vorandelix::testing::Press;
-using vorandelix::testing::Shown;
-using vorandelix::testing::Ui;
+using namespace vorandelix::testing;
 
 class WordsTests : public QObject {
   Q_OBJECT
