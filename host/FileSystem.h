@@ -167,6 +167,16 @@ class FileSystem {
     (void)choice;
   }
   virtual void EndWalk() {}
+
+  // Runs `job` with the file system to use on a thread the caller need not
+  // wait for, where this file system has one (a reader for callers), and
+  // at once on the caller's thread where it has none. A job may wait in the
+  // kernel for as long as a hung file system likes: the caller that gave it
+  // may give up on it and go, and so may this object. So `job` must own
+  // everything else it touches (copies and shared pointers, never
+  // references to the caller's things). host/Errand.h hands back its result
+  // through a future.
+  virtual void Submit(std::function<void(FileSystem&)> job) { job(*this); }
 };
 
 }  // namespace vorandelix::host

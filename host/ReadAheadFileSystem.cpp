@@ -87,17 +87,25 @@ std::size_t ReadAheadFileSystem::ReaderCount() {
   return shared_->readAhead.size();
 }
 
+std::size_t ReadAheadFileSystem::CallerReaderCount() {
+  const std::lock_guard lock(shared_->mutex);
+  return shared_->callerThreads;
+}
+
 std::error_code ReadAheadFileSystem::Enumerate(const std::string& folder,
                                                EntryChoice choice,
                                                EntryVisitor& visitor) {
-  Shared& s = *shared_;
+  // A reference of the caller's own: the file system may be destroyed on
+  // another thread while this one waits.
+  const std::shared_ptr<Shared> self = shared_;
+  Shared& s = *self;
   std::shared_ptr<Folder> read;
   {
     std::unique_lock lock(s.mutex);
     const auto found = s.byPath.find(folder);
     if (found == s.byPath.end() || found->second->choice != choice) {
       lock.unlock();
-      return s.ReadForWalk(shared_, folder, choice, visitor);
+      return s.ReadForWalk(self, folder, choice, visitor);
     }
     std::shared_ptr<Folder> wanted = found->second;
     if (wanted->state != Folder::State::Reading &&
@@ -107,7 +115,7 @@ std::error_code ReadAheadFileSystem::Enumerate(const std::string& folder,
       wanted->state = Folder::State::Taken;
       s.byPath.erase(found);
       lock.unlock();
-      return s.ReadForWalk(shared_, folder, choice, visitor);
+      return s.ReadForWalk(self, folder, choice, visitor);
     }
     const std::uint64_t walk = s.walk.load();
     while (wanted->state == Folder::State::Reading) {
@@ -128,7 +136,7 @@ std::error_code ReadAheadFileSystem::Enumerate(const std::string& folder,
     if (wanted->state != Folder::State::Read) {
       // The read-ahead gave it up.
       lock.unlock();
-      return s.ReadForWalk(shared_, folder, choice, visitor);
+      return s.ReadForWalk(self, folder, choice, visitor);
     }
     wanted->state = Folder::State::Taken;
     s.byPath.erase(folder);
@@ -160,7 +168,8 @@ Attributes ReadAheadFileSystem::ExamineFolder(const std::string& path,
                                               EntryVisitor& waiting) {
   auto r = std::make_shared<Request>(Request::Kind::Examine, path,
                                      EntryChoice::FilesAndFolders);
-  if (!shared_->Run(shared_, r, waiting)) {
+  const std::shared_ptr<Shared> self = shared_;
+  if (!self->Run(self, r, waiting)) {
     Attributes ended;
     ended.waitEnded = true;
     return ended;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ class ReadAheadFileSystem : public FileSystem {
   void ExpectFolders(std::vector<std::string> folders,
                      EntryChoice choice) override;
   void EndWalk() override;
+  // Runs `job` on a reader for callers, as a folder a caller waits for is
+  // read; with no thread to be had, on the caller's thread.
+  void Submit(std::function<void(FileSystem&)> job) override;
 
   // Whether the calling thread is one that reads what a caller asked for
   // and waits for (rather than reading ahead).
@@ -84,6 +88,9 @@ class ReadAheadFileSystem : public FileSystem {
 
   // The threads started so far that read ahead.
   std::size_t ReaderCount();
+  // The threads alive that read for callers, those left waiting in the
+  // kernel included.
+  std::size_t CallerReaderCount();
 
   // How far the read-ahead goes: folders read and not yet asked for, and
   // the memory their entries take.
@@ -97,6 +104,11 @@ class ReadAheadFileSystem : public FileSystem {
   // guesses waiting to be read.
   static constexpr std::size_t kMaxGuessesHeld = 64;
   static constexpr std::size_t kMaxGuessesWaiting = 4096;
+  // Threads that read for callers, those left waiting in the kernel by a
+  // caller that gave up among them. Once that many are alive, a new request
+  // waits for one of them to come back; its caller keeps its windows alive
+  // and may give up on it, as on any read.
+  static constexpr std::size_t kMaxCallerReaders = 16;
 
  private:
   struct Shared;

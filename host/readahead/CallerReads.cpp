@@ -36,6 +36,10 @@ thread_local bool readingForTheCaller = false;
 bool ReadAheadFileSystem::ReadingForTheCaller() { return readingForTheCaller; }
 
 void ReadAheadFileSystem::Shared::Execute(Request& r) {
+  if (r.kind == Request::Kind::Job) {
+    r.job(files);
+    return;
+  }
   if (r.kind == Request::Kind::Examine) {
     struct NoWaiting : EntryVisitor {
       bool Visit(const FolderEntry&) override { return true; }
@@ -78,30 +82,41 @@ void ReadAheadFileSystem::Shared::ReadForCaller(std::shared_ptr<Shared> self,
     s.folderRead.notify_all();
     if (me->abandoned) break;
   }
+  --s.callerThreads;
   --s.running;
   s.threadEnded.notify_all();
 }
 
-bool ReadAheadFileSystem::Shared::Run(const std::shared_ptr<Shared>& self,
-                                      const std::shared_ptr<Request>& r,
-                                      EntryVisitor& waiting) {
-  std::unique_lock lock(mutex);
-  // A reader for every request waiting to start, beside those busy.
+bool ReadAheadFileSystem::Shared::Queue(const std::shared_ptr<Shared>& self,
+                                        const std::shared_ptr<Request>& r) {
+  // A reader for every request waiting to start, beside those busy, as long
+  // as the bound allows; past it the request waits for one to come back.
   const auto idle = static_cast<std::size_t>(std::count_if(
       forCallers.begin(), forCallers.end(),
       [](const std::shared_ptr<Reader>& reader) { return !reader->busy; }));
-  if (idle <= requests.size()) {
+  if (idle <= requests.size() && callerThreads < kMaxCallerReaders) {
     std::shared_ptr<Reader> reader;
     if (Start(reader, true, self)) {
+      ++callerThreads;
       forCallers.push_back(std::move(reader));
-    } else if (forCallers.empty()) {
-      lock.unlock();
-      Execute(*r);
-      return true;
+    } else if (callerThreads == 0) {
+      return false;
     }
   }
   requests.push_back(r);
   requestReady.notify_all();
+  return true;
+}
+
+bool ReadAheadFileSystem::Shared::Run(std::shared_ptr<Shared> self,
+                                      const std::shared_ptr<Request>& r,
+                                      EntryVisitor& waiting) {
+  std::unique_lock lock(mutex);
+  if (!Queue(self, r)) {
+    lock.unlock();
+    Execute(*r);
+    return true;
+  }
   while (!r->done) {
     walkWaits = true;
     const std::cv_status status = folderRead.wait_for(lock, kWaitingEvery);
@@ -127,7 +142,7 @@ bool ReadAheadFileSystem::Shared::Run(const std::shared_ptr<Shared>& self,
 }
 
 std::error_code ReadAheadFileSystem::Shared::ReadForWalk(
-    const std::shared_ptr<Shared>& self, const std::string& folder,
+    std::shared_ptr<Shared> self, const std::string& folder,
     EntryChoice choice, EntryVisitor& visitor) {
   auto r = std::make_shared<Request>(Request::Kind::Entries, folder, choice);
   if (!Run(self, r, visitor)) return {};
@@ -156,6 +171,18 @@ std::error_code ReadAheadFileSystem::Shared::ReadForWalk(
   }
   if (!Replay(r->record, visitor)) return {};
   return r->error;
+}
+
+void ReadAheadFileSystem::Submit(std::function<void(FileSystem&)> job) {
+  auto r = std::make_shared<readahead::Request>(readahead::Request::Kind::Job, std::string(),
+                                     EntryChoice::Files);
+  r->job = std::move(job);
+  Shared& s = *shared_;
+  std::unique_lock lock(s.mutex);
+  if (s.quit || !s.Queue(shared_, r)) {
+    lock.unlock();
+    r->job(s.files);
+  }
 }
 
 }  // namespace vorandelix::host

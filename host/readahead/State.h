@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,7 +60,7 @@ struct Reader {
 
 // What a caller asked for and waits for.
 struct Request {
-  enum class Kind { Entries, Examine };
+  enum class Kind { Entries, Examine, Job };
   Request(Kind k, std::string p, EntryChoice c)
       : kind(k), path(std::move(p)), choice(c) {}
   const Kind kind;
@@ -74,6 +75,9 @@ struct Request {
   std::string record;     // Entries
   std::error_code error;  // Entries
   Attributes attributes;  // Examine
+  // Job: run with the wrapped file system; it owns what it touches and
+  // reports through its own means (host/Errand.h).
+  std::function<void(FileSystem&)> job;
 };
 
 // How long a caller waits between calls to EntryVisitor::Waiting.
@@ -132,11 +136,19 @@ struct ReadAheadFileSystem::Shared {
   // `waiting` ended the wait first. Several callers may wait at once (the
   // walk, the window's folder tree and its checks of a folder): each
   // request gets a reader of its own while the others are busy.
-  bool Run(const std::shared_ptr<Shared>& self,
+  //
+  // `self` is the caller's own reference: the file system may go while it
+  // waits.
+  bool Run(std::shared_ptr<Shared> self,
            const std::shared_ptr<Request>& request, EntryVisitor& waiting);
+  // With mutex held: queues `request` and makes sure a reader for callers
+  // will take it (starting one while the bound allows); false when no
+  // thread can be had at all, and the caller runs it itself.
+  bool Queue(const std::shared_ptr<Shared>& self,
+             const std::shared_ptr<Request>& request);
   void Execute(Request& request);
   // Reads a folder the walk asked for, for the walk, and hands it over.
-  std::error_code ReadForWalk(const std::shared_ptr<Shared>& self,
+  std::error_code ReadForWalk(std::shared_ptr<Shared> self,
                               const std::string& folder, EntryChoice choice,
                               EntryVisitor& visitor);
 
@@ -175,6 +187,9 @@ struct ReadAheadFileSystem::Shared {
   std::condition_variable requestReady;
   std::deque<std::shared_ptr<Request>> requests;  // not yet started
   std::vector<std::shared_ptr<Reader>> forCallers;
+  // Readers for callers still alive, those abandoned in the kernel among
+  // them (kMaxCallerReaders bounds it).
+  std::size_t callerThreads = 0;
   // No thread could be started: everything is read on the caller's thread.
   bool noThreads = false;
 
