@@ -101,6 +101,10 @@ void PrintProblems(const vorandelix::engine::BuildReport& report) {
     std::cerr << "listbench: left out " << report.namesLeftOut
               << " names that cannot be list lines\n";
   }
+  if (report.pathsTooLong > 0) {
+    std::cerr << "listbench: left out " << report.pathsTooLong
+              << " files whose paths are too long to open\n";
+  }
 }
 
 int Usage() {

@@ -36,10 +36,16 @@ class ListEngine {
   bool SaveListAs();
 
   bool Building() const { return building_; }
+  // A save is waiting for the list to be written.
+  bool Saving() const { return saving_; }
   const std::vector<std::string>& FolderList() const { return folderList_; }
   std::int64_t FileCount() const { return fileCount_; }
   std::int64_t BaseLevel() const { return baseLevel_; }
+  // The list file's name: set when the user chooses one to save to, and
+  // forgotten by Save List As and by a new list, which no file holds yet.
   const std::string& ListFileName() const { return listFileName_; }
+  // Undo and Redo of a build bring back a list with the name it had.
+  void RestoreListFileName(std::string name) { listFileName_ = std::move(name); }
 
   // Window events are handled at most this often during a build. Tests set
   // zero to yield at every point where the engine may yield.
@@ -64,7 +70,12 @@ class ListEngine {
   std::int64_t fileCount_ = 0;
   std::string listFileName_;
 
+  // Writes the list text to the list file on one of the file system's
+  // readers, waiting with the windows alive.
+  SaveFailure WriteList();
+
   bool building_ = false;
+  bool saving_ = false;
   std::chrono::milliseconds yieldInterval_{30};
 };
 

@@ -14,6 +14,7 @@ void BuildTally::NoteUnreadable(const std::string& path, std::error_code error) 
 
 void BuildTally::MoveInto(BuildReport& report) {
   report.namesLeftOut = namesLeftOut;
+  report.pathsTooLong = pathsTooLong;
   report.unreadable.reserve(unreadable.size());
   for (const auto& [folder, error] : unreadable) {
     report.unreadable.push_back({folder, error});
@@ -22,6 +23,7 @@ void BuildTally::MoveInto(BuildReport& report) {
   unreadable.clear();
   alreadyListed.clear();
   namesLeftOut = 0;
+  pathsTooLong = 0;
 }
 
 }  // namespace vorandelix::engine

@@ -21,6 +21,8 @@ struct BuildTally {
   std::vector<std::string> alreadyListed;
   // Files and folders whose names cannot be a list line.
   std::int64_t namesLeftOut = 0;
+  // Files whose full paths are longer than the system opens.
+  std::int64_t pathsTooLong = 0;
 
   void NoteUnreadable(const std::string& path, std::error_code error);
   // Hands it all to `report`.

@@ -80,6 +80,9 @@ struct BuildReport {
   // Files and folders left out because their names cannot be one list line
   // (a line break in them, or bytes that are not UTF-8).
   std::int64_t namesLeftOut = 0;
+  // Files left out because their full paths are longer than the system can
+  // open (host::kMaxListedPath): no player could open them.
+  std::int64_t pathsTooLong = 0;
 };
 
 // Why the list could not be saved.
@@ -87,6 +90,9 @@ struct SaveFailure {
   bool stillBuilding = false;  // refused: a build is running
   std::string file;            // the list file
   std::error_code error;       // the system's code for why
+  // The user stopped waiting for a file system that did not answer: the
+  // list is not known to be written, and may still be once it answers.
+  bool gaveUp = false;
 };
 
 // What the list engine reads from and writes to the windows, in four roles.
@@ -151,6 +157,10 @@ class SaveDialog {
   // Asks for the name of the list file to save to. Returns the full path,
   // or an empty text when the user cancelled.
   virtual std::string AskListFileName() = 0;
+  // Called about every 20 ms while the list is being written to `file`
+  // (on another thread: a share may not answer), so that the windows stay
+  // alive. Returns false to stop waiting.
+  virtual bool SaveWaiting(const std::string& file) = 0;
   virtual void SaveFailed(const SaveFailure& failure) = 0;
 };
 
@@ -193,6 +203,7 @@ class NullBuildMonitor : public BuildMonitor {
 class NullSaveDialog : public SaveDialog {
  public:
   std::string AskListFileName() override { return {}; }
+  bool SaveWaiting(const std::string&) override { return true; }
   void SaveFailed(const SaveFailure&) override {}
 };
 

@@ -18,7 +18,7 @@ class FileCollector final : public host::EntryVisitor {
         tally_(tally) {}
 
   bool Visit(const host::FolderEntry& entry) override {
-    if (entry.kind == host::EntryKind::File && filter_.Admits(entry.name)) {
+    if (entry.kind == host::EntryKind::File && filter_.Admits(entry.name, folder_.size())) {
       spans_.emplace_back(buffer_.size(), entry.name.size());
       buffer_ += entry.name;
     }
@@ -33,10 +33,15 @@ class FileCollector final : public host::EntryVisitor {
     }
     return true;
   }
+  // A folder that has not answered has nothing in the list yet: Stop gives
+  // it up at once, and the list still holds only whole folders.
   bool Waiting() override {
     clock_.YieldNow();
-    return true;
+    if (!clock_.StopRequested()) return true;
+    gaveUp_ = true;
+    return false;
   }
+  bool GaveUp() const { return gaveUp_; }
 
  private:
   const std::string& folder_;
@@ -45,14 +50,19 @@ class FileCollector final : public host::EntryVisitor {
   std::vector<std::pair<std::size_t, std::size_t>>& spans_;
   BuildClock& clock_;
   BuildTally& tally_;
+  bool gaveUp_ = false;
 };
 
 }  // namespace
 
-bool NameFilter::Admits(std::string_view name) {
+bool NameFilter::Admits(std::string_view name, std::size_t folderBytes) {
   if (!pattern_.Matches(name)) return false;
   if (!CanBeListLine(name)) {
     ++leftOut_;
+    return false;
+  }
+  if (folderBytes + name.size() > host::kMaxListedPath) {
+    ++tooLong_;
     return false;
   }
   return true;
@@ -68,7 +78,7 @@ FolderListing::Outcome FolderListing::AddFilesFromFolders(
   Outcome outcome;
   const auto n = static_cast<std::int64_t>(folders.size());
   clock_.Progress() = {BuildPhase::Listing, {}, 0, n};
-  NameFilter filter(pattern, tally_.namesLeftOut);
+  NameFilter filter(pattern, tally_.namesLeftOut, tally_.pathsTooLong);
 
   // The matching names of each folder, sorted, and the size of the lines
   // they make.
@@ -161,7 +171,7 @@ bool FolderListing::GetFolderFiles(const std::string& original, const ScannedFil
     names.reserve(scanned.names.names);
     // The kept names stay where they are; the list sorts views of them.
     store.ForEach(scanned.names, [&](std::string_view name) {
-      if (filter.Admits(name)) names.push_back(name);
+      if (filter.Admits(name, folder.size())) names.push_back(name);
       clock_.MaybeYield();
       return true;
     });
@@ -176,6 +186,7 @@ bool FolderListing::GetFolderFiles(const std::string& original, const ScannedFil
       tally_.NoteUnreadable(folder, error);
       return false;
     }
+    if (collector.GaveUp()) return false;
     for (const auto& [offset, length] : scratch_.spans) {
       names.emplace_back(scratch_.buffer.data() + offset, length);
     }

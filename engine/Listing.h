@@ -23,14 +23,17 @@ namespace vorandelix::engine {
 // `leftOut`.
 class NameFilter {
  public:
-  NameFilter(const FilePattern& pattern, std::int64_t& leftOut)
-      : pattern_(pattern), leftOut_(leftOut) {}
-  bool Admits(std::string_view name);
+  NameFilter(const FilePattern& pattern, std::int64_t& leftOut, std::int64_t& tooLong)
+      : pattern_(pattern), leftOut_(leftOut), tooLong_(tooLong) {}
+  // Whether the file `name` in a folder whose path (with its separator)
+  // takes `folderBytes` is listed.
+  bool Admits(std::string_view name, std::size_t folderBytes);
   const FilePattern& Pattern() const { return pattern_; }
 
  private:
   const FilePattern& pattern_;
   std::int64_t& leftOut_;
+  std::int64_t& tooLong_;
 };
 
 // The second phase of a build: lists the files of each folder of the

@@ -1,6 +1,12 @@
 #include "AddFiles.h"
 
+#include <atomic>
+#include <future>
+#include <memory>
 #include <new>
+#include <system_error>
+
+#include "host/Errand.h"
 
 namespace vorandelix::engine {
 
@@ -17,6 +23,9 @@ namespace vorandelix::engine {
 // why. The refusal comes before anything else, so that Save List As during a
 // build keeps the name it had.
 bool ListEngine::SaveList() {
+  // A save command given while a save waits for the file system (from its
+  // event yields) would only write the same list again behind it.
+  if (saving_) return false;
   if (building_) {
     view_.saveDialog.SaveFailed({.stillBuilding = true, .file = listFileName_, .error = {}});
     return false;
@@ -25,25 +34,62 @@ bool ListEngine::SaveList() {
     listFileName_ = view_.saveDialog.AskListFileName();
     if (listFileName_.empty()) return false;  // cancelled: nothing is written
   }
-  // Exactly the text the user sees: the list lines already end with the
-  // platform's line end, and anything added after the last one would turn
-  // into an extra (empty) entry in some players.
-  std::error_code error;
-  try {
-    error = files_.ReplaceFile(listFileName_, view_.list.ListText());
-  } catch (const std::bad_alloc&) {
-    // The host keeps the old file whole until the new one is written.
-    error = std::make_error_code(std::errc::not_enough_memory);
-  }
-  if (error) {
-    view_.saveDialog.SaveFailed({.stillBuilding = false, .file = listFileName_, .error = error});
+  const SaveFailure failure = WriteList();
+  if (failure.error || failure.gaveUp) {
+    view_.saveDialog.SaveFailed(failure);
     return false;
   }
   return true;
 }
 
+SaveFailure ListEngine::WriteList() {
+  saving_ = true;
+  struct EndOfSave {
+    bool& saving;
+    ~EndOfSave() { saving = false; }
+  } endOfSave{saving_};
+
+  SaveFailure failure{.stillBuilding = false, .file = listFileName_, .error = {}};
+  // The file is written on one of the file system's readers: a share that
+  // stops answering holds that thread, never the windows. The job owns a
+  // copy of the list, exactly the text the user sees (the list lines already
+  // end with the platform's line end, and anything added after the last one
+  // would turn into an extra, empty entry in some players).
+  auto givenUp = std::make_shared<std::atomic<bool>>(false);
+  std::future<std::error_code> written;
+  try {
+    written = host::Errand(
+        files_, [file = listFileName_, text = std::string(view_.list.ListText()),
+                 givenUp](host::FileSystem& files) {
+          // The user was told that the list was not saved: a job still
+          // waiting for a reader then writes nothing.
+          if (givenUp->load()) return std::make_error_code(std::errc::operation_canceled);
+          return files.ReplaceFile(file, text);
+        });
+  } catch (const std::bad_alloc&) {
+    failure.error = std::make_error_code(std::errc::not_enough_memory);
+    return failure;
+  }
+  if (!host::WaitFor(written, [&] { return view_.saveDialog.SaveWaiting(listFileName_); })) {
+    givenUp->store(true);
+    failure.gaveUp = true;
+    return failure;
+  }
+  try {
+    failure.error = written.get();
+  } catch (const std::bad_alloc&) {
+    // The host keeps the old file whole until the new one is written.
+    failure.error = std::make_error_code(std::errc::not_enough_memory);
+  } catch (const std::system_error& e) {
+    failure.error = e.code();
+  } catch (...) {
+    failure.error = host::Problem::Unexpected;
+  }
+  return failure;
+}
+
 bool ListEngine::SaveListAs() {
-  if (!building_) listFileName_.clear();
+  if (!building_ && !saving_) listFileName_.clear();
   return SaveList();
 }
 

@@ -215,6 +215,22 @@
         <source>error %1: %2</source>
         <translation>Fehler %1: %2</translation>
     </message>
+    <message>
+        <source>Left out 1 file whose path is too long to open</source>
+        <translation>1 Datei ausgelassen, deren Pfad zu lang zum Öffnen ist</translation>
+    </message>
+    <message>
+        <source>Left out %1 files whose paths are too long to open</source>
+        <translation>%1 Dateien ausgelassen, deren Pfade zu lang zum Öffnen sind</translation>
+    </message>
+    <message>
+        <source>Left out %1 files whose full paths are longer than the system can open: no player could open them.</source>
+        <translation>%1 Dateien ausgelassen, deren volle Pfade länger sind, als das System öffnen kann: Kein Abspielprogramm könnte sie öffnen.</translation>
+    </message>
+    <message>
+        <source>The list was not saved: %1 did not answer, and the save was stopped. The file may still be written once the system answers; save again to be sure.</source>
+        <translation>Die Liste wurde nicht gespeichert: %1 hat nicht geantwortet, und das Speichern wurde angehalten. Die Datei wird womöglich noch geschrieben, sobald das System antwortet; speichern Sie erneut, um sicherzugehen.</translation>
+    </message>
 </context>
 <context>
     <name>HelpAbout</name>
@@ -720,6 +736,10 @@ Die Ordnerliste bleibt bei %3.</translation>
     <message>
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Saving the list to:</source>
+        <translation>Die Liste wird gespeichert in:</translation>
     </message>
 </context>
 </TS>

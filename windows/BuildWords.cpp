@@ -97,6 +97,11 @@ QString BuildWords::Statistics(const engine::BuildReport& report) {
   } else if (report.namesLeftOut > 1) {
     lines << tr("Left out %1 names that cannot be list lines").arg(report.namesLeftOut);
   }
+  if (report.pathsTooLong == 1) {
+    lines << tr("Left out 1 file whose path is too long to open");
+  } else if (report.pathsTooLong > 1) {
+    lines << tr("Left out %1 files whose paths are too long to open").arg(report.pathsTooLong);
+  }
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -165,6 +170,11 @@ QStringList BuildWords::Problems(const engine::BuildReport& report) {
                 "or are not valid UTF-8 text: a list line cannot hold them.")
                  .arg(report.namesLeftOut);
   }
+  if (report.pathsTooLong > 0) {
+    lines << tr("Left out %1 files whose full paths are longer than the system can open: "
+                "no player could open them.")
+                 .arg(report.pathsTooLong);
+  }
   return lines;
 }
 
@@ -186,6 +196,11 @@ QString BuildWords::Pattern(engine::PatternProblem problem, const QString& patte
 QString BuildWords::SaveFailed(const engine::SaveFailure& failure) {
   if (failure.stillBuilding) {
     return tr("The list is still being built. Save it once the build has ended.");
+  }
+  if (failure.gaveUp) {
+    return tr("The list was not saved: %1 did not answer, and the save was stopped. The "
+              "file may still be written once the system answers; save again to be sure.")
+        .arg(FromUtf8(failure.file));
   }
   const QString reason = failure.error ? Error(failure.error) : tr("unknown error");
   return tr("Could not save the list to %1: %2.").arg(FromUtf8(failure.file), reason);

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "MessageBoxes.h"
 #include "host/HelpExample.h"
 #include "host/Platform.h"
 
@@ -67,11 +68,11 @@ QString KeysParagraph() {
   return HelpAbout::tr("Keys: %1.").arg(lines.join(HelpAbout::tr(", ")));
 }
 
-void ShowInformation(QWidget* parent, const QString& objectName,
-                     const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
-  box.setObjectName(objectName);
-  box.exec();
+void ShowInformation(QWidget* parent, const QString& objectName, const QString& title,
+                     const QString& text, bool busy) {
+  auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+  box->setObjectName(objectName);
+  ShowMessageBox(box, busy);
 }
 
 }  // namespace
@@ -116,12 +117,12 @@ QString AboutText() {
                    VORANDELIX_VERSION_PATCH);
 }
 
-void ShowHelp(QWidget* parent) {
-  ShowInformation(parent, QStringLiteral("msgHelp"), HelpTitle(), HelpText());
+void ShowHelp(QWidget* parent, bool busy) {
+  ShowInformation(parent, QStringLiteral("msgHelp"), HelpTitle(), HelpText(), busy);
 }
 
-void ShowAbout(QWidget* parent) {
-  ShowInformation(parent, QStringLiteral("msgAbout"), AboutTitle(), AboutText());
+void ShowAbout(QWidget* parent, bool busy) {
+  ShowInformation(parent, QStringLiteral("msgAbout"), AboutTitle(), AboutText(), busy);
 }
 
 }  // namespace vorandelix::windows

@@ -17,7 +17,8 @@ QString AboutText(int major, int minor, int revision);
 QString AboutText();
 
 // Modal information boxes with one OK button.
-void ShowHelp(QWidget* parent);
-void ShowAbout(QWidget* parent);
+// `busy`: a build or a save runs (see ShowMessageBox).
+void ShowHelp(QWidget* parent, bool busy = false);
+void ShowAbout(QWidget* parent, bool busy = false);
 
 }  // namespace vorandelix::windows

@@ -8,6 +8,7 @@
 
 #include "BuildWords.h"
 #include "ListView.h"
+#include "MessageBoxes.h"
 #include "Paths.h"
 #include "PlayWords.h"
 #include "WindowWords.h"
@@ -66,9 +67,9 @@ class ListController::View final : public engine::BuildSettings,
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    // The list file is written again at every Save List; asking each time
-    // whether to replace it would only be in the way.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // The dialog is shown only when a name is chosen (the first Save List
+    // of a list, Save List As): a file that is there already may be another
+    // one's, and it is replaced only once the user has said so.
     // Qt's own dialog behaves the same on every desktop, and keys reach it
     // under a bare X server.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -78,9 +79,26 @@ class ListController::View final : public engine::BuildSettings,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return NativePath(dialog.selectedFiles().constFirst());
   }
+  bool SaveWaiting(const std::string& file) override {
+    // The window is going: the list stays unsaved, and the question about
+    // it comes next.
+    if (c_.windowGone_) return false;
+    // A save that takes a moment shows where it writes, and Stop.
+    frmProgress& window = c_.Progress();
+    if (!window.isVisible() && c_.saveClock_.hasExpired(kQuietSave.count())) {
+      window.SetMessage(WindowWords::tr("Saving the list to:") + QLatin1Char('\n') +
+                        QtPath(file));
+      window.SetCount(0, 0);
+      window.ShowProgress();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return !StopRequested();
+  }
   void SaveFailed(const engine::SaveFailure& failure) override {
-    QMessageBox::warning(&w_.Window(), WindowWords::tr("Vorandelix"),
-                         BuildWords::SaveFailed(failure));
+    auto* box = new QMessageBox(QMessageBox::Warning, WindowWords::tr("Vorandelix"),
+                                BuildWords::SaveFailed(failure), QMessageBox::Ok, &w_.Window());
+    box->setObjectName(QStringLiteral("msgSaveFailed"));
+    ShowMessageBox(box, c_.Building());
   }
 
   void YieldToEvents() override {
@@ -102,11 +120,11 @@ ListController::ListController(host::FileSystem& files, const host::TextCollator
   ListView& list = window_.List();
   connect(&list, &ListView::BuildStepUndone, this, [this](int step) {
     const auto found = steps_.find(step);
-    if (found != steps_.end()) window_.Results().Show(found->second.before);
+    if (found != steps_.end()) Restore(found->second.before);
   });
   connect(&list, &ListView::BuildStepRedone, this, [this](int step) {
     const auto found = steps_.find(step);
-    if (found != steps_.end()) window_.Results().Show(found->second.after);
+    if (found != steps_.end()) Restore(found->second.after);
   });
 }
 
@@ -133,7 +151,7 @@ void ListController::RunBuild(std::string_view listMode) {
   }
   if (windowGone_ || engine_.Building()) return;
   ListView& list = window_.List();
-  const ResultsPanel::Shown before = window_.Results().Current();
+  const ListState before = CurrentState();
   const int stepBefore = list.BuildStep();
   emit BuildStarting();
   Progress().BuildStarted();
@@ -147,13 +165,24 @@ void ListController::RunBuild(std::string_view listMode) {
 
   const int stepAfter = list.BuildStep();
   if (stepAfter != stepBefore) {
-    // A new list forgets the undo history before it, and with it the
-    // figures of the lists that history held.
-    if (listMode != "append") steps_.erase(steps_.begin(), steps_.upper_bound(stepBefore));
-    const ResultsPanel::Shown after = window_.Results().Current();
+    const ListState after = CurrentState();
     for (int step = stepBefore + 1; step <= stepAfter; ++step) steps_[step] = {before, after};
   }
+  if (engine_.ListFileName() != before.listFile) emit ListFileChanged();
   emit BuildFinished();
+}
+
+ListController::ListState ListController::CurrentState() const {
+  return {window_.Results().Current(), engine_.ListFileName()};
+}
+
+void ListController::Restore(const ListState& state) {
+  window_.Results().Show(state.results);
+  // The list Undo or Redo brings back is the one that had this name (or
+  // none): Save List writes to its file, and the title names it.
+  if (state.listFile == engine_.ListFileName()) return;
+  engine_.RestoreListFileName(state.listFile);
+  emit ListFileChanged();
 }
 
 void ListController::EndProgress() {
@@ -172,15 +201,45 @@ void ListController::ShowReport(const engine::BuildReport& report) {
   window_.Results().ShowBuild(report);
 }
 
-bool ListController::SaveList() { return Saved(engine_.SaveList()); }
+bool ListController::SaveList() { return RunSave(false); }
 
-bool ListController::SaveListAs() { return Saved(engine_.SaveListAs()); }
+bool ListController::SaveListAs() { return RunSave(true); }
+
+bool ListController::RunSave(bool askName) {
+  // A save command during a build is refused by the engine, which says
+  // why; the build's progress window stays as it is.
+  if (engine_.Building()) return Saved(askName ? engine_.SaveListAs() : engine_.SaveList());
+  if (engine_.Saving() || windowGone_) return false;
+  // While the list is written on another thread it stays as it is, so that
+  // what is marked saved is what was written.
+  ListView& list = window_.List();
+  const bool readOnly = list.isReadOnly();
+  stopAsked_ = false;
+  frmProgress& progress = Progress();
+  progress.ClearStopRequest();
+  progress.BuildStarted();
+  saveClock_.start();
+  const bool written = [&] {
+    struct Restore {
+      ListView& list;
+      bool readOnly;
+      ~Restore() { list.setReadOnly(readOnly); }
+    } restore{list, readOnly};
+    list.setReadOnly(true);
+    return askName ? engine_.SaveListAs() : engine_.SaveList();
+  }();
+  EndProgress();
+  const bool saved = Saved(written);
+  emit SaveFinished();
+  return saved;
+}
 
 bool ListController::Saved(bool written) {
   if (!written) return false;
   savedListFile_ = engine_.ListFileName();
   window_.List().MarkSaved();
   emit ListSaved(SavedFile());
+  emit ListFileChanged();
   return true;
 }
 
@@ -193,10 +252,10 @@ QString ListController::SavedFile() const {
 
 void ListController::PlayList() {
   const auto tell = [this](const QString& words) {
-    QMessageBox box(QMessageBox::Information, WindowWords::tr("Play List"), words, QMessageBox::Ok,
-                    &window_.Window());
-    box.setObjectName(QStringLiteral("msgPlayList"));
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::Information, WindowWords::tr("Play List"), words,
+                                QMessageBox::Ok, &window_.Window());
+    box->setObjectName(QStringLiteral("msgPlayList"));
+    ShowMessageBox(box, Busy());
   };
   ListView& list = window_.List();
   if (list.IsEmpty()) {

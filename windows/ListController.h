@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QElapsedTimer>
 #include <QString>
+
+#include <chrono>
 
 #include <map>
 #include <memory>
@@ -57,6 +60,9 @@ class ListController final : public QObject {
 
   engine::ListEngine& Engine() { return engine_; }
   bool Building() const { return engine_.Building(); }
+  // A build runs, or a save waits for the file system: the window is inside
+  // one of their event yields.
+  bool Busy() const { return engine_.Building() || engine_.Saving(); }
   // Created, hidden, the first time a build uses it.
   frmProgress& Progress();
   bool HasProgress() const { return progress_ != nullptr; }
@@ -86,6 +92,11 @@ class ListController final : public QObject {
   void BuildFinished();
   // The list was written to `file`.
   void ListSaved(const QString& file);
+  // A save that waited for the file system has ended, written or not.
+  void SaveFinished();
+  // The file that holds the list changed: it was saved to another one, a
+  // new list has none yet, or Undo or Redo brought back a list with another.
+  void ListFileChanged();
 
  private:
   class View;
@@ -93,6 +104,9 @@ class ListController final : public QObject {
   void RunBuild(std::string_view listMode);
   void EndProgress();
   void ShowReport(const engine::BuildReport& report);
+  // Runs Save List, or Save List As, with the progress window standing by
+  // for a file system that is slow to answer.
+  bool RunSave(bool askName);
   // After a save: `written` when the list was written, then the list is
   // marked saved and the file named. Returns `written`.
   bool Saved(bool written);
@@ -106,12 +120,22 @@ class ListController final : public QObject {
   bool stopAsked_ = false;
   bool committing_ = false;
   std::string savedListFile_;
+  // Since the save under way started; the progress window shows once it
+  // has taken longer than kQuietSave.
+  QElapsedTimer saveClock_;
+  static constexpr std::chrono::milliseconds kQuietSave{300};
 
-  // What Results showed before and after each build step of the list, by
-  // the step's number.
-  struct StepResults {
-    ResultsPanel::Shown before, after;
+  // What Results showed, and the list file's name, before and after each
+  // build step of the list, by the step's number.
+  struct ListState {
+    ResultsPanel::Shown results;
+    std::string listFile;
   };
+  struct StepResults {
+    ListState before, after;
+  };
+  ListState CurrentState() const;
+  void Restore(const ListState& state);
   std::map<int, StepResults> steps_;
   ResultsPanel::Shown beforeBuild_;
   int stepBeforeBuild_ = 0;

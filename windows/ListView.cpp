@@ -97,6 +97,12 @@ ListView::ListView(QWidget* parent) : QsciScintilla(parent) {
   // whenever undo or redo passes it.
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int type, const char*, int, int, int, int, int, int token, int) {
+            if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
+              // Only the user's own edits are reported this way (see
+              // UseModificationEvents); undo and redo are not.
+              if (type & SC_PERFORMED_USER) editsInHistory_ = true;
+              return;
+            }
             if (!(type & SC_MOD_CONTAINER)) return;
             if (type & SC_PERFORMED_UNDO) emit BuildStepUndone(token);
             if (type & SC_PERFORMED_REDO) emit BuildStepRedone(token);
@@ -111,10 +117,14 @@ void ListView::CheckChanged() {
   emit ChangedChanged(changed);
 }
 
-bool ListView::Changed() const { return SendScintilla(SCI_GETMODIFY) != 0; }
+bool ListView::Changed() const {
+  return savedListGone_ || SendScintilla(SCI_GETMODIFY) != 0;
+}
 
 void ListView::MarkSaved() {
   SendScintilla(SCI_SETSAVEPOINT);
+  savedListGone_ = false;
+  editsInHistory_ = false;
   CheckChanged();
 }
 
@@ -138,7 +148,12 @@ void ListView::ReplaceAll(std::string_view text) {
   if (text.empty() && IsEmpty()) return;
   // The undo history before the replaced list would hold it a second time
   // (as the text once added), on top of the copy the replacement keeps.
-  if (!stepOpen_) SendScintilla(SCI_EMPTYUNDOBUFFER);
+  if (!stepOpen_ && !editsInHistory_) {
+    // Forgetting the history moves the editor's save point to the list on
+    // screen, whatever it is.
+    if (Changed()) savedListGone_ = true;
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+  }
   BeginBuildEdit();
   SendScintilla(SCI_CLEARALL);
   if (!text.empty()) SendScintilla(SCI_APPENDTEXT, text.size(), text.data());
@@ -180,8 +195,12 @@ void ListView::UseModificationEvents() {
   // whether or not anything listens. For a whole list that is two more copies
   // of it, so edits are reported only while assistive technology is active.
   // The marks of build steps are always reported: they cost nothing.
+  // The user's own edits are reported too (SC_PERFORMED_USER picks them
+  // out, undo and redo aside): they are as small as what was typed, pasted
+  // or deleted, and they tell whether the history holds work not saved.
   SendScintilla(SCI_SETMODEVENTMASK,
-                QAccessible::isActive() ? long{SC_MODEVENTMASKALL} : long{SC_MOD_CONTAINER});
+                QAccessible::isActive() ? long{SC_MODEVENTMASKALL}
+                                        : long{SC_MOD_CONTAINER | SC_PERFORMED_USER});
 }
 
 bool ListView::event(QEvent* event) {

@@ -33,7 +33,9 @@ class ListView final : public QsciScintilla {
   // stays open until EndUndoStep() or until the user acts in the list (an
   // edit of the user's is never part of a build's step). Replacing the whole
   // list first forgets the older undo history, so that Undo keeps one copy
-  // of the list replaced and no more.
+  // of the list replaced and no more; but a history that holds edits of the
+  // user's not saved since is kept whole, so that no number of new lists
+  // puts them out of Undo's reach.
   void ReplaceAll(std::string_view text);
   void Append(std::string_view text);
   void EndUndoStep();
@@ -41,8 +43,9 @@ class ListView final : public QsciScintilla {
   // changes the list opens one, numbered from 1. 0 before the first.
   int BuildStep() const { return buildStep_; }
 
-  // Whether the list changed since it was last saved (MarkSaved), counting
-  // undo and redo: undoing back to the saved list makes it unchanged.
+  // Whether the list differs from what was last saved (MarkSaved), through
+  // any mix of edits, builds, undo and redo: undoing back to the saved list
+  // makes it unchanged, and nothing else does.
   bool Changed() const;
   void MarkSaved();
 
@@ -70,6 +73,13 @@ class ListView final : public QsciScintilla {
   bool stepOpen_ = false;
   int buildStep_ = 0;
   bool changedShown_ = false;
+  // The undo history was forgotten while the list differed from the saved
+  // one: the editor's save point then sits on a list that was never saved,
+  // and no list Undo or Redo reaches is the saved one.
+  bool savedListGone_ = false;
+  // The user has edited the list since it was last saved, and the history
+  // may hold those edits.
+  bool editsInHistory_ = false;
 };
 
 }  // namespace vorandelix::windows

@@ -14,6 +14,7 @@
 #include "HelpAbout.h"
 #include "ListLines.h"
 #include "ListView.h"
+#include "MessageBoxes.h"
 #include "MainForm.h"
 #include "PatternBox.h"
 #include "PreviewPane.h"
@@ -60,31 +61,38 @@ void frmVorandelix::ConnectCommands() {
   connect(f.mnuSaveAs, &QAction::triggered, controller_, &ListController::SaveListAs);
   connect(f.mnuPlay, &QAction::triggered, controller_, &ListController::PlayList);
   connect(f.mnuExit, &QAction::triggered, this, &QWidget::close);
-  connect(f.mnuHelp2, &QAction::triggered, this, [this] { ShowHelp(this); });
-  connect(f.mnuAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
+  connect(f.mnuHelp2, &QAction::triggered, this,
+          [this] { ShowHelp(this, controller_->Busy()); });
+  connect(f.mnuAbout, &QAction::triggered, this,
+          [this] { ShowAbout(this, controller_->Busy()); });
 
-  connect(controller_, &ListController::ListSaved, this, &frmVorandelix::ShowTitle);
+  connect(controller_, &ListController::ListFileChanged, this, &frmVorandelix::ShowTitle);
   connect(f.rtxList, &ListView::ChangedChanged, this, &frmVorandelix::ShowTitle);
   // A build has the machine to itself: the folder tree waits.
   connect(controller_, &ListController::BuildStarting, this,
           [this] { chooser_->PauseReading(true); });
-  connect(controller_, &ListController::BuildFinished, this, [this] {
-    chooser_->PauseReading(false);
-    WidgetMap::CountBuild();
+  const auto closeIfAsked = [this] {
     if (closeAfterBuild_) {
       closeAfterBuild_ = false;
       QTimer::singleShot(0, this, &QWidget::close);
     }
+  };
+  connect(controller_, &ListController::BuildFinished, this, [this, closeIfAsked] {
+    chooser_->PauseReading(false);
+    WidgetMap::CountBuild();
+    closeIfAsked();
   });
+  connect(controller_, &ListController::SaveFinished, this, closeIfAsked);
 }
 
 void frmVorandelix::ConnectListViews() {
   MainForm& f = *form_;
   FollowCaret(*f.rtxList, *f.frmPreview);
   OpenOnDoubleClick(*f.rtxList, this, [this](const QString& words) {
-    QMessageBox box(QMessageBox::Information, tr("Open File"), words, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("msgOpenFile"));
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::Information, tr("Open File"), words,
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("msgOpenFile"));
+    ShowMessageBox(box, controller_->Busy());
   });
 }
 
@@ -179,9 +187,10 @@ void frmVorandelix::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // During a build: the build stops at its next check, and the question
-  // comes once it has ended, about the list it leaves.
-  if (controller_->Building()) {
+  // During a build or a save: it stops at its next check (a save stops
+  // waiting for the file system), and the question comes once it has
+  // ended, about the list it leaves.
+  if (controller_->Busy()) {
     closeAfterBuild_ = true;
     controller_->StopBuild();
     event->ignore();

@@ -104,10 +104,15 @@ TEST_F(HungFolderTest, StopEndsABuildWaitingOnAHungFolderAndTheNextBuildToo) {
     const char* name;
     std::string start;
     const char* levels;
+    engine::BuildEnd end;
   } cases[] = {
-      {"a folder below the start folder hangs", mount_->Path(""), "all"},
+      {"a folder below the start folder hangs", mount_->Path(""), "all",
+       engine::BuildEnd::StoppedInScan},
       // Examining the start folder reads it.
-      {"the start folder hangs", mount_->Path("hang"), "1"},
+      {"the start folder hangs", mount_->Path("hang"), "1", engine::BuildEnd::StoppedInScan},
+      // Level 1 alone: the scan reads only the start folder, and the
+      // listing waits for "hang". Stop used to wait with it.
+      {"a folder being listed hangs", mount_->Path(""), "1", engine::BuildEnd::StoppedInListing},
   };
   // Each case twice: the second time the reader of the first still waits in
   // the kernel (a New List after a Stop).
@@ -125,7 +130,12 @@ TEST_F(HungFolderTest, StopEndsABuildWaitingOnAHungFolderAndTheNextBuildToo) {
       // The windows were served while it waited, and Stop ended it.
       EXPECT_GE(view.yields, 5);
       EXPECT_EQ(view.reports, 1);
-      EXPECT_EQ(view.report.end, engine::BuildEnd::StoppedInScan);
+      EXPECT_EQ(view.report.end, c.end);
+      // "hang" comes before "ok": nothing was listed before it, and nothing
+      // of it or after it.
+      if (c.end == engine::BuildEnd::StoppedInListing) {
+        EXPECT_EQ(view.list, "");
+      }
     }
   }
 

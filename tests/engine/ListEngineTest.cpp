@@ -2,6 +2,7 @@
 // order, and the names and trees a list must cope with.
 
 #include "EngineTest.h"
+#include "host/Platform.h"
 
 namespace vorandelix::testing {
 namespace {
@@ -206,6 +207,32 @@ TEST_F(EngineTest, NamesThatCannotBeListLinesAreLeftOutAndCounted) {
   EXPECT_EQ(view.report.fileCount, 1);
   EXPECT_EQ(view.report.foldersProcessed, 1);
   EXPECT_EQ(view.report.namesLeftOut, 3);
+}
+
+TEST_F(EngineTest, PathsLongerThanTheSystemOpensAreLeftOutAndCounted) {
+  // Made in memory: no real folder holds a path this long.
+  MemoryFileSystem memory;
+  const std::string folder = "/r/" + std::string(200, 'd');
+  const auto name = [&](std::size_t pathBytes) {
+    return std::string(pathBytes - folder.size() - 1 - 4, 'x') + ".jpg";
+  };
+  const std::string longest = name(host::kMaxListedPath);
+  memory.folders["/r"].folders = {std::string(200, 'd')};
+  memory.folders[folder].files = {longest, name(host::kMaxListedPath + 1),
+                                  name(host::kMaxListedPath + 100), "short.jpg"};
+  // "1" lists the folder from the file system, "1,2" from the names its
+  // scan kept.
+  for (const char* levels : {"1", "1,2"}) {
+    SCOPED_TRACE(levels);
+    FakeView v;
+    v.folder = "/r";
+    v.SetLevels(levels);
+    engine::ListEngine e(memory, collator, v);
+    e.BuildList("", "");
+    EXPECT_THAT(Lines(v.list), ElementsAreArray({folder + "/short.jpg", folder + "/" + longest}));
+    EXPECT_EQ(v.report.pathsTooLong, 2);
+    EXPECT_EQ(v.report.namesLeftOut, 0);
+  }
 }
 
 TEST_F(EngineTest, NoSixteenBitLimits) {

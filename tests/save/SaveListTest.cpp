@@ -158,6 +158,33 @@ INSTANTIATE_TEST_SUITE_P(Saving, SaveContents,
 
 // A save pressed while a new list is being built used to write the emptied
 // list over the list file; Save List As used to forget the file's name first.
+// A new list is held by no file until it is saved: Save List asks for a
+// name instead of writing the new list over the old list's file. (The old
+// name used to stay, and Ctrl+S replaced a list of videos with pictures.)
+TEST(SaveList, ANewListHasNoFileAndAnAppendedOneKeepsItsFile) {
+  TreeBuilder folder;
+  fs::create_directory(folder.Path("photos"));
+  fs::create_directory(folder.Path("photos/trip"));
+  WriteFile(folder.Path("photos/trip/a.jpg"), "");
+  const std::string videos = folder.Path("media.txt");
+
+  FakeView view;
+  host::PosixFileSystem files;
+  ByteCollator collator;
+  ListEngine engine{files, collator, view};
+  view.list = "/videos/a.mp4\n";
+  view.fileNameAnswers.push_back(videos);
+  ASSERT_TRUE(engine.SaveList());
+
+  engine.BuildList(folder.Path("photos"), "append");
+  EXPECT_EQ(engine.ListFileName(), videos);
+  engine.BuildList(folder.Path("photos"), "");
+  EXPECT_EQ(engine.ListFileName(), "");
+  EXPECT_FALSE(engine.SaveList());  // the dialog is cancelled
+  EXPECT_EQ(view.fileNameAsked, 2);
+  EXPECT_EQ(ReadFile(videos), "/videos/a.mp4\n");
+}
+
 TEST(SaveDuringBuild, IsRefusedAndLeavesTheFileAndItsNameAlone) {
   for (const bool saveAs : {false, true}) {
     SCOPED_TRACE(saveAs ? "Save List As" : "Save List");
@@ -186,14 +213,15 @@ TEST(SaveDuringBuild, IsRefusedAndLeavesTheFileAndItsNameAlone) {
         engine.SaveList();
       }
     };
-    engine.BuildList(folder.Path("photos"), "");
+    // Appended to: the list keeps its file (a new list has none).
+    engine.BuildList(folder.Path("photos"), "append");
 
     EXPECT_TRUE(savedDuringBuild) << "the build never yielded";
     EXPECT_EQ(ReadFile(target), "/old/list.jpg\n");
     ASSERT_EQ(view.saveFailures.size(), 1u);
     EXPECT_TRUE(view.saveFailures[0].stillBuilding);
     EXPECT_EQ(engine.ListFileName(), target);
-    EXPECT_EQ(view.list, folder.Path("photos/trip/a.jpg") + "\n");
+    EXPECT_EQ(view.list, "/old/list.jpg\n" + folder.Path("photos/trip/a.jpg") + "\n");
 
     engine.SaveList();  // after the build: saved as usual, without asking
     EXPECT_EQ(ReadFile(target), view.list);

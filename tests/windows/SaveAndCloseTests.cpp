@@ -41,6 +41,10 @@ class SaveAndCloseTests : public QObject {
   void separatorNames();
   void saveAndSaveAs();
   void failedSaveAndSaveDuringBuild();
+  void choosingAnExistingFileAsks_data();
+  void choosingAnExistingFileAsks();
+  void aNewListHasNoFileUntilSaved();
+  void undoAfterANewListBringsBackWhatWasNotSaved();
 };
 
 void SaveAndCloseTests::exitDuringBuild_data() {
@@ -286,6 +290,163 @@ void SaveAndCloseTests::failedSaveAndSaveDuringBuild() {
            qPrintable(answerer.shown[2].text));
   QCOMPARE(QString::fromStdString(w.Engine().ListFileName()), listFile);
   QCOMPARE(Title(w), QStringLiteral("Vorandelix*"));
+}
+
+namespace {
+
+QString Saved(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+}  // namespace
+
+void SaveAndCloseTests::choosingAnExistingFileAsks_data() {
+  QTest::addColumn<bool>("saveAs");
+  QTest::addColumn<QString>("answer");
+  for (const char* answer : {"Yes", "No"}) {
+    QTest::addRow("Save List As, %s", answer) << true << answer;
+    QTest::addRow("first Save List, %s", answer) << false << answer;
+  }
+}
+
+// A file chosen in the dialog that is there already is replaced only once
+// the user has said so. (A two-line file became a list of 284 lines at one
+// press of Return, without a question.)
+void SaveAndCloseTests::choosingAnExistingFileAsks() {
+  QFETCH(bool, saveAs);
+  QFETCH(QString, answer);
+  FixtureTree tree;
+  {
+    QFile precious(tree.Path("precious.txt"));
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.write("two\nlines\n");
+  }
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  const Ui ui(w);
+  Press(&w, Qt::Key_F5);
+  ModalAnswerer answerer;
+  answerer.fileToChoose = tree.Path("precious.txt");
+  answerer.timesToChoose = 1;
+  answerer.buttonToPress = answer;
+  if (saveAs) {
+    ui.mnuSaveAs->trigger();
+  } else {
+    Focus(ui.cmdSave);
+    Press(&w, Qt::Key_S, Qt::ControlModifier);
+  }
+  QVERIFY(answerer.shown.size() >= 2);
+  QCOMPARE(answerer.shown[0].kind, QStringLiteral("file dialog"));
+  QCOMPARE(answerer.shown[1].kind, QStringLiteral("message"));
+  QVERIFY2(answerer.shown[1].text.contains(QStringLiteral("precious.txt")),
+           qPrintable(answerer.shown[1].text));
+  if (answer == QLatin1String("Yes")) {
+    QCOMPARE(Saved(tree.Path("precious.txt")), Text(ui.rtxList));
+    QCOMPARE(Title(w), QStringLiteral("Vorandelix - precious.txt"));
+  } else {
+    // Back in the dialog, which the user then cancels.
+    QCOMPARE(answerer.shown.size(), std::size_t{3});
+    QCOMPARE(answerer.shown[2].kind, QStringLiteral("file dialog"));
+    QCOMPARE(Saved(tree.Path("precious.txt")), QStringLiteral("two\nlines\n"));
+    QCOMPARE(Title(w), QStringLiteral("Vorandelix*"));
+  }
+}
+
+// A New List is a new list: no file holds it until it is saved, so Save
+// List asks for a name instead of writing it over the last list's file.
+// Undo brings the old list back with its file; Append keeps the file.
+void SaveAndCloseTests::aNewListHasNoFileUntilSaved() {
+  FixtureTree tree;
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  const Ui ui(w);
+  ModalAnswerer answerer;
+  answerer.fileToChoose = tree.Path("media.txt");
+  answerer.timesToChoose = 1;
+  Press(&w, Qt::Key_F5);
+  Focus(ui.cmdSave);
+  Press(&w, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - media.txt"));
+  const QString media = Saved(tree.Path("media.txt"));
+
+  ui.chkIncludeParent->setChecked(true);
+  Press(&w, Qt::Key_F5);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix*"));
+  Focus(ui.cmdSave);
+  Press(&w, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(answerer.shown.size(), std::size_t{2});
+  QCOMPARE(answerer.shown[1].kind, QStringLiteral("file dialog"));
+  QCOMPARE(Saved(tree.Path("media.txt")), media);
+
+  Focus(ui.rtxList);
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Text(ui.rtxList), media);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - media.txt"));
+  Press(&w, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix*"));
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  Press(&w, Qt::Key_F6);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - media.txt*"));
+}
+
+// "Not saved" means "not what was last saved", through any mix of edits,
+// builds, Undo and Redo. Undo after a New List used to mark an edited list
+// as saved, and the window then closed without a question. And no number
+// of New Lists puts an edit not saved out of Undo's reach.
+void SaveAndCloseTests::undoAfterANewListBringsBackWhatWasNotSaved() {
+  FixtureTree tree;
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  const Ui ui(w);
+  ModalAnswerer answerer;
+  answerer.fileToChoose = tree.Path("m.txt");
+  answerer.timesToChoose = 1;
+  ui.chkIncludeParent->setChecked(true);
+  Press(&w, Qt::Key_F5);
+  Focus(ui.cmdSave);
+  Press(&w, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - m.txt"));
+
+  // The second line selected and deleted.
+  Focus(ui.rtxList);
+  Press(&w, Qt::Key_Home, Qt::ControlModifier);
+  Press(&w, Qt::Key_Down);
+  Press(&w, Qt::Key_Down, Qt::ShiftModifier);
+  Press(&w, Qt::Key_Delete);
+  const QString edited = Text(ui.rtxList);
+  QVERIFY(edited != Saved(tree.Path("m.txt")));
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - m.txt*"));
+
+  ui.chkIncludeParent->setChecked(false);
+  Press(&w, Qt::Key_F5);
+  Focus(ui.rtxList);
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Text(ui.rtxList), edited);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - m.txt*"));
+  Press(&w, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix*"));
+
+  // Two more new lists, and back through all of them.
+  Press(&w, Qt::Key_F5);
+  Press(&w, Qt::Key_F5);
+  Focus(ui.rtxList);
+  for (int k = 0; k < 3; ++k) Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Text(ui.rtxList), edited);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - m.txt*"));
+  // And once more to the saved list itself.
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Text(ui.rtxList), Saved(tree.Path("m.txt")));
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - m.txt"));
+  Press(&w, Qt::Key_Y, Qt::ControlModifier);
+
+  answerer.buttonToPress = QStringLiteral("Cancel");
+  Focus(ui.cmdSave);
+  w.close();
+  QVERIFY(w.isVisible());
+  QCOMPARE(answerer.shown.back().kind, QStringLiteral("message"));
+  QVERIFY2(answerer.shown.back().text.contains(QStringLiteral("not been saved")),
+           qPrintable(answerer.shown.back().text));
 }
 
 QTEST_MAIN(SaveAndCloseTests)

@@ -25,7 +25,8 @@ ModalAnswerer::ModalAnswerer() {
 
 void ModalAnswerer::Answer() {
   auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-  if (dialog == nullptr) return;
+  if (dialog == nullptr || dialog == accepting_) return;
+  accepting_ = nullptr;
   Shown seen;
   seen.title = dialog->windowTitle();
   if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
@@ -39,7 +40,9 @@ void ModalAnswerer::Answer() {
       return;
     }
     for (QAbstractButton* button : box->buttons()) {
-      if (!buttonToPress.isEmpty() && button->text() == buttonToPress) {
+      // "&Yes" is pressed as "Yes".
+      if (!buttonToPress.isEmpty() &&
+          button->text().remove(QLatin1Char('&')) == buttonToPress) {
         shown.push_back(seen);
         button->click();
         return;
@@ -47,7 +50,8 @@ void ModalAnswerer::Answer() {
     }
   } else if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
     seen.kind = QStringLiteral("file dialog");
-    if (!fileToChoose.isEmpty()) {
+    if (!fileToChoose.isEmpty() && timesToChoose != 0) {
+      if (timesToChoose > 0) --timesToChoose;
       shown.push_back(seen);
       // selectFile() leaves the name field alone once it has the focus,
       // and the dialog then takes the folder for the answer and stays.
@@ -56,7 +60,8 @@ void ModalAnswerer::Answer() {
       } else {
         files->selectFile(fileToChoose);
       }
-      QMetaObject::invokeMethod(files, "accept");
+      accepting_ = files;
+      QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
       return;
     }
   }

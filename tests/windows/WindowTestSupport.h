@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStringList>
@@ -59,8 +60,10 @@ class ModalAnswerer {
  public:
   ModalAnswerer();
   std::vector<Shown> shown;
-  // When set, a file dialog is answered with this file instead of Cancel.
+  // When set, a file dialog is answered with this file instead of Cancel,
+  // as many times as `timesToChoose` says (then Cancel); -1: every time.
   QString fileToChoose;
+  int timesToChoose = -1;
   // When set, a message box is answered with this button (its text).
   QString buttonToPress;
   // When set, a message box is answered with this key instead.
@@ -69,6 +72,10 @@ class ModalAnswerer {
  private:
   void Answer();
   QTimer timer_;
+  // A file dialog whose answer is on its way: accepting it may open a
+  // question of its own (a file that is there already), which the timer
+  // can answer only once it has returned.
+  QPointer<QDialog> accepting_;
 };
 
 // The main window's elements, found by name as tools for people who do not
