@@ -670,10 +670,6 @@ Die Ordnerliste bleibt bei %3.</translation>
         <translation>Vorandelix - %1</translation>
     </message>
     <message>
-        <source>it gave no answer within %1 seconds</source>
-        <translation>er hat innerhalb von %1 Sekunden nicht geantwortet</translation>
-    </message>
-    <message>
         <source>another folder is still being opened</source>
         <translation>ein anderer Ordner wird noch geöffnet</translation>
     </message>
@@ -740,6 +736,14 @@ Die Ordnerliste bleibt bei %3.</translation>
     <message>
         <source>Saving the list to:</source>
         <translation>Die Liste wird gespeichert in:</translation>
+    </message>
+    <message>
+        <source>Waiting for the folder to answer:</source>
+        <translation>Warten auf die Antwort des Ordners:</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
     </message>
 </context>
 </TS>

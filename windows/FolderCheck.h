@@ -2,20 +2,32 @@
 
 #include <QString>
 
-#include <chrono>
+#include <functional>
 
 #include "host/FileSystem.h"
 
 namespace vorandelix::windows {
 
-// Whether `folder` is a folder that can be read: empty when it is, the
-// reason in plain words when not. The folder is examined on a thread of its
-// own. Nearly every folder answers at once; while one takes longer (a slow
-// share), the window goes on handling events, keys and clicks included, so
-// the caller must be ready to be called again meanwhile. A folder that gives
-// no answer within `limit` (a share that hangs) is taken for one that cannot
-// be read.
-QString FolderProblem(host::FileSystem& files, const QString& folder,
-                      std::chrono::milliseconds limit = std::chrono::seconds(3));
+// What a folder check found.
+struct FolderCheck {
+  enum class Outcome {
+    Readable,     // a folder that can be read
+    NotReadable,  // `problem` says why, in plain words
+    Stopped,      // the user stopped waiting for the answer
+  };
+  Outcome outcome = Outcome::Readable;
+  QString problem;
+};
+
+// Whether `folder` is a folder that can be read. The folder is examined on
+// one of the file system's readers. Nearly every folder answers at once;
+// while one takes longer (a slow share), `goOn` is called every few
+// milliseconds and is where the window handles its events, keys and clicks
+// included, so the caller must be ready to be called again meanwhile. The
+// check waits for as long as `goOn` says so: a slow share is a slow share,
+// and the user decides when to stop waiting for it. A folder that never
+// answers keeps its reader, never the window.
+FolderCheck CheckFolder(host::FileSystem& files, const QString& folder,
+                        const std::function<bool()>& goOn);
 
 }  // namespace vorandelix::windows

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -28,6 +31,9 @@
 
 namespace vorandelix::windows {
 namespace {
+
+// How long a folder check runs before it shows that it waits.
+constexpr std::chrono::milliseconds kQuietCheck{400};
 
 // Sizes are given in twips; at 96 dots per inch a pixel is 15 of them.
 constexpr int Px(int twips) { return twips / 15; }
@@ -186,10 +192,36 @@ void FolderChooser::ScrollToOpenFolder() {
   sideways->setValue(start + room / 3 <= room ? 0 : start - room / 4);
 }
 
-QString FolderChooser::Check(const QString& folder) {
+FolderCheck FolderChooser::Check(const QString& folder) {
   const QScopedValueRollback<bool> guard(checking_, true);
-  return FolderProblem(files_, folder);
+  stopCheck_ = false;
+  QElapsedTimer clock;
+  clock.start();
+  // A folder that takes a moment to answer (a slow share) shows that it is
+  // being waited for, with a Stop button; the window goes on meanwhile.
+  std::unique_ptr<QProgressDialog> waiting;
+  FolderCheck check = CheckFolder(files_, folder, [&] {
+    if (waiting == nullptr && clock.hasExpired(kQuietCheck.count())) {
+      waiting = std::make_unique<QProgressDialog>(window());
+      waiting->setObjectName(QStringLiteral("dlgFolderCheck"));
+      waiting->setWindowTitle(WindowWords::tr("Vorandelix"));
+      waiting->setLabelText(WindowWords::tr("Waiting for the folder to answer:") +
+                            QLatin1Char('\n') + QDir::toNativeSeparators(folder));
+      waiting->setCancelButtonText(WindowWords::tr("Stop"));
+      waiting->setRange(0, 0);
+      waiting->setWindowModality(Qt::NonModal);
+      waiting->setAutoClose(false);
+      waiting->setAutoReset(false);
+      connect(waiting.get(), &QProgressDialog::canceled, this, [this] { stopCheck_ = true; });
+      waiting->show();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return !stopCheck_;
+  });
+  return check;
 }
+
+void FolderChooser::StopChecking() { stopCheck_ = true; }
 
 void FolderChooser::FolderClicked(const QModelIndex& index) {
   if (selecting_ || !index.isValid()) return;
@@ -200,7 +232,7 @@ void FolderChooser::FolderClicked(const QModelIndex& index) {
     return;
   }
   if (folder == openFolder_) return;
-  const QString problem = Check(folder);
+  const FolderCheck check = Check(folder);
   if (!clickedWhileChecking_.isEmpty()) {
     // The user went on to another folder meanwhile: that one counts.
     const QModelIndex later = model_->IndexOf(std::exchange(clickedWhileChecking_, {}));
@@ -209,16 +241,20 @@ void FolderChooser::FolderClicked(const QModelIndex& index) {
       return;
     }
   }
-  if (problem.isEmpty()) {
+  if (check.outcome == FolderCheck::Outcome::Readable) {
     openFolder_ = folder;
     path_->setText(QDir::toNativeSeparators(folder));
     emit FolderOpened(openFolder_);
     return;
   }
   // Back on the folder that stays open; the message comes once the click
-  // or key that chose the folder has been handled.
+  // or key that chose the folder has been handled. A check the user
+  // stopped needs no message.
   SelectInTree(model_->IndexOf(openFolder_));
-  QTimer::singleShot(0, this, [this, folder, problem] { Refuse(folder, problem); });
+  if (check.outcome == FolderCheck::Outcome::Stopped) return;
+  QTimer::singleShot(0, this, [this, folder, problem = check.problem] {
+    Refuse(folder, problem);
+  });
 }
 
 void FolderChooser::Refuse(const QString& folder, const QString& problem) {
@@ -230,11 +266,12 @@ void FolderChooser::Refuse(const QString& folder, const QString& problem) {
 }
 
 bool FolderChooser::OpenFolder(const QString& folder, QString* problem) {
-  QString path = folder.trimmed();
+  // Spaces at either end are part of the name: "sp " is a folder of its own.
+  QString path = folder;
   if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/"))) {
     path.replace(0, 1, QDir::homePath());
   }
-  if (path.isEmpty()) {
+  if (path.trimmed().isEmpty()) {
     if (problem != nullptr) *problem = WindowWords::tr("no folder was given");
     return false;
   }
@@ -244,9 +281,9 @@ bool FolderChooser::OpenFolder(const QString& folder, QString* problem) {
     if (problem != nullptr) *problem = WindowWords::tr("another folder is still being opened");
     return false;
   }
-  const QString why = Check(path);
-  if (!why.isEmpty()) {
-    if (problem != nullptr) *problem = why;
+  const FolderCheck check = Check(path);
+  if (check.outcome != FolderCheck::Outcome::Readable) {
+    if (problem != nullptr) *problem = check.problem;
     return false;
   }
   FillDrives(path);
@@ -263,7 +300,15 @@ void FolderChooser::DriveChosen(int index) {
     if (open >= 0) drives_->setCurrentIndex(open);
     return;
   }
-  if (!root.isEmpty() && Check(root).isEmpty()) {
+  const FolderCheck check = root.isEmpty() ? FolderCheck{FolderCheck::Outcome::NotReadable, {}}
+                                           : Check(root);
+  if (check.outcome == FolderCheck::Outcome::Stopped) {
+    // The drive list shows the open folder's drive again.
+    const int open = drives_->findData(QtPath(volumes_.VolumeHolding(NativePath(openFolder_)).root));
+    if (open >= 0) drives_->setCurrentIndex(open);
+    return;
+  }
+  if (check.outcome == FolderCheck::Outcome::Readable) {
     ShowFolder(root, root);
     emit FolderOpened(openFolder_);
     return;
@@ -283,6 +328,8 @@ bool FolderChooser::CommitTypedFolder() {
   if (typed == openFolder_) return true;
   QString problem;
   if (OpenFolder(typed, &problem)) return true;
+  // A check the user stopped leaves the typed text, to try again.
+  if (problem.isEmpty()) return false;
   path_->setText(QDir::toNativeSeparators(openFolder_));
   Refuse(typed, problem);
   return false;
@@ -316,6 +363,7 @@ void FolderChooser::TakeDrop(QDropEvent* event) {
     const QString path = QDir::cleanPath(url.toLocalFile());
     QString problem;
     if (OpenFolder(path, &problem)) return;
+    if (problem.isEmpty()) return;  // the user stopped the check
     if (refused.isEmpty()) {
       refused = path;
       why = problem;

@@ -36,7 +36,8 @@ class FolderChooser final : public QWidget {
   const QString& OpenFolder() const { return openFolder_; }
   // Opens `folder` (absolute, relative to the open folder, or starting
   // with "~"). Returns false, with `problem` saying why, when it is not a
-  // folder that can be read; then nothing changes.
+  // folder that can be read, or with `problem` empty when the user stopped
+  // the check; then nothing changes.
   bool OpenFolder(const QString& folder, QString* problem = nullptr);
   // Opens the folder typed into the path field, as Enter does. Returns
   // false, after telling the user why, when it cannot be opened; the field
@@ -49,6 +50,9 @@ class FolderChooser final : public QWidget {
   // Whether a drag carries a folder to open, and opening it.
   static bool CarriesFolder(const QMimeData* mime);
   void TakeDrop(QDropEvent* event);
+
+  // Stops waiting for a folder being checked (the window goes).
+  void StopChecking();
 
   // A build runs: the tree reads nothing meanwhile.
   void PauseReading(bool paused);
@@ -76,8 +80,9 @@ class FolderChooser final : public QWidget {
   void ScrollToOpenFolder();
   void FolderFieldLeft();
   void Refuse(const QString& folder, const QString& problem);
-  // FolderProblem, one folder at a time.
-  QString Check(const QString& folder);
+  // CheckFolder, one folder at a time, showing after a moment that it
+  // waits, with a Stop button.
+  FolderCheck Check(const QString& folder);
 
   host::FileSystem& files_;
   host::Volumes& volumes_;
@@ -90,6 +95,7 @@ class FolderChooser final : public QWidget {
   bool selecting_ = false;
   // A folder is being checked; the last folder clicked meanwhile waits.
   bool checking_ = false;
+  bool stopCheck_ = false;
   QString clickedWhileChecking_;
 };
 

@@ -1,7 +1,5 @@
 #include "FolderTreeModel.h"
 
-#include <QThreadPool>
-
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -50,22 +48,17 @@ FolderTreeModel::FolderTreeModel(host::FileSystem& files, const host::TextCollat
     : QAbstractItemModel(parent),
       files_(files),
       collator_(collator),
-      pool_(std::make_unique<QThreadPool>()),
       mailbox_(std::make_shared<Mailbox>()),
       root_(std::make_unique<Node>()) {
-  pool_->setMaxThreadCount(kReaders);
   mailbox_->model = this;
 }
 
 FolderTreeModel::~FolderTreeModel() {
-  {
-    const std::lock_guard lock(mailbox_->mutex);
-    mailbox_->model = nullptr;
-  }
-  pool_->clear();
   // A folder on a share that does not answer keeps its reader waiting for
-  // as long as the system lets it; the program does not wait with it.
-  if (!pool_->waitForDone(1000)) (void)pool_.release();
+  // as long as the system lets it; the model does not wait with it, and
+  // the answer, when it comes, finds nobody.
+  const std::lock_guard lock(mailbox_->mutex);
+  mailbox_->model = nullptr;
 }
 
 void FolderTreeModel::SetRoot(const QString& root) {
@@ -192,14 +185,14 @@ void FolderTreeModel::Read(Node* node) {
   const quint64 generation = generation_;
   const QString path = node->path;
   const std::string native = NativePath(path);
-  std::shared_ptr<Mailbox> mailbox = mailbox_;
-  host::FileSystem* files = &files_;
-  pool_->start([files, native, path, generation, mailbox] {
+  // The read owns what it touches: the mailbox, and the file system the
+  // reader hands it.
+  files_.Submit([native, path, generation, mailbox = mailbox_](host::FileSystem& files) {
     SubFolderNames visitor(mailbox->paused);
-    const std::error_code error = files->Enumerate(native, host::EntryChoice::FilesAndFolders,
-                                                   visitor);
+    const std::error_code error = files.Enumerate(native, host::EntryChoice::FilesAndFolders,
+                                                  visitor);
     const bool interrupted = visitor.interrupted;
-    const QString problem = error && !interrupted ? BuildWords::Error(error) : QString();
+    const std::error_code problem = interrupted ? std::error_code() : error;
     auto names = std::make_shared<std::vector<std::string>>(std::move(visitor.names));
     const std::lock_guard lock(mailbox->mutex);
     if (mailbox->model == nullptr) return;
@@ -207,7 +200,8 @@ void FolderTreeModel::Read(Node* node) {
     QMetaObject::invokeMethod(
         model,
         [model, generation, path, names, problem, interrupted] {
-          model->FolderRead(generation, path, std::move(*names), problem, interrupted);
+          model->FolderRead(generation, path, std::move(*names),
+                            problem ? BuildWords::Error(problem) : QString(), interrupted);
         },
         Qt::QueuedConnection);
   });

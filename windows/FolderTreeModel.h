@@ -11,8 +11,6 @@
 #include "host/FileSystem.h"
 #include "host/TextCollator.h"
 
-class QThreadPool;
-
 namespace vorandelix::windows {
 
 // The folders of one volume as a tree, for the folder list: sub-folders
@@ -20,8 +18,10 @@ namespace vorandelix::windows {
 // case ignored), hidden ones left out as the list leaves them out.
 //
 // A folder's sub-folders are read when the folder is first shown opened, on
-// a thread of the pool, never on the window's: a folder of half a million
-// files, or one on a share that does not answer, costs the window nothing.
+// one of the file system's readers (FileSystem::Submit), never on the
+// window's thread: a folder of half a million files, or one on a share that
+// does not answer, costs the window nothing. How many folders are read at
+// once is the readers' bound.
 // Only the names and kinds the folder itself reports are read; files are
 // never examined. Until its sub-folders are known a folder shows an expand
 // arrow; once read, one without sub-folders shows none.
@@ -32,8 +32,8 @@ class FolderTreeModel final : public QAbstractItemModel {
   // The full path of a folder, in Qt's form ('/').
   static constexpr int PathRole = Qt::UserRole + 1;
 
-  // `files` must outlive every read started, which the model waits for
-  // (a bounded time) when it goes.
+  // A read under way when the model goes is not waited for: it owns what
+  // it touches, and its answer is dropped.
   FolderTreeModel(host::FileSystem& files, const host::TextCollator& collator,
                   QObject* parent = nullptr);
   ~FolderTreeModel() override;
@@ -55,9 +55,6 @@ class FolderTreeModel final : public QAbstractItemModel {
   // folder is read: reads under way give up at once and start again, with
   // those asked for meanwhile, once the pause ends.
   void SetPaused(bool paused);
-
-  // Reads no more than this many folders at once.
-  static constexpr int kReaders = 2;
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -93,7 +90,6 @@ class FolderTreeModel final : public QAbstractItemModel {
   host::FileSystem& files_;
   const host::TextCollator& collator_;
   struct Mailbox;
-  std::unique_ptr<QThreadPool> pool_;
   std::shared_ptr<Mailbox> mailbox_;
   std::unique_ptr<Node> root_;
   // Changes at every SetRoot: reads of the tree before are dropped.

@@ -187,6 +187,8 @@ void frmVorandelix::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // A folder being checked is not waited for any longer.
+  chooser_->StopChecking();
   // During a build or a save: it stops at its next check (a save stops
   // waiting for the file system), and the question comes once it has
   // ended, about the list it leaves.

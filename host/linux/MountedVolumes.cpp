@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace vorandelix::host {
 namespace {
@@ -42,6 +48,10 @@ bool IsFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+// How long the drive list waits, all roots together, for the system to say
+// which mount roots are folders.
+constexpr std::chrono::milliseconds kRootsAnswer{250};
 
 }  // namespace
 
@@ -86,8 +96,55 @@ VolumeKind KindOfFileSystem(std::string_view type) {
   return VolumeKind::Unknown;
 }
 
-MountedVolumes::MountedVolumes(std::string mountTable)
-    : mountTable_(std::move(mountTable)) {}
+// The roots being asked about: a root whose answer has not come is not
+// asked about again, so a mount that hangs holds one thread however often
+// the drive list opens. The threads share it with the caller.
+struct MountedVolumes::Asking {
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::set<std::string> roots;
+};
+
+MountedVolumes::MountedVolumes(std::string mountTable,
+                               std::function<bool(const std::string&)> isFolder)
+    : mountTable_(std::move(mountTable)),
+      isFolder_(isFolder ? std::move(isFolder) : IsFolder),
+      asking_(std::make_shared<Asking>()) {}
+
+MountedVolumes::~MountedVolumes() = default;
+
+std::vector<bool> MountedVolumes::AreFolders(const std::vector<std::string>& roots) {
+  // Each root is asked about on a thread of its own: a mount that hangs (a
+  // share gone away) holds that thread, never the window. A root that has
+  // not answered in time is taken for the folder a mount root nearly always
+  // is; only a file bound into place (/etc/hosts in a container) is not.
+  struct Answers {
+    std::vector<bool> folder;
+    std::size_t waitingFor = 0;
+  };
+  auto answers = std::make_shared<Answers>();
+  answers->folder.assign(roots.size(), true);
+  std::unique_lock lock(asking_->mutex);
+  for (std::size_t k = 0; k < roots.size(); ++k) {
+    if (!asking_->roots.insert(roots[k]).second) continue;
+    try {
+      std::thread([asking = asking_, answers, k, root = roots[k], isFolder = isFolder_] {
+        const bool folder = isFolder(root);
+        const std::lock_guard guard(asking->mutex);
+        asking->roots.erase(root);
+        answers->folder[k] = folder;
+        --answers->waitingFor;
+        asking->answered.notify_all();
+      }).detach();
+      ++answers->waitingFor;
+    } catch (const std::system_error&) {
+      // No thread to be had: the root is taken for a folder.
+      asking_->roots.erase(roots[k]);
+    }
+  }
+  asking_->answered.wait_for(lock, kRootsAnswer, [&] { return answers->waitingFor == 0; });
+  return answers->folder;
+}
 
 std::vector<MountEntry> MountedVolumes::ReadTable() const {
   std::ifstream in(mountTable_);
@@ -105,11 +162,17 @@ std::vector<Volume> MountedVolumes::RealVolumes() {
     volumes.push_back({entry.root, entry.type, KindOfFileSystem(entry.type)});
   }
   std::erase_if(volumes, [](const Volume& v) {
-    // Containers bind single files (/etc/hosts) into place; those are no
-    // volume a user would open.
     return !IsRealFileSystem(v.fileSystem) || Holds("/proc", v.root) ||
-           Holds("/sys", v.root) || Holds("/dev", v.root) || !IsFolder(v.root);
+           Holds("/sys", v.root) || Holds("/dev", v.root);
   });
+  // Containers bind single files (/etc/hosts) into place; those are no
+  // volume a user would open.
+  std::vector<std::string> roots;
+  roots.reserve(volumes.size());
+  for (const Volume& volume : volumes) roots.push_back(volume.root);
+  const std::vector<bool> folders = AreFolders(roots);
+  std::size_t k = 0;
+  std::erase_if(volumes, [&](const Volume&) { return !folders[k++]; });
   std::sort(volumes.begin(), volumes.end(),
             [](const Volume& a, const Volume& b) { return a.root < b.root; });
   return volumes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,18 +31,26 @@ bool IsRealFileSystem(std::string_view type);
 VolumeKind KindOfFileSystem(std::string_view type);
 
 // The volumes of this machine, read from the kernel's mount table at every
-// call, so a stick plugged in later shows up.
+// call, so a stick plugged in later shows up. Whether a mount root is a
+// folder is asked of `isFolder` (stat() when not given), on threads that a
+// mount that hangs may keep: the caller waits a quarter of a second at most.
 class MountedVolumes final : public Volumes {
  public:
-  explicit MountedVolumes(std::string mountTable = "/proc/self/mounts");
+  explicit MountedVolumes(std::string mountTable = "/proc/self/mounts",
+                          std::function<bool(const std::string&)> isFolder = {});
+  ~MountedVolumes() override;
 
   std::vector<Volume> RealVolumes() override;
   Volume VolumeHolding(const std::string& path) override;
 
  private:
+  struct Asking;
   std::vector<MountEntry> ReadTable() const;
+  std::vector<bool> AreFolders(const std::vector<std::string>& roots);
 
   std::string mountTable_;
+  std::function<bool(const std::string&)> isFolder_;
+  std::shared_ptr<Asking> asking_;
 };
 
 }  // namespace vorandelix::host

@@ -65,7 +65,22 @@ class FakeTree final : public host::FileSystem {
   ~FakeTree() override {
     Release();
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return readersInside_ == 0; });
+    changed_.wait(lock, [&] { return readersInside_ == 0 && errands_ == 0; });
+  }
+  // Errands run on a thread of their own each, as on the program's readers;
+  // the tree waits for them when it goes.
+  void Submit(std::function<void(host::FileSystem&)> job) override {
+    {
+      const std::lock_guard lock(mutex_);
+      ++errands_;
+    }
+    std::thread([this, job = std::move(job)]() mutable {
+      job(*this);
+      job = nullptr;
+      const std::lock_guard lock(mutex_);
+      --errands_;
+      changed_.notify_all();
+    }).detach();
   }
   std::error_code unreadableError = std::make_error_code(std::errc::permission_denied);
 
@@ -157,6 +172,7 @@ class FakeTree final : public host::FileSystem {
   std::condition_variable changed_;
   bool released_ = false;
   int readersInside_ = 0;
+  int errands_ = 0;
 };
 
 // Volumes as a test wants them: a fixed list, and one volume holding

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QtTest>
 
 #include "WindowTestSupport.h"
@@ -73,9 +75,11 @@ void FolderChoiceTests::unreadableFolderInTheTree() {
   QCOMPARE(answerer.shown.size(), std::size_t{1});
 }
 
-// The tree reads folders on threads of its own: a folder that does not
-// answer holds up nothing in the window. A folder typed in that does not
-// answer is given up after a while, with the reason.
+// The tree reads folders on the file system's readers: a folder that does
+// not answer holds up nothing in the window. A folder typed in that is slow
+// to answer is waited for, showing so, for as long as the user wants: Stop
+// gives it up without a word, and one that answers late is opened. (A share
+// that answered in 5 s used to be refused as one that gave no answer.)
 void FolderChoiceTests::folderThatDoesNotAnswer() {
   FakeSetup setup(3, 1, {{"/fake", "ext4"}}, {"/fake", "ext4"});
   frmVorandelix& w = setup.window;
@@ -97,25 +101,59 @@ void FolderChoiceTests::folderThatDoesNotAnswer() {
   QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 3 files\nProcessed 3 folders"));
 
   ModalAnswerer answerer;
-  Focus(ui.txtFolder);
-  ui.txtFolder->selectAll();
-  QTest::keyClicks(ui.txtFolder, QStringLiteral("/fake/d001"));
+  const auto typeFolder = [&] {
+    Focus(ui.txtFolder);
+    ui.txtFolder->selectAll();
+    QTest::keyClicks(ui.txtFolder, QStringLiteral("/fake/d001"));
+  };
+  const auto waitingShown = [&] {
+    auto* waiting = w.findChild<QProgressDialog*>(QStringLiteral("dlgFolderCheck"));
+    return waiting != nullptr && waiting->isVisible() &&
+                   waiting->labelText().contains(QStringLiteral("/fake/d001"))
+               ? waiting
+               : nullptr;
+  };
+
+  // Stopped by the user.
+  typeFolder();
   // Keys pressed while the folder is waited for are handled at once.
   bool typedWhileWaiting = false;
+  bool stopped = false;
   QTimer::singleShot(300, &w, [&] {
     Focus(ui.rtxList);
     QTest::keyClicks(ui.rtxList, QStringLiteral("typed while waiting"));
     typedWhileWaiting = answerer.shown.empty() &&
                         Text(ui.rtxList).contains(QStringLiteral("typed while waiting"));
   });
+  QTimer::singleShot(1000, &w, [&] {
+    if (QProgressDialog* waiting = waitingShown()) {
+      auto* stop = waiting->findChild<QPushButton*>();
+      if (stop == nullptr || stop->text() != QStringLiteral("Stop")) return;
+      QTest::mouseClick(stop, Qt::LeftButton);
+      stopped = true;
+    }
+  });
   QTest::keyClick(ui.txtFolder, Qt::Key_Return);
   QVERIFY(typedWhileWaiting);
-  QTRY_COMPARE(answerer.shown.size(), std::size_t{1});
-  QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("gave no answer within 3 seconds")),
-           qPrintable(answerer.shown[0].text));
+  QVERIFY(stopped);
+  QTest::qWait(50);
+  QVERIFY(answerer.shown.empty());
   QCOMPARE(w.OpenFolder(), QStringLiteral("/fake"));
+  // What was typed stays, to try again.
+  QCOMPARE(ui.txtFolder->text(), QStringLiteral("/fake/d001"));
 
-  setup.tree.Release();
+  // Answered late: opened.
+  typeFolder();
+  bool shownWhileWaiting = false;
+  QTimer::singleShot(1000, &w, [&] {
+    shownWhileWaiting = waitingShown() != nullptr;
+    setup.tree.Release();
+  });
+  QTest::keyClick(ui.txtFolder, Qt::Key_Return);
+  QVERIFY(shownWhileWaiting);
+  QCOMPARE(w.OpenFolder(), QStringLiteral("/fake/d001"));
+  QVERIFY(answerer.shown.empty());
+  QVERIFY(waitingShown() == nullptr);
   QTRY_VERIFY(!model->Reading(first));
   QCOMPARE(model->rowCount(first), 0);
 }
@@ -239,6 +277,10 @@ void FolderChoiceTests::typedFolder_data() {
   }
   QTest::newRow("a folder below") << "a/inner/" << "Enter" << true << "";
   QTest::newRow("a file") << "own.jpg" << "F5" << false << "it is a file, not a folder";
+  // Spaces are part of a name: the field used to trim them, refusing the
+  // folder "sp " and opening "b" for "b ".
+  QTest::newRow("a name ending in a space") << "sp " << "Enter" << true << "";
+  QTest::newRow("a space after a name") << "b " << "Enter" << false << "no such file or folder";
 }
 
 void FolderChoiceTests::typedFolder() {
@@ -247,6 +289,8 @@ void FolderChoiceTests::typedFolder() {
   QFETCH(bool, opens);
   QFETCH(QString, problem);
   FixtureTree tree;
+  QVERIFY(QDir(tree.Root()).mkdir(QStringLiteral("sp ")));
+  QVERIFY(QFile(tree.Path("sp /x.jpg")).open(QIODevice::WriteOnly));
   RealSetup setup(tree);
   frmVorandelix& w = *setup.window;
   const Ui ui(w);

@@ -2,7 +2,14 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "host/linux/MountedVolumes.h"
 #include "support/TreeBuilder.h"
@@ -18,6 +25,7 @@ class MountTableTests : public QObject {
   void realFileSystems_data();
   void realFileSystems();
   void volumes();
+  void mountThatHangs();
 };
 
 void MountTableTests::parse() {
@@ -97,6 +105,74 @@ void MountTableTests::volumes() {
   MountedVolumes none(base + "/no-such-table");
   QVERIFY(none.RealVolumes().empty());
   QCOMPARE(QString::fromStdString(none.VolumeHolding("/home").root), QStringLiteral("/"));
+}
+
+// A mount whose root does not answer (a share gone away) holds up neither
+// the start nor the drive list: it is listed, as a mount root nearly always
+// is a folder, and however often the list is read again it keeps one thread
+// waiting, not one more each time. Its answer, when it comes, finds the
+// volumes gone and touches nothing of theirs. (stat() on every mount root,
+// on the window's thread, kept the window from showing for 16 s.)
+void MountTableTests::mountThatHangs() {
+  vorandelix::testing::TreeBuilder dir;
+  dir.Folder("share").Folder("disk");
+  const std::string base = dir.Root();
+  const std::string table = base + "/mounts";
+  {
+    std::ofstream out(table);
+    out << "server:/photos " << base << "/share fuse.sshfs rw 0 0\n"
+        << "/dev/sdb1 " << base << "/disk ext4 rw 0 0\n"
+        << "/dev/sdc1 " << base << "/gone ext4 rw 0 0\n";
+  }
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<int> asked{0};
+    void Open() {
+      const std::lock_guard lock(mutex);
+      open = true;
+      opened.notify_all();
+    }
+  };
+  auto gate = std::make_shared<Gate>();
+  const std::string hung = base + "/share";
+  {
+    MountedVolumes mounted(table, [gate, hung](const std::string& root) {
+      if (root == hung) {
+        ++gate->asked;
+        std::unique_lock lock(gate->mutex);
+        gate->opened.wait(lock, [&] { return gate->open; });
+      }
+      struct stat st {};
+      return ::stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    });
+    // Were the list to wait for the share, the gate would open only after
+    // a minute, and the list would come back after it.
+    std::atomic<bool> listed{false};
+    std::thread watchdog([&] {
+      for (int k = 0; k < 600 && !listed; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      gate->Open();
+    });
+    const QStringList expected = {QString::fromStdString(base + "/disk"),
+                                  QString::fromStdString(hung)};
+    for (int k = 0; k < 3; ++k) {
+      QStringList roots;
+      for (const Volume& volume : mounted.RealVolumes()) {
+        roots << QString::fromStdString(volume.root);
+      }
+      QVERIFY(!gate->open);
+      QCOMPARE(roots, expected);
+    }
+    listed = true;
+    watchdog.join();
+    QCOMPARE(gate->asked.load(), 1);
+  }
+  // The volumes are gone; the thread that asked about the share comes back
+  // to what it owns.
+  gate->Open();
 }
 
 QTEST_GUILESS_MAIN(MountTableTests)
