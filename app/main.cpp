@@ -8,6 +8,7 @@
 #include <new>
 
 #include "host/Host.h"
+#include "host/Opener.h"
 #include "host/Player.h"
 #include "windows/Language.h"
 #include "windows/frmVorandelix.h"
@@ -66,6 +67,8 @@ int Run(int argc, char* argv[]) {
   const auto player = vorandelix::host::MakePlayer();
   vorandelix::windows::frmVorandelix window(*files, *collator, *volumes);
   window.SetPlayer(player.get());
+  const auto opener = vorandelix::host::MakeFileOpener();
+  window.SetOpener(opener.get());
 
   window.show();
   return QApplication::exec();

@@ -20,6 +20,7 @@ struct PlayOutcome {
   std::string program;                  // the program started, or the one that failed
   std::vector<std::string> candidates;  // the programs that could play it (NoPlayer)
   std::error_code error;                // why it failed (Failed)
+  std::string copyFolder;               // where the copy could not be written (Failed)
 };
 
 // Plays a list in the user's slideshow program or media player, without

@@ -329,6 +329,10 @@
         <source>No program could be started to open &quot;%1&quot;.</source>
         <translation>Es konnte kein Programm gestartet werden, um „%1“ zu öffnen.</translation>
     </message>
+    <message>
+        <source>No program on this system opens &quot;%1&quot;: the system has none set for files of its kind.</source>
+        <translation>Kein Programm auf diesem System öffnet „%1“: Das System hat keines für Dateien dieser Art eingerichtet.</translation>
+    </message>
 </context>
 <context>
     <name>PlayList</name>
@@ -359,6 +363,10 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
     <message>
         <source>%1 could not be started to play the list: %2.</source>
         <translation>%1 konnte nicht gestartet werden, um die Liste abzuspielen: %2.</translation>
+    </message>
+    <message>
+        <source>The list could not be played: no copy of it could be written to the folder for temporary files, %1: %2.</source>
+        <translation>Die Liste konnte nicht abgespielt werden: In den Ordner für temporäre Dateien, %1, konnte keine Kopie von ihr geschrieben werden: %2.</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
+#include <future>
+
+#include "host/FileSystem.h"
+#include "host/Opener.h"
 
 class QObject;
 class QsciScintilla;
@@ -17,23 +23,35 @@ QString LineText(const QsciScintilla& list, long line);
 // The text of the line the caret is on.
 QString CaretLineText(const QsciScintilla& list);
 
-// Opening a listed file in the program the system opens it with.
-enum class OpenResult {
-  Opened,
-  NotAFile,  // the line is not the full path of a file that is there
-  Failed,    // the system has no program for it, or could not start it
+// Opens the file of a line the user double-clicks in `list` in the program
+// the system opens it with (`opener`; Qt's desktop services while there is
+// none); `tell` gets the words to show when it cannot be. Whether the line
+// names a file is asked of `files` on one of its readers, and the opener's
+// answer comes when it comes: the window never waits for either, and a
+// later double-click takes the place of one still waiting. The returned
+// object lives as long as `context`.
+class DoubleClickOpener final : public QObject {
+  Q_OBJECT
+
+ public:
+  DoubleClickOpener(QsciScintilla& list, QObject* context, host::FileSystem& files,
+                    std::function<void(const QString& words)> tell);
+  void SetOpener(host::FileOpener* opener) { opener_ = opener; }
+
+  // The words for a line that names no file.
+  static QString NotAFileWords(const QString& line);
+
+ private:
+  void Clicked(const QString& line);
+  void Look();
+
+  host::FileSystem& files_;
+  host::FileOpener* opener_ = nullptr;
+  std::function<void(const QString&)> tell_;
+  QTimer poll_;
+  QString line_;
+  std::future<host::Attributes> examined_;
+  std::future<host::OpenAnswer> opened_;
 };
-
-// Opens the file named by `line`, a line of the list.
-OpenResult OpenListedFile(const QString& line);
-
-// What the window says when a file could not be opened; empty when it was.
-QString OpenWords(OpenResult result, const QString& line);
-
-// Opens the file of a line the user double-clicks in `list`; `tell` gets
-// the words to show when it cannot be opened. The connection lasts as long
-// as `context`.
-void OpenOnDoubleClick(QsciScintilla& list, QObject* context,
-                       std::function<void(const QString& words)> tell);
 
 }  // namespace vorandelix::windows

@@ -53,6 +53,15 @@ QString PatternBox::Pattern() const {
   return index < 0 ? QString() : itemText(index);
 }
 
+void PatternBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    Commit();
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
+}
+
 bool PatternBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();

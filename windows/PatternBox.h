@@ -34,6 +34,10 @@ class PatternBox final : public QComboBox {
   bool Commit();
 
  protected:
+  // Enter commits the typed pattern, or says why it cannot be one. Keys
+  // reach the box itself, which hands them to its field directly; the
+  // field's own filter sees keys sent to the field alone.
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -42,6 +42,11 @@ QString PlayWords(const host::PlayOutcome& outcome) {
                           "Save the list, then open the saved file in your slideshow program "
                           "or media player.");
     case Result::Failed:
+      if (!outcome.copyFolder.empty()) {
+        return PlayText::tr("The list could not be played: no copy of it could be written to "
+                            "the folder for temporary files, %1: %2.")
+            .arg(QString::fromStdString(outcome.copyFolder), BuildWords::Error(outcome.error));
+      }
       if (outcome.program.empty()) {
         return PlayText::tr("The list could not be played: %1.")
             .arg(BuildWords::Error(outcome.error));

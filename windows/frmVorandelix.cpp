@@ -42,7 +42,7 @@ frmVorandelix::frmVorandelix(host::FileSystem& files, const host::TextCollator& 
 
   ConnectCommands();
   ConnectLevelBoxes();
-  ConnectListViews();
+  ConnectListViews(files);
   ShowTitle();
   form_->cmdProcess->setFocus();
   WidgetMap::StartIfAsked(this);
@@ -85,10 +85,10 @@ void frmVorandelix::ConnectCommands() {
   connect(controller_, &ListController::SaveFinished, this, closeIfAsked);
 }
 
-void frmVorandelix::ConnectListViews() {
+void frmVorandelix::ConnectListViews(host::FileSystem& files) {
   MainForm& f = *form_;
   FollowCaret(*f.rtxList, *f.frmPreview);
-  OpenOnDoubleClick(*f.rtxList, this, [this](const QString& words) {
+  doubleClick_ = new DoubleClickOpener(*f.rtxList, this, files, [this](const QString& words) {
     auto* box = new QMessageBox(QMessageBox::Information, tr("Open File"), words,
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("msgOpenFile"));

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "ListController.h"
+#include "ListLines.h"
 #include "host/FileSystem.h"
+#include "host/Opener.h"
 #include "host/Player.h"
 #include "host/TextCollator.h"
 #include "host/Volumes.h"
@@ -48,6 +50,8 @@ class frmVorandelix : public QMainWindow, private ListWindow {
 
   // What plays the list; without one, Play List says it is not available.
   void SetPlayer(host::Player* player) { controller_->SetPlayer(player); }
+  // Opens a double-clicked line's file; Qt's desktop services while unset.
+  void SetOpener(host::FileOpener* opener) { doubleClick_->SetOpener(opener); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -68,7 +72,7 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   void ConnectCommands();
   void ConnectLevelBoxes();
   // The preview follows the list's caret; a double-click opens a line's file.
-  void ConnectListViews();
+  void ConnectListViews(host::FileSystem& files);
   void ShowTitle();
   // Whether the list may go: it is saved, or the user said to save it (and
   // it was) or to discard it. Asks when it holds changes not saved.
@@ -77,6 +81,7 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   std::unique_ptr<MainForm> form_;
   FolderChooser* chooser_ = nullptr;
   ListController* controller_ = nullptr;
+  DoubleClickOpener* doubleClick_ = nullptr;
   // The user asked to close during a build: the build is stopped, and the
   // window asks about the list once it has.
   bool closeAfterBuild_ = false;

@@ -200,14 +200,15 @@ PlayOutcome ProgramPlayer::Play(std::string_view list) {
     outcome.candidates = PlayerPrograms(pictures);
     return outcome;
   }
-  outcome.program = *program;
-
   ListCopy copy;
   if (const std::error_code error = WriteListCopy(list, tempRoot_, copy)) {
+    // No program was started: the folder for temporary files is to blame.
     outcome.result = PlayOutcome::Result::Failed;
     outcome.error = error;
+    outcome.copyFolder = tempRoot_;
     return outcome;
   }
+  outcome.program = *program;
   std::vector<std::string> arguments{path};
   std::string input = "/dev/null";
   if (*program == "feh") {

@@ -197,12 +197,17 @@ TEST_F(ProgramPlayerTest, AProgramThatCannotStartIsReportedAndLeavesNoCopy) {
   EXPECT_TRUE(WaitFor([&] { return TempIsEmpty(); }));
 }
 
+// The folder for temporary files is missing (TMPDIR names a folder that is
+// not there): the folder is named, and the player is not blamed.
 TEST_F(ProgramPlayerTest, ACopyThatCannotBeWrittenIsReported) {
   Install("feh");
-  ProgramPlayer player("/usr/bin:" + (root_ / "bin").string(), (root_ / "no-such-folder").string());
+  const std::string missing = (root_ / "no-such-folder").string();
+  ProgramPlayer player("/usr/bin:" + (root_ / "bin").string(), missing);
   const PlayOutcome outcome = player.Play("/p/a.jpg\n");
   EXPECT_EQ(outcome.result, PlayOutcome::Result::Failed);
   EXPECT_EQ(outcome.error, std::error_code(ENOENT, std::generic_category()));
+  EXPECT_EQ(outcome.copyFolder, missing);
+  EXPECT_EQ(outcome.program, "");
   EXPECT_FALSE(fs::exists(root_ / "seen" / "args"));
 }
 

@@ -82,7 +82,7 @@ void ListBuildTests::typedPattern() {
   Focus(field);
   field->selectAll();
   QTest::keyClicks(field, QStringLiteral("*.txt;*.JPG"));
-  QTest::keyClick(field, Qt::Key_Return);
+  Press(&w, Qt::Key_Return);
   QCOMPARE(ui.cmbFileType->count(), 37);
   QCOMPARE(ui.cmbFileType->currentIndex(), 36);
   QCOMPARE(ui.cmbFileType->itemText(36), QStringLiteral("*.txt;*.JPG"));
@@ -117,6 +117,8 @@ void ListBuildTests::refusedPattern_data() {
   QTest::newRow("a path") << "photos/*.jpg";
   QTest::newRow("a Windows path") << "..\\*.jpg";
   QTest::newRow("one of several is a path") << "*.png;/tmp/*.jpg";
+  QTest::newRow("a folder and a name") << "a/b*.jpg";
+  QTest::newRow("separators only") << ";;;";
 }
 
 void ListBuildTests::refusedPattern() {
@@ -130,8 +132,10 @@ void ListBuildTests::refusedPattern() {
   QTest::keyClick(field, Qt::Key_Delete);
   QTest::keyClicks(field, typed);
 
+  // Enter goes where the keyboard is, the box around the field; a pattern
+  // refused used to be refused without a word until a build.
   ModalAnswerer answerer;
-  QTest::keyClick(field, Qt::Key_Return);
+  Press(&w, Qt::Key_Return);
   QCOMPARE(answerer.shown.size(), std::size_t{1});
   QCOMPARE(answerer.shown[0].icon, QMessageBox::Warning);
   QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("The file pattern")) &&

@@ -21,6 +21,14 @@
 
 #include <cerrno>
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host/Opener.h"
+#include "host/linux/PosixFileSystem.h"
 #include "support/TreeBuilder.h"
 #include "windows/FindBar.h"
 #include "windows/ListLines.h"
@@ -104,6 +112,63 @@ struct Pane {
 };
 
 // Takes the place of the system's program for files.
+// The real file system, except that errands run on threads of their own
+// and a path with "hung" in it does not answer until Release(), as on a
+// share that has gone away.
+class HangingFiles final : public vorandelix::host::PosixFileSystem {
+ public:
+  ~HangingFiles() override {
+    Release();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return running_ == 0; });
+  }
+  void Release() {
+    const std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  vorandelix::host::Attributes QueryAttributes(const std::string& path) override {
+    if (path.find("hung") != std::string::npos) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return released_; });
+    }
+    return PosixFileSystem::QueryAttributes(path);
+  }
+  void Submit(std::function<void(FileSystem&)> job) override {
+    const std::lock_guard lock(mutex_);
+    ++running_;
+    std::thread([this, job = std::move(job)]() mutable {
+      job(*this);
+      job = nullptr;
+      const std::lock_guard lock(mutex_);
+      --running_;
+      changed_.notify_all();
+    }).detach();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;
+  int running_ = 0;
+};
+
+// An opener that answers as it is told, and remembers what it was asked.
+class AnsweringOpener final : public vorandelix::host::FileOpener {
+ public:
+  explicit AnsweringOpener(vorandelix::host::OpenAnswer answer) : answer_(answer) {}
+  std::future<vorandelix::host::OpenAnswer> Open(const std::string& file) override {
+    asked.push_back(file);
+    std::promise<vorandelix::host::OpenAnswer> answer;
+    answer.set_value(answer_);
+    return answer.get_future();
+  }
+  std::vector<std::string> asked;
+
+ private:
+  vorandelix::host::OpenAnswer answer_;
+};
+
 class UrlCatcher : public QObject {
   Q_OBJECT
 
@@ -295,29 +360,59 @@ class PreviewFindTests : public QObject {
   // A double-click on a line opens its file in the system's program for
   // it; a line that names no file says so and opens nothing. (The editor's
   // double-click itself is the real-window tests' part: offscreen, the
-  // test's clicks come too far apart in its clock to make one.)
+  // test's clicks come too far apart in its clock to make one.) Whether the
+  // line names a file is asked on a reader: a file that does not answer
+  // holds nothing up (its stat held the keys for 13 s), and a later
+  // double-click goes ahead of it. A file of a kind no program opens says
+  // so; it used to say nothing.
   void DoubleClickOpensTheLinesFile() {
     const QString picture = InFolder(QStringLiteral("colours.png"));
     QVERIFY(HalfAndHalf(8, 8).save(picture));
+    const QString odd = InFolder(QStringLiteral("notes.odd"));
+    QVERIFY(QFile(odd).open(QIODevice::WriteOnly));
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    HangingFiles files;
     ListView list;
     QStringList told;
-    vorandelix::windows::OpenOnDoubleClick(list, &list,
-                                           [&](const QString& words) { told << words; });
-    list.ReplaceAll(("some notes\n" + picture + "\n" + InFolder("gone.png") + "\n" +
-                     Folder() + "\n")
+    auto* opener = new vorandelix::windows::DoubleClickOpener(
+        list, &list, files, [&](const QString& words) { told << words; });
+    list.ReplaceAll(("some notes\n" + picture + "\n" + InFolder("gone.png") + "\n" + Folder() +
+                     "\n" + InFolder("hung.png") + "\n" + odd + "\n")
                         .toStdString());
     emit list.SCN_DOUBLECLICK(0, 1, 0);
-    QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(picture)});
+    QTRY_COMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(picture)});
     QVERIFY(told.isEmpty());
 
-    for (int line : {2, 0, 3}) emit list.SCN_DOUBLECLICK(0, line, 0);
+    qsizetype answers = 0;
+    for (int line : {2, 0, 3}) {
+      emit list.SCN_DOUBLECLICK(0, line, 0);
+      ++answers;
+      QTRY_COMPARE(told.size(), answers);
+    }
     QCOMPARE(catcher.opened.size(), 1);
-    QCOMPARE(told.size(), 3);
     QVERIFY(told.at(0).contains(QLatin1String("gone.png")));
     QVERIFY(told.at(1).contains(QLatin1String("some notes")));
     QVERIFY(told.at(2).contains(Folder()));  // a folder is not a file to open
+
+    // The file that does not answer, then the picture: the picture opens.
+    emit list.SCN_DOUBLECLICK(0, 4, 0);
+    emit list.SCN_DOUBLECLICK(0, 1, 0);
+    QTRY_COMPARE(catcher.opened.size(), 2);
+    // When it answers at last, nothing comes of it.
+    files.Release();
+    QTest::qWait(100);
+    QCOMPARE(catcher.opened.size(), 2);
+    QCOMPARE(told.size(), 3);
+
+    // A kind of file the system has no program for.
+    AnsweringOpener none(vorandelix::host::OpenAnswer::NoProgram);
+    opener->SetOpener(&none);
+    emit list.SCN_DOUBLECLICK(0, 5, 0);
+    QTRY_COMPARE(told.size(), 4);
+    QCOMPARE(none.asked, std::vector<std::string>{odd.toStdString()});
+    QVERIFY2(told.at(3).startsWith(QLatin1String("No program on this system opens \"notes.odd\"")),
+             qPrintable(told.at(3)));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   }
 
@@ -397,23 +492,31 @@ class PreviewFindTests : public QObject {
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("program");
     QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("copyFolder");
     QTest::addColumn<QString>("words");
-    QTest::newRow("playing") << int(PlayOutcome::Result::Started) << "feh" << 0 << "";
-    QTest::newRow("not started") << int(PlayOutcome::Result::Failed) << "feh" << int(EACCES)
+    QTest::newRow("playing") << int(PlayOutcome::Result::Started) << "feh" << 0 << "" << "";
+    QTest::newRow("not started") << int(PlayOutcome::Result::Failed) << "feh" << int(EACCES) << ""
                                  << "feh could not be started to play the list: permission "
                                     "denied.";
-    QTest::newRow("not copied") << int(PlayOutcome::Result::Failed) << "" << int(ENOSPC)
+    QTest::newRow("not copied") << int(PlayOutcome::Result::Failed) << "" << int(ENOSPC) << ""
                                 << "The list could not be played: the disk is full.";
+    // A missing TMPDIR used to be blamed on the player.
+    QTest::newRow("no folder for the copy")
+        << int(PlayOutcome::Result::Failed) << "" << int(ENOENT) << "/no/tmp"
+        << "The list could not be played: no copy of it could be written to the folder for "
+           "temporary files, /no/tmp: no such file or folder.";
   }
   void PlayListSaysWhyItDidNotPlay() {
     QFETCH(int, result);
     QFETCH(QString, program);
     QFETCH(int, error);
+    QFETCH(QString, copyFolder);
     QFETCH(QString, words);
     vorandelix::host::PlayOutcome outcome;
     outcome.result = static_cast<vorandelix::host::PlayOutcome::Result>(result);
     outcome.program = program.toStdString();
     if (error != 0) outcome.error = {error, std::generic_category()};
+    outcome.copyFolder = copyFolder.toStdString();
     QCOMPARE(vorandelix::windows::PlayWords(outcome), words);
   }
 
