@@ -1,8 +1,10 @@
 // The preview beside the list and the find bar under it, on the offscreen
 // platform: a coloured picture shown at the size of the pane and turned by
 // its orientation tag, the latest line winning over the ones asked before,
-// the reasons a line shows no picture; finding forward, backward, around
-// the ends, in any case, and Escape giving the list the focus back.
+// the reasons a line shows no picture, a file on a share that does not
+// answer holding neither the next line nor the pane's end; finding forward,
+// backward, around the ends, in any case, and Escape giving the list the
+// focus back.
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,7 +22,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
+#include "FakeHost.h"
+#include "host/Host.h"
 #include "support/TreeBuilder.h"
 #include "windows/FindBar.h"
 #include "windows/ListLines.h"
@@ -28,6 +33,8 @@
 #include "windows/PlayWords.h"
 #include "windows/PreviewPane.h"
 
+using vorandelix::host::FileSystem;
+using vorandelix::testing::HangingShare;
 using vorandelix::windows::CaretLineText;
 using vorandelix::windows::FindBar;
 using vorandelix::windows::ListView;
@@ -89,7 +96,7 @@ bool Near(QColor a, QColor b) {
 // The pane on its own window, its picture area `box` (the pane's margins
 // and frame around it).
 struct Pane {
-  explicit Pane(QSize box) {
+  Pane(FileSystem& files, QSize box) : pane(files) {
     pane.resize(box + QSize(12, 12) + QSize(2 * pane.frameWidth(), 2 * pane.frameWidth()));
     pane.show();
   }
@@ -123,7 +130,7 @@ class PreviewFindTests : public QObject {
   void ColouredPictureShowsAtTheSizeOfThePane() {
     const QString path = InFolder(QStringLiteral("colours.png"));
     QVERIFY(HalfAndHalf(800, 600).save(path));
-    Pane pane(QSize(200, 200));
+    Pane pane(*files_, QSize(200, 200));
     QVERIFY(pane.Show(path));
     QCOMPARE(pane.pane.ShownReason(), Reason::None);
     const QImage shown = pane.pane.ShownPicture();
@@ -141,7 +148,7 @@ class PreviewFindTests : public QObject {
   void APictureSmallerThanThePaneIsNotEnlarged() {
     const QString path = InFolder(QStringLiteral("small.png"));
     QVERIFY(HalfAndHalf(40, 30).save(path));
-    Pane pane(QSize(200, 200));
+    Pane pane(*files_, QSize(200, 200));
     QVERIFY(pane.Show(path));
     QCOMPARE(pane.pane.ShownPicture().size(), QSize(40, 30));
   }
@@ -153,7 +160,7 @@ class PreviewFindTests : public QObject {
   void TheOrientationTagTurnsThePicture() {
     const QString path = InFolder(QStringLiteral("upright.jpg"));
     QVERIFY(Write(path, JpegWithOrientation(HalfAndHalf(400, 200), 6)));
-    Pane pane(QSize(300, 150));
+    Pane pane(*files_, QSize(300, 150));
     QVERIFY(pane.Show(path));
     const QImage shown = pane.pane.ShownPicture();
     QCOMPARE(shown.size() / shown.devicePixelRatio(), QSize(75, 150));
@@ -169,7 +176,7 @@ class PreviewFindTests : public QObject {
       paths << InFolder(QLatin1String(name));
       QVERIFY(HalfAndHalf(1600, 1200).save(paths.last()));
     }
-    Pane pane(QSize(200, 200));
+    Pane pane(*files_, QSize(200, 200));
     QSignalSpy shown(&pane.pane, &PreviewPane::Shown);
     for (const QString& path : paths) pane.pane.ShowLine(path);
     QVERIFY(shown.wait(5000));
@@ -211,6 +218,14 @@ class PreviewFindTests : public QObject {
         << "photo.heic" << junk << "%1/photo.heic" << Reason::Unsupported << "photo.heic";
     QTest::newRow("other file") << "notes.txt" << junk << "%1/notes.txt" << Reason::NotAPicture
                                 << "notes.txt";
+    // A good picture, followed by nothing up to one byte over the limit (the
+    // file is sparse: the disk holds next to nothing of it).
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    HalfAndHalf(8, 8).save(&pngBuffer, "png");
+    QTest::newRow("picture too large")
+        << "huge.png" << png << "%1/huge.png" << Reason::TooLarge << "huge.png";
     // Not a file to read: a pipe whose reader would wait for a writer.
     QTest::newRow("pipe") << "" << QByteArray() << "%1/pipe.jpg" << Reason::NotAPicture
                           << "pipe.jpg";
@@ -235,6 +250,9 @@ class PreviewFindTests : public QObject {
       const QString path = InFolder(name);
       QVERIFY(Write(path, content));
       if (reason == Reason::Unreadable) QFile::setPermissions(path, QFileDevice::WriteOwner);
+      if (reason == Reason::TooLarge) {
+        QVERIFY(QFile::resize(path, PreviewPane::kMaxPictureBytes + 1));
+      }
     }
     line.replace(QLatin1String("%1"), Folder());
     if (QTest::currentDataTag() == QByteArray("pipe")) {
@@ -242,7 +260,7 @@ class PreviewFindTests : public QObject {
     }
     if (shownName.isEmpty()) shownName = QFileInfo(line).fileName();
 
-    Pane pane(QSize(200, 200));
+    Pane pane(*files_, QSize(200, 200));
     QVERIFY(pane.Show(line));
     QCOMPARE(pane.pane.ShownReason(), reason);
     QVERIFY(pane.pane.ShownPicture().isNull());
@@ -264,7 +282,7 @@ class PreviewFindTests : public QObject {
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     auto* list = new ListView(&window);
-    auto* preview = new PreviewPane(&window);
+    auto* preview = new PreviewPane(*files_, &window);
     layout->addWidget(list);
     layout->addWidget(preview);
     vorandelix::windows::FollowCaret(*list, *preview);
@@ -290,6 +308,97 @@ class PreviewFindTests : public QObject {
 
     QTest::keyClick(list, Qt::Key_Down);  // the empty line after the last
     QTRY_VERIFY(preview->ShownLine().isEmpty());
+  }
+
+  // --- Files that do not answer ---
+
+  // A file on a share that does not answer: after a moment the pane says
+  // that it waits for it (no result yet), and shows the picture once the
+  // share answers.
+  void AFileThatDoesNotAnswerIsWaitedFor() {
+    const QString path = InFolder(QStringLiteral("slow.png"));
+    QVERIFY(HalfAndHalf(80, 60).save(path));
+    HangingShare share(vorandelix::host::MakeFileSystem(false));
+    share.Hang(path.toStdString());
+    Pane pane(share, QSize(200, 200));
+    QSignalSpy shown(&pane.pane, &PreviewPane::Shown);
+    pane.pane.ShowLine(path);
+    QTRY_COMPARE(share.Hung(), 1);
+    QTRY_COMPARE(pane.pane.ShownReason(), Reason::Waiting);
+    QCOMPARE(pane.pane.ShownLine(), path);
+    QCOMPARE(pane.Label("lblFileName")->text(), QStringLiteral("slow.png"));
+    QCOMPARE(pane.Label("lblNoPicture")->text(), PreviewPane::ReasonWords(Reason::Waiting));
+    QVERIFY(pane.Label("lblNoPicture")->isVisible());
+    QCOMPARE(shown.count(), 0);
+
+    share.Release();
+    QVERIFY(shown.wait(5000));
+    QCOMPARE(shown.at(0).at(0).toString(), path);
+    QCOMPARE(pane.pane.ShownReason(), Reason::None);
+    QCOMPARE(pane.pane.ShownPicture().size(), QSize(80, 60));
+    QVERIFY(!share.LimitReached());
+  }
+
+  // While the file of one line does not answer, the next line asked for is
+  // read beside it and shown without waiting for it; when the first answers
+  // at last, its result is dropped. The same holds for a line typed in
+  // place, whose first letters named a file on the share.
+  void ANewLineIsNotHeldByAFileThatDoesNotAnswer_data() {
+    QTest::addColumn<QString>("hung");  // in the test's folder
+    QTest::addColumn<QString>("good");
+    QTest::newRow("the next line") << "hung.png"
+                                   << "good.png";
+    QTest::newRow("a line typed on") << "go"
+                                     << "good.png";
+  }
+  void ANewLineIsNotHeldByAFileThatDoesNotAnswer() {
+    QFETCH(QString, hung);
+    QFETCH(QString, good);
+    const QString hungPath = InFolder(hung);
+    const QString goodPath = InFolder(good);
+    QVERIFY(HalfAndHalf(80, 60).save(hungPath, "png"));
+    QVERIFY(HalfAndHalf(40, 30).save(goodPath));
+    HangingShare share(vorandelix::host::MakeFileSystem(false));
+    share.Hang(hungPath.toStdString());
+    {
+      Pane pane(share, QSize(200, 200));
+      QSignalSpy shown(&pane.pane, &PreviewPane::Shown);
+      pane.pane.ShowLine(hungPath);
+      QTRY_COMPARE(share.Hung(), 1);
+      QVERIFY(pane.Show(goodPath));
+      QCOMPARE(pane.pane.ShownLine(), goodPath);
+      QCOMPARE(pane.pane.ShownPicture().size(), QSize(40, 30));
+
+      share.Release();
+      QTRY_COMPARE(share.JobsBack(), share.JobsGiven());
+      QTest::qWait(100);  // time for the pane to look at what came back
+      QCOMPARE(pane.pane.ShownLine(), goodPath);
+      QCOMPARE(pane.pane.ShownPicture().size(), QSize(40, 30));
+      QCOMPARE(shown.count(), 1);
+      QCOMPARE(shown.at(0).at(0).toString(), goodPath);
+    }
+    QVERIFY(!share.LimitReached());
+  }
+
+  // The pane goes (the program ends) while a file does not answer: it does
+  // not wait for the read, and the read, when it comes back, touches
+  // nothing of the pane's.
+  void ThePaneGoesWithoutWaitingForAFileThatDoesNotAnswer() {
+    const QString path = InFolder(QStringLiteral("hung.png"));
+    QVERIFY(HalfAndHalf(80, 60).save(path));
+    HangingShare share(vorandelix::host::MakeFileSystem(false));
+    share.Hang(path.toStdString());
+    auto pane = std::make_unique<Pane>(share, QSize(200, 200));
+    pane->pane.ShowLine(path);
+    QTRY_COMPARE(share.Hung(), 1);
+    pane.reset();
+    QVERIFY(!share.LimitReached());
+    QCOMPARE(share.Hung(), 1);
+
+    share.Release();
+    QTRY_COMPARE(share.JobsBack(), 1);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
   }
 
   // A double-click on a line opens its file in the system's program for
@@ -452,6 +561,9 @@ class PreviewFindTests : public QObject {
   }
 
   vorandelix::testing::TreeBuilder folder_;
+  // The system's file system, reading on readers for callers as the
+  // program's does.
+  std::unique_ptr<FileSystem> files_ = vorandelix::host::MakeFileSystem();
 };
 
 QTEST_MAIN(PreviewFindTests)
