@@ -40,6 +40,8 @@ QSize DecodedSize(QSize size, QSize box, QImageIOHandler::Transformations transf
 
 // How often the window's thread looks whether a read is done.
 constexpr std::chrono::milliseconds kPollEvery{10};
+// ... and once it has taken longer than a moment.
+constexpr std::chrono::milliseconds kPollWhileWaiting{50};
 // What is read of a file before it is known to be a picture: more than any
 // format's header, and enough to tell a video or a sound by its content.
 constexpr qint64 kHeadBytes = 64 * 1024;
@@ -109,7 +111,6 @@ PreviewPane::PreviewPane(host::FileSystem& files, QWidget* parent) : QFrame(pare
   pages_->setCurrentWidget(words);
 
   poll_ = new QTimer(this);
-  poll_->setInterval(kPollEvery);
   connect(poll_, &QTimer::timeout, this, &PreviewPane::Poll);
 }
 
@@ -190,11 +191,15 @@ void PreviewPane::Ask() {
     return;
   }
   pending_ = request;
-  // A read that has taken longer than a moment is not waited for; one
-  // that has not is, as it most likely answers soon (the poll starts the
-  // next one then).
-  if (reading_ && std::chrono::steady_clock::now() - reading_->started < kMoment) return;
-  StartNext();
+  // A read under way that has not taken long most likely answers soon: the
+  // poll starts the next one then.
+  if (!reading_ || LeaveBehind()) StartNext();
+}
+
+bool PreviewPane::LeaveBehind() const {
+  // Another read of the same file would not answer any sooner.
+  return reading_ && pending_ && pending_->line != reading_->request.line &&
+         std::chrono::steady_clock::now() - reading_->started >= kMoment;
 }
 
 void PreviewPane::StartNext() {
@@ -215,7 +220,7 @@ void PreviewPane::StartNext() {
     return;
   }
   reading_ = Read{request, std::move(answer), std::move(dropped), std::chrono::steady_clock::now()};
-  poll_->start();
+  poll_->start(kPollEvery);
   // A file system without readers of its own has answered already.
   Poll();
 }
@@ -235,7 +240,7 @@ void PreviewPane::Poll() {
     Result result;
     try {
       result = reading_->answer.get();
-    } catch (const std::exception&) {
+    } catch (...) {
       // Out of memory on the reader.
       result = {reading_->request, {}, Reason::Unreadable};
     }
@@ -249,11 +254,16 @@ void PreviewPane::Poll() {
     return;
   }
   if (std::chrono::steady_clock::now() - reading_->started < kMoment) return;
-  if (pending_) {
-    // Something else is asked for: it is read beside the file that does not
+  if (LeaveBehind()) {
+    // Another line is asked for: it is read beside the file that does not
     // answer, whose result is dropped when it comes.
     StartNext();
-  } else if (reading_->request.line == wanted_ && shownLine_ != wanted_) {
+    return;
+  }
+  // A file that does not answer may take many seconds: the window's thread
+  // looks less often meanwhile.
+  if (poll_->interval() != kPollWhileWaiting.count()) poll_->setInterval(kPollWhileWaiting);
+  if (reading_->request.line == wanted_ && shownLine_ != wanted_) {
     // A picture of the line already shown (at another size) stays.
     Display(wanted_, {}, Reason::Waiting);
   }

@@ -130,6 +130,9 @@ class PreviewPane final : public QFrame {
                      const std::atomic<bool>& dropped);
   void Ask();
   void StartNext();
+  // Whether the read under way is left to itself, for the line asked for
+  // since to be read at once: it has taken longer than a moment.
+  bool LeaveBehind() const;
   void Drop();
   void Poll();
   void Display(const QString& line, const QImage& picture, Reason reason);

@@ -330,6 +330,11 @@ class PreviewFindTests : public QObject {
     QCOMPARE(pane.Label("lblNoPicture")->text(), PreviewPane::ReasonWords(Reason::Waiting));
     QVERIFY(pane.Label("lblNoPicture")->isVisible());
     QCOMPARE(shown.count(), 0);
+    // A new size asks for the same file again: it is not read a second time
+    // beside the read that does not answer, which would answer no sooner.
+    pane.pane.resize(pane.pane.size() + QSize(40, 40));
+    QTest::qWait(3 * PreviewPane::kMoment.count());
+    QCOMPARE(share.JobsGiven(), 1);
 
     share.Release();
     QVERIFY(shown.wait(5000));
