@@ -34,8 +34,8 @@ namespace vorandelix::windows {
 // One file is read at a time; asking for another line while one is read
 // only notes it, and of the lines asked for meanwhile only the last is read
 // next. A read that takes longer than a moment is not waited for any more:
-// the pane says that it waits for the file, and a line asked for after it
-// is read at once beside it. A result for a line no longer asked for is
+// the pane says that it waits for the file, and another line asked for
+// after it is read at once beside it. A result for a line no longer asked for is
 // dropped whenever it comes. So asking costs the window's thread next to
 // nothing, however fast the caret moves and whatever the file system does.
 //
@@ -72,7 +72,8 @@ class PreviewPane final : public QFrame {
   static constexpr std::chrono::milliseconds kMoment{300};
 
   // Reads through `files`, which must outlive the pane (a read under way
-  // when the pane goes holds nothing of the pane's).
+  // when the pane goes holds nothing of the pane's). A file system without
+  // readers for callers would read on the window's thread.
   explicit PreviewPane(host::FileSystem& files, QWidget* parent = nullptr);
   ~PreviewPane() override;
 
@@ -131,9 +132,13 @@ class PreviewPane final : public QFrame {
   void Ask();
   void StartNext();
   // Whether the read under way is left to itself, for the line asked for
-  // since to be read at once: it has taken longer than a moment.
+  // since to be read at once: it has taken longer than a moment, and that
+  // line names another file.
   bool LeaveBehind() const;
+  // Leaves the read under way to its reader; its result goes nowhere.
   void Drop();
+  // Takes in the answer of the read under way when it has come; past the
+  // moment, says that the file is waited for.
   void Poll();
   void Display(const QString& line, const QImage& picture, Reason reason);
 

@@ -291,19 +291,24 @@ class PreviewFindTests : public QObject {
     window.show();
     QApplication::setActiveWindow(&window);
     list->setFocus();
-    QTRY_COMPARE(preview->ShownLine(), picture);
+    // A result for the line (on a slow machine, the pane may say for a
+    // moment that it waits for the file).
+    const auto shownFor = [preview](const QString& line) {
+      return preview->ShownLine() == line && preview->ShownReason() != Reason::Waiting;
+    };
+    QTRY_VERIFY(shownFor(picture));
     QVERIFY(!preview->ShownPicture().isNull());
     QCOMPARE(CaretLineText(*list), picture);
 
     QTest::keyClick(list, Qt::Key_Down);
-    QTRY_COMPARE(preview->ShownLine(), missing);
+    QTRY_VERIFY(shownFor(missing));
     QCOMPARE(preview->ShownReason(), Reason::Missing);
 
     // Mending the line: "gone.png" becomes "colours.png".
     QTest::keyClick(list, Qt::Key_End);
     for (int i = 0; i < 8; ++i) QTest::keyClick(list, Qt::Key_Backspace);
     QTest::keyClicks(list, QStringLiteral("colours.png"));
-    QTRY_COMPARE(preview->ShownLine(), picture);
+    QTRY_VERIFY(shownFor(picture));
     QVERIFY(!preview->ShownPicture().isNull());
 
     QTest::keyClick(list, Qt::Key_Down);  // the empty line after the last
