@@ -320,10 +320,11 @@ int PreviewRun(int lines) {
   std::string list = MadeUpList(lines - 2);
   list += warm.toStdString() + "\n" + jpeg.toStdString() + "\n";
 
+  const auto files = vorandelix::host::MakeFileSystem();
   QWidget window;
   auto* layout = new QHBoxLayout(&window);
   auto* view = new vorandelix::windows::ListView(&window);
-  auto* preview = new vorandelix::windows::PreviewPane(&window);
+  auto* preview = new vorandelix::windows::PreviewPane(*files, &window);
   layout->addWidget(view, 2);
   layout->addWidget(preview, 1);
   vorandelix::windows::FollowCaret(*view, *preview);
@@ -334,7 +335,7 @@ int PreviewRun(int lines) {
   QApplication::setActiveWindow(&window);
   view->setFocus();
 
-  // The decoder's thread started and the JPEG reader loaded: on the line
+  // A reader for the preview started and the JPEG reader loaded: on the line
   // before the big picture.
   stage = "the first picture";
   QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);  // the empty line after the last

@@ -481,6 +481,14 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
         <source>This file is not a picture.</source>
         <translation>Diese Datei ist kein Bild.</translation>
     </message>
+    <message>
+        <source>The picture is too large to preview.</source>
+        <translation>Das Bild ist zu groß für eine Vorschau.</translation>
+    </message>
+    <message>
+        <source>Waiting for the file to answer…</source>
+        <translation>Warten, bis die Datei antwortet …</translation>
+    </message>
 </context>
 <context>
     <name>vorandelix::windows::frmProgress</name>

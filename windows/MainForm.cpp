@@ -36,7 +36,7 @@ T* Named(T* object, const char* name) {
 
 }  // namespace
 
-void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser) {
+void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::FileSystem& files) {
   chooser = folderChooser;
 
   const auto button = [](const char* name, const QString& caption, const QString& tip) {
@@ -85,7 +85,7 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser) {
   rtxList = Named(new ListView, "rtxList");
   rtxList->setToolTip(tr("This is the list of files that Vorandelix produces.  "
                                       "Right-click to edit before saving"));
-  frmPreview = Named(new PreviewPane, "frmPreview");
+  frmPreview = Named(new PreviewPane(files), "frmPreview");
   frmPreview->setToolTip(tr("The picture of the file on the caret's line"));
   frmFind = Named(new FindBar(*rtxList), "frmFind");
 

@@ -12,6 +12,10 @@ class QPushButton;
 class QSplitter;
 class QWidget;
 
+namespace vorandelix::host {
+class FileSystem;
+}
+
 namespace vorandelix::windows {
 
 class FindBar;
@@ -29,8 +33,9 @@ struct MainForm {
 
  public:
   // Lays out the window around `chooser` (the drive list, the path field
-  // and the folder tree).
-  void SetUp(QMainWindow* window, FolderChooser* chooser);
+  // and the folder tree). The preview reads the files of the list through
+  // `files`.
+  void SetUp(QMainWindow* window, FolderChooser* chooser, host::FileSystem& files);
 
   FolderChooser* chooser = nullptr;
   QPushButton* cmdProcess = nullptr;

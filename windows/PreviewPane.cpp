@@ -1,5 +1,6 @@
 #include "windows/PreviewPane.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,9 +9,16 @@
 #include <QMimeDatabase>
 #include <QPixmap>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 
+#include <exception>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "host/Errand.h"
 #include "windows/ListLines.h"
 
 namespace vorandelix::windows {
@@ -30,9 +38,33 @@ QSize DecodedSize(QSize size, QSize box, QImageIOHandler::Transformations transf
   return size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
+// How often the window's thread looks whether a read is done.
+constexpr std::chrono::milliseconds kPollEvery{10};
+// ... and once it has taken longer than a moment.
+constexpr std::chrono::milliseconds kPollWhileWaiting{50};
+// What is read of a file before it is known to be a picture: more than any
+// format's header, and enough to tell a video or a sound by its content.
+constexpr qint64 kHeadBytes = 64 * 1024;
+// What is read of a picture at once; between two reads the reader looks
+// whether the picture is still wanted.
+constexpr qint64 kChunkBytes = 4 * 1024 * 1024;
+
+// A reader of the picture in `buffer`, or null when there is none: its
+// format is told by its content, or for the formats that cannot be told
+// that way, by the file's `suffix`.
+std::unique_ptr<QImageReader> ReaderFor(QBuffer& buffer, const QByteArray& suffix) {
+  auto reader = std::make_unique<QImageReader>(&buffer);
+  if (reader->canRead()) return reader;
+  if (suffix.isEmpty() || !QImageReader::supportedImageFormats().contains(suffix)) return nullptr;
+  buffer.seek(0);
+  reader = std::make_unique<QImageReader>(&buffer, suffix);
+  if (reader->canRead()) return reader;
+  return nullptr;
+}
+
 }  // namespace
 
-PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
+PreviewPane::PreviewPane(host::FileSystem& files, QWidget* parent) : QFrame(parent), files_(files) {
   setObjectName(QStringLiteral("frmPreview"));
   setFrameShape(QFrame::StyledPanel);
   setBackgroundRole(QPalette::Base);
@@ -78,14 +110,15 @@ PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent) {
   pages_->addWidget(words);
   pages_->setCurrentWidget(words);
 
-  decoder_.setMaxThreadCount(1);
+  poll_ = new QTimer(this);
+  connect(poll_, &QTimer::timeout, this, &PreviewPane::Poll);
 }
 
 PreviewPane::~PreviewPane() {
-  // A decode under way ends before the pane does; its result, posted to the
-  // pane, goes with it.
-  decoder_.clear();
-  decoder_.waitForDone();
+  // A read under way is not waited for: its reader may wait in the kernel
+  // for as long as a hung share likes. It owns everything it touches, and
+  // its result goes nowhere.
+  Drop();
 }
 
 QString PreviewPane::ReasonWords(Reason reason) {
@@ -110,6 +143,10 @@ QString PreviewPane::ReasonWords(Reason reason) {
       return tr("The picture is damaged or incomplete.");
     case Reason::NotAPicture:
       return tr("This file is not a picture.");
+    case Reason::TooLarge:
+      return tr("The picture is too large to preview.");
+    case Reason::Waiting:
+      return tr("Waiting for the file to answer…");
   }
   return {};
 }
@@ -120,6 +157,7 @@ void PreviewPane::ShowLine(const QString& line) {
   wanted_ = name;
   if (name.isEmpty()) {
     pending_.reset();
+    Drop();
     Display(name, {}, Reason::None);
     return;
   }
@@ -130,44 +168,105 @@ void PreviewPane::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   // A picture shown is decoded again for the new size; a reason needs no
   // new decode.
-  if (!wanted_.isEmpty() && (shownLine_ != wanted_ || !shownPicture_.isNull() || pending_)) Ask();
+  if (!wanted_.isEmpty() &&
+      (shownLine_ != wanted_ || !shownPicture_.isNull() || pending_ || reading_)) {
+    Ask();
+  }
 }
 
 void PreviewPane::showEvent(QShowEvent* event) {
   QFrame::showEvent(event);
-  if (!wanted_.isEmpty() && shownLine_ != wanted_) Ask();
+  if (!wanted_.isEmpty() && (shownLine_ != wanted_ || shownReason_ == Reason::Waiting)) Ask();
 }
 
 void PreviewPane::Ask() {
-  // A pane closed by its splitter, or not yet on screen, decodes nothing;
-  // it asks again when it is shown.
+  // A pane closed by its splitter, or not yet on screen, reads nothing; it
+  // asks again when it is shown.
   const QSize box = contentsRect().marginsRemoved(pages_->contentsMargins()).size();
   if (!isVisible() || box.isEmpty()) return;
   const qreal ratio = devicePixelRatioF();
   const Request request{wanted_, (QSizeF(box) * ratio).toSize(), ratio};
-  if (!pending_ && shownLine_ == wanted_ && shownBox_ == request.box) return;
+  if (reading_ ? reading_->request == request : shownLine_ == wanted_ && shownBox_ == request.box) {
+    pending_.reset();
+    return;
+  }
   pending_ = request;
-  if (!decoding_) StartNext();
+  // A read under way that has not taken long most likely answers soon: the
+  // poll starts the next one then.
+  if (!reading_ || LeaveBehind()) StartNext();
+}
+
+bool PreviewPane::LeaveBehind() const {
+  // Another read of the same file would not answer any sooner.
+  return reading_ && pending_ && pending_->line != reading_->request.line &&
+         std::chrono::steady_clock::now() - reading_->started >= kMoment;
 }
 
 void PreviewPane::StartNext() {
   if (!pending_) return;
+  Drop();
   const Request request = *pending_;
   pending_.reset();
-  decoding_ = true;
-  decoder_.start([this, request] {
-    const Result result = Decode(request);
-    QMetaObject::invokeMethod(this, [this, result] { Finish(result); }, Qt::QueuedConnection);
-  });
+  auto dropped = std::make_shared<std::atomic<bool>>(false);
+  std::future<Result> answer;
+  try {
+    // The job owns copies of what it needs; nothing of the pane.
+    answer = host::Errand(files_, [request, dropped](host::FileSystem& files) {
+      return Look(files, request, *dropped);
+    });
+  } catch (const std::exception&) {
+    // No memory, or no thread to be had: the file is not read.
+    if (request.line == wanted_) Display(request.line, {}, Reason::Unreadable);
+    return;
+  }
+  reading_ = Read{request, std::move(answer), std::move(dropped), std::chrono::steady_clock::now()};
+  poll_->start(kPollEvery);
+  // A file system without readers of its own has answered already.
+  Poll();
 }
 
-void PreviewPane::Finish(const Result& result) {
-  decoding_ = false;
-  if (result.request.line == wanted_) {
-    shownBox_ = result.request.box;
-    Display(result.request.line, result.picture, result.reason);
+void PreviewPane::Drop() {
+  if (!reading_) return;
+  reading_->dropped->store(true);
+  reading_.reset();
+}
+
+void PreviewPane::Poll() {
+  if (!reading_) {
+    poll_->stop();
+    return;
   }
-  StartNext();
+  if (reading_->answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    Result result;
+    try {
+      result = reading_->answer.get();
+    } catch (...) {
+      // Out of memory on the reader.
+      result = {reading_->request, {}, Reason::Unreadable};
+    }
+    reading_.reset();
+    if (result.request.line == wanted_) {
+      shownBox_ = result.request.box;
+      Display(result.request.line, result.picture, result.reason);
+    }
+    StartNext();
+    if (!reading_) poll_->stop();
+    return;
+  }
+  if (std::chrono::steady_clock::now() - reading_->started < kMoment) return;
+  if (LeaveBehind()) {
+    // Another line is asked for: it is read beside the file that does not
+    // answer, whose result is dropped when it comes.
+    StartNext();
+    return;
+  }
+  // A file that does not answer may take many seconds: the window's thread
+  // looks less often meanwhile.
+  if (poll_->interval() != kPollWhileWaiting.count()) poll_->setInterval(kPollWhileWaiting);
+  if (reading_->request.line == wanted_ && shownLine_ != wanted_) {
+    // A picture of the line already shown (at another size) stays.
+    Display(wanted_, {}, Reason::Waiting);
+  }
 }
 
 void PreviewPane::Display(const QString& line, const QImage& picture, Reason reason) {
@@ -188,67 +287,83 @@ void PreviewPane::Display(const QString& line, const QImage& picture, Reason rea
     lblNoPicture_->setVisible(any);
   }
   setToolTip(line);
-  emit Shown(line);
+  if (reason != Reason::Waiting) emit Shown(line);
 }
 
-PreviewPane::Result PreviewPane::Decode(const Request& request) {
+PreviewPane::Result PreviewPane::Look(host::FileSystem& files, const Request& request,
+                                      const std::atomic<bool>& dropped) {
   Result result{request, {}, Reason::None};
+  const auto because = [&result](Reason reason) {
+    result.reason = reason;
+    return result;
+  };
   const QString& line = request.line;
-  if (!QDir::isAbsolutePath(line)) {
-    result.reason = Reason::NotAPath;
-    return result;
+  if (!QDir::isAbsolutePath(line)) return because(Reason::NotAPath);
+  const host::Attributes attributes = files.QueryAttributes(line.toStdString());
+  if (!attributes.exists) {
+    const std::error_code& error = attributes.error;
+    const bool missing = !error || error == std::errc::no_such_file_or_directory ||
+                         error == std::errc::not_a_directory;
+    return because(missing ? Reason::Missing : Reason::Unreadable);
   }
-  const QFileInfo file(line);
-  if (!file.exists()) {
-    result.reason = Reason::Missing;
-    return result;
-  }
-  if (file.isDir()) {
-    result.reason = Reason::Folder;
-    return result;
-  }
+  if (attributes.isFolder) return because(Reason::Folder);
   // Only a regular file is read: reading a pipe or a device could wait for
-  // ever, and the next picture with it.
-  if (!file.isFile()) {
-    result.reason = Reason::NotAPicture;
-    return result;
+  // ever.
+  const QFileInfo info(line);
+  if (!info.isFile()) return because(Reason::NotAPicture);
+  if (dropped) return result;
+
+  QFile file(line);
+  if (!file.open(QIODevice::ReadOnly)) return because(Reason::Unreadable);
+  QByteArray bytes = file.read(kHeadBytes);
+  if (file.error() != QFileDevice::NoError) return because(Reason::Unreadable);
+  const QByteArray suffix = info.suffix().toLower().toLatin1();
+  {
+    QBuffer head(&bytes);
+    head.open(QIODevice::ReadOnly);
+    if (!ReaderFor(head, suffix)) {
+      const QMimeDatabase types;
+      const QString name = types.mimeTypeForFileNameAndData(info.fileName(), bytes).name();
+      if (name.startsWith(QLatin1String("video/"))) return because(Reason::Video);
+      if (name.startsWith(QLatin1String("audio/"))) return because(Reason::Sound);
+      if (name.startsWith(QLatin1String("image/")) ||
+          types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension)
+              .name()
+              .startsWith(QLatin1String("image/"))) {
+        // A picture by its name: one whose format can be read is damaged.
+        return because(QImageReader::supportedImageFormats().contains(suffix)
+                           ? Reason::Damaged
+                           : Reason::Unsupported);
+      }
+      return because(Reason::NotAPicture);
+    }
   }
 
-  QImageReader reader(line);
-  reader.setAutoTransform(true);
-  if (!reader.canRead()) {
-    QFile readable(line);
-    if (!readable.open(QIODevice::ReadOnly)) {
-      result.reason = Reason::Unreadable;
-      return result;
-    }
-    readable.close();
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
-    const QString name = type.name();
-    if (name.startsWith(QLatin1String("video/"))) {
-      result.reason = Reason::Video;
-    } else if (name.startsWith(QLatin1String("audio/"))) {
-      result.reason = Reason::Sound;
-    } else if (name.startsWith(QLatin1String("image/")) ||
-               QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension)
-                   .name()
-                   .startsWith(QLatin1String("image/"))) {
-      // A picture by its name: one whose format can be read is damaged.
-      const QByteArray suffix = file.suffix().toLower().toLatin1();
-      result.reason = QImageReader::supportedImageFormats().contains(suffix) ? Reason::Damaged
-                                                                              : Reason::Unsupported;
-    } else {
-      result.reason = Reason::NotAPicture;
-    }
-    return result;
+  // The whole picture, up to the limit, a chunk at a time.
+  if (info.size() > kMaxPictureBytes) return because(Reason::TooLarge);
+  bytes.reserve(qMax<qint64>(info.size(), bytes.size()));
+  for (;;) {
+    if (dropped) return result;
+    const QByteArray chunk = file.read(qMin(kChunkBytes, kMaxPictureBytes + 1 - bytes.size()));
+    if (file.error() != QFileDevice::NoError) return because(Reason::Unreadable);
+    if (chunk.isEmpty()) break;
+    bytes += chunk;
+    if (bytes.size() > kMaxPictureBytes) return because(Reason::TooLarge);
   }
-  const QSize size = reader.size();
-  if (size.isValid()) reader.setScaledSize(DecodedSize(size, request.box, reader.transformation()));
-  QImage picture = reader.read();
-  if (picture.isNull()) {
-    result.reason = Reason::Damaged;
-    return result;
+  file.close();
+  if (dropped) return result;
+
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  const std::unique_ptr<QImageReader> reader = ReaderFor(buffer, suffix);
+  if (!reader) return because(Reason::Damaged);
+  reader->setAutoTransform(true);
+  const QSize size = reader->size();
+  if (size.isValid()) {
+    reader->setScaledSize(DecodedSize(size, request.box, reader->transformation()));
   }
+  QImage picture = reader->read();
+  if (picture.isNull()) return because(Reason::Damaged);
   picture.setDevicePixelRatio(request.ratio);
   result.picture = std::move(picture);
   return result;

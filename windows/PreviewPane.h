@@ -4,25 +4,43 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <memory>
 #include <optional>
+
+#include "host/FileSystem.h"
 
 class QLabel;
 class QStackedLayout;
+class QTimer;
 class QsciScintilla;
 
 namespace vorandelix::windows {
 
 // The picture of the file on the caret's line, beside the list.
 //
-// Pictures are decoded on a thread of the pane's own, at the size shown
-// (JPEG decodes straight to it) and turned the way the camera's orientation
-// tag says. At most one picture is decoded at a time; asking for another
-// line while one is decoded only notes it, and of the lines asked for
-// meanwhile only the last is decoded next. A result for a line no longer
-// asked for is dropped. So asking costs the window's thread next to
-// nothing, however fast the caret moves.
+// A file is looked at and read on one of the file system's readers
+// (host::Errand), never on the window's thread: a share that stops
+// answering holds that reader, and nothing else. Its bytes are decoded from
+// memory there, at the size shown (JPEG decodes straight to it) and turned
+// the way the camera's orientation tag says. The window's thread only
+// looks, every few milliseconds, whether the answer is in, and waits for
+// nothing, not even when the pane goes.
+//
+// One file is read at a time; asking for another line while one is read
+// only notes it, and of the lines asked for meanwhile only the last is read
+// next. A read that takes longer than a moment is not waited for any more:
+// the pane says that it waits for the file, and another line asked for
+// after it is read at once beside it. A result for a line no longer asked for is
+// dropped whenever it comes. So asking costs the window's thread next to
+// nothing, however fast the caret moves and whatever the file system does.
+//
+// Pictures larger than kMaxPictureBytes are not read, so a preview costs a
+// bounded amount of memory.
 //
 // A line that shows no picture shows the file's name and why, and nothing
 // else. Videos show no frame: the system's video libraries are not worth
@@ -43,13 +61,24 @@ class PreviewPane final : public QFrame {
     Unsupported,  // a picture in a format the program cannot read
     Damaged,      // a picture that cannot be decoded
     NotAPicture,  // some other kind of file
+    TooLarge,     // a picture too large to read for a preview
+    Waiting,      // the file has not answered yet (not a result)
   };
 
-  explicit PreviewPane(QWidget* parent = nullptr);
+  // The largest picture file that is read.
+  static constexpr std::int64_t kMaxPictureBytes = std::int64_t{256} << 20;
+  // How long a read may take before the pane says it waits for the file,
+  // and stops waiting for it before reading the next line asked for.
+  static constexpr std::chrono::milliseconds kMoment{300};
+
+  // Reads through `files`, which must outlive the pane (a read under way
+  // when the pane goes holds nothing of the pane's). A file system without
+  // readers for callers would read on the window's thread.
+  explicit PreviewPane(host::FileSystem& files, QWidget* parent = nullptr);
   ~PreviewPane() override;
 
   // What is on screen: the line it is for, the picture (null when none) and
-  // why there is none.
+  // why there is none (Waiting while its file has not answered).
   QString ShownLine() const { return shownLine_; }
   QImage ShownPicture() const { return shownPicture_; }
   Reason ShownReason() const { return shownReason_; }
@@ -68,6 +97,7 @@ class PreviewPane final : public QFrame {
 
  signals:
   // The result for `line` is on screen: its picture, or why there is none.
+  // (Waiting for the file is no result, and says nothing.)
   void Shown(const QString& line);
 
  protected:
@@ -79,17 +109,37 @@ class PreviewPane final : public QFrame {
     QString line;
     QSize box;     // device pixels
     qreal ratio = 1;
+    bool operator==(const Request&) const = default;
   };
   struct Result {
     Request request;
     QImage picture;
     Reason reason = Reason::None;
   };
+  // A read handed to a reader. `dropped` is shared with the job, which
+  // looks at it before each step: a read no longer wanted stops there.
+  struct Read {
+    Request request;
+    std::future<Result> answer;
+    std::shared_ptr<std::atomic<bool>> dropped;
+    std::chrono::steady_clock::time_point started;
+  };
 
-  static Result Decode(const Request& request);
+  // Runs on a reader: looks at the file, reads it and decodes it, unless
+  // `dropped` says it is no longer wanted.
+  static Result Look(host::FileSystem& files, const Request& request,
+                     const std::atomic<bool>& dropped);
   void Ask();
   void StartNext();
-  void Finish(const Result& result);
+  // Whether the read under way is left to itself, for the line asked for
+  // since to be read at once: it has taken longer than a moment, and that
+  // line names another file.
+  bool LeaveBehind() const;
+  // Leaves the read under way to its reader; its result goes nowhere.
+  void Drop();
+  // Takes in the answer of the read under way when it has come; past the
+  // moment, says that the file is waited for.
+  void Poll();
   void Display(const QString& line, const QImage& picture, Reason reason);
 
   QStackedLayout* pages_;
@@ -97,14 +147,15 @@ class PreviewPane final : public QFrame {
   QLabel* lblFileName_;
   QLabel* lblNoPicture_;
 
+  host::FileSystem& files_;
+  QTimer* poll_;
   QString wanted_;  // the line asked for last
   std::optional<Request> pending_;
-  bool decoding_ = false;
+  std::optional<Read> reading_;
   QString shownLine_;
   QImage shownPicture_;
   Reason shownReason_ = Reason::None;
   QSize shownBox_;
-  QThreadPool decoder_;
 };
 
 // Keeps `preview` on the file of the caret's line of `list`: whenever the

@@ -36,7 +36,7 @@ frmVorandelix::frmVorandelix(host::FileSystem& files, const host::TextCollator& 
   setAcceptDrops(true);
 
   chooser_ = new FolderChooser(files, collator, volumes);
-  form_->SetUp(this, chooser_);
+  form_->SetUp(this, chooser_, files);
   chooser_->AcceptDropsOn(form_->rtxList->viewport());
   controller_ = new ListController(files, collator, *this, this);
 

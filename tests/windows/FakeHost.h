@@ -3,10 +3,13 @@
 // Stand-ins for the platform, so the windows can be driven through long or
 // failing runs without a big tree on disk and without sleeping.
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <functional>
 #include <string>
@@ -188,6 +191,89 @@ class FakeVolumes final : public host::Volumes {
  private:
   std::vector<host::Volume> volumes_;
   host::Volume holding_;
+};
+
+// The real file system as a share that may stop answering: every job handed
+// to Submit runs on a thread of its own, as on the readers for callers, and
+// looking at a path made to hang waits until Release(). It gives up waiting
+// after kHangLimit, and says so: a test that finds the limit reached had a
+// caller that waited for the share after all.
+class HangingShare final : public host::FileSystem {
+ public:
+  static constexpr std::chrono::seconds kHangLimit{10};
+
+  explicit HangingShare(std::unique_ptr<host::FileSystem> real) : real_(std::move(real)) {}
+  ~HangingShare() override {
+    Release();
+    std::vector<std::thread> jobs;
+    {
+      const std::lock_guard lock(mutex_);
+      jobs.swap(jobs_);
+    }
+    for (std::thread& job : jobs) job.join();
+  }
+
+  void Hang(std::string path) {
+    const std::lock_guard lock(mutex_);
+    hanging_.push_back(std::move(path));
+  }
+  void Release() {
+    {
+      const std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+  // Looks at a hung path waiting now; jobs handed over and come back.
+  int Hung() {
+    const std::lock_guard lock(mutex_);
+    return hung_;
+  }
+  int JobsGiven() {
+    const std::lock_guard lock(mutex_);
+    return static_cast<int>(jobs_.size());
+  }
+  int JobsBack() const { return jobsBack_; }
+  bool LimitReached() const { return limitReached_; }
+
+  void Submit(std::function<void(host::FileSystem&)> job) override {
+    const std::lock_guard lock(mutex_);
+    jobs_.emplace_back([this, job = std::move(job)] {
+      job(*this);
+      ++jobsBack_;
+    });
+  }
+
+  host::Attributes QueryAttributes(const std::string& path) override {
+    {
+      std::unique_lock lock(mutex_);
+      if (std::find(hanging_.begin(), hanging_.end(), path) != hanging_.end()) {
+        ++hung_;
+        if (!changed_.wait_for(lock, kHangLimit, [&] { return released_; })) limitReached_ = true;
+        --hung_;
+      }
+    }
+    return real_->QueryAttributes(path);
+  }
+  std::error_code Enumerate(const std::string& folder, host::EntryChoice choice,
+                            host::EntryVisitor& visitor) override {
+    return real_->Enumerate(folder, choice, visitor);
+  }
+  std::string CurrentFolder() override { return real_->CurrentFolder(); }
+  std::error_code ReplaceFile(const std::string& path, std::string_view contents) override {
+    return real_->ReplaceFile(path, contents);
+  }
+
+ private:
+  std::unique_ptr<host::FileSystem> real_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> hanging_;
+  bool released_ = false;
+  int hung_ = 0;
+  std::vector<std::thread> jobs_;
+  std::atomic<int> jobsBack_{0};
+  std::atomic<bool> limitReached_{false};
 };
 
 }  // namespace vorandelix::testing

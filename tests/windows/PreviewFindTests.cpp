@@ -1,8 +1,10 @@
 // The preview beside the list and the find bar under it, on the offscreen
 // platform: a coloured picture shown at the size of the pane and turned by
 // its orientation tag, the latest line winning over the ones asked before,
-// the reasons a line shows no picture; finding forward, backward, around
-// the ends, in any case, and Escape giving the list the focus back.
+// the reasons a line shows no picture, a file on a share that does not
+// answer holding neither the next line nor the pane's end; finding forward,
+// backward, around the ends, in any case, and Escape giving the list the
+// focus back.
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,13 +22,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "FakeHost.h"
+#include "host/Host.h"
 #include "host/Opener.h"
 #include "host/linux/PosixFileSystem.h"
 #include "support/TreeBuilder.h"
@@ -36,6 +40,8 @@
 #include "windows/PlayWords.h"
 #include "windows/PreviewPane.h"
 
+using vorandelix::host::FileSystem;
+using vorandelix::testing::HangingShare;
 using vorandelix::windows::CaretLineText;
 using vorandelix::windows::FindBar;
 using vorandelix::windows::ListView;
@@ -97,7 +103,7 @@ bool Near(QColor a, QColor b) {
 // The pane on its own window, its picture area `box` (the pane's margins
 // and frame around it).
 struct Pane {
-  explicit Pane(QSize box) {
+  Pane(FileSystem& files, QSize box) : pane(files) {
     pane.resize(box + QSize(12, 12) + QSize(2 * pane.frameWidth(), 2 * pane.frameWidth()));
     pane.show();
   }
@@ -188,7 +194,7 @@ class PreviewFindTests : public QObject {
   void ColouredPictureShowsAtTheSizeOfThePane() {
     const QString path = InFolder(QStringLiteral("colours.png"));
     QVERIFY(HalfAndHalf(800, 600).save(path));
-    Pane pane(QSize(200, 200));
+    Pane pane(*files_, QSize(200, 200));
     QVERIFY(pane.Show(path));
     QCOMPARE(pane.pane.ShownReason(), Reason::None);
     const QImage shown = pane.pane.ShownPicture();
@@ -206,7 +212,7 @@ class PreviewFindTests : public QObject {
   void APictureSmallerThanThePaneIsNotEnlarged() {
     const QString path = InFolder(QStringLiteral("small.png"));
     QVERIFY(HalfAndHalf(40, 30).save(path));
-    Pane pane(QSize(200, 200));
+    Pane pane(*files_, QSize(200, 200));
     QVERIFY(pane.Show(path));
     QCOMPARE(pane.pane.ShownPicture().size(), QSize(40, 30));
   }
@@ -218,7 +224,7 @@ class PreviewFindTests : public QObject {
   void TheOrientationTagTurnsThePicture() {
     const QString path = InFolder(QStringLiteral("upright.jpg"));
     QVERIFY(Write(path, JpegWithOrientation(HalfAndHalf(400, 200), 6)));
-    Pane pane(QSize(300, 150));
+    Pane pane(*files_, QSize(300, 150));
     QVERIFY(pane.Show(path));
     const QImage shown = pane.pane.ShownPicture();
     QCOMPARE(shown.size() / shown.devicePixelRatio(), QSize(75, 150));
@@ -234,7 +240,7 @@ class PreviewFindTests : public QObject {
       paths << InFolder(QLatin1String(name));
       QVERIFY(HalfAndHalf(1600, 1200).save(paths.last()));
     }
-    Pane pane(QSize(200, 200));
+    Pane pane(*files_, QSize(200, 200));
     QSignalSpy shown(&pane.pane, &PreviewPane::Shown);
     for (const QString& path : paths) pane.pane.ShowLine(path);
     QVERIFY(shown.wait(5000));
@@ -276,6 +282,14 @@ class PreviewFindTests : public QObject {
         << "photo.heic" << junk << "%1/photo.heic" << Reason::Unsupported << "photo.heic";
     QTest::newRow("other file") << "notes.txt" << junk << "%1/notes.txt" << Reason::NotAPicture
                                 << "notes.txt";
+    // A good picture, followed by nothing up to one byte over the limit (the
+    // file is sparse: the disk holds next to nothing of it).
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    HalfAndHalf(8, 8).save(&pngBuffer, "png");
+    QTest::newRow("picture too large")
+        << "huge.png" << png << "%1/huge.png" << Reason::TooLarge << "huge.png";
     // Not a file to read: a pipe whose reader would wait for a writer.
     QTest::newRow("pipe") << "" << QByteArray() << "%1/pipe.jpg" << Reason::NotAPicture
                           << "pipe.jpg";
@@ -300,6 +314,9 @@ class PreviewFindTests : public QObject {
       const QString path = InFolder(name);
       QVERIFY(Write(path, content));
       if (reason == Reason::Unreadable) QFile::setPermissions(path, QFileDevice::WriteOwner);
+      if (reason == Reason::TooLarge) {
+        QVERIFY(QFile::resize(path, PreviewPane::kMaxPictureBytes + 1));
+      }
     }
     line.replace(QLatin1String("%1"), Folder());
     if (QTest::currentDataTag() == QByteArray("pipe")) {
@@ -307,7 +324,7 @@ class PreviewFindTests : public QObject {
     }
     if (shownName.isEmpty()) shownName = QFileInfo(line).fileName();
 
-    Pane pane(QSize(200, 200));
+    Pane pane(*files_, QSize(200, 200));
     QVERIFY(pane.Show(line));
     QCOMPARE(pane.pane.ShownReason(), reason);
     QVERIFY(pane.pane.ShownPicture().isNull());
@@ -329,7 +346,7 @@ class PreviewFindTests : public QObject {
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     auto* list = new ListView(&window);
-    auto* preview = new PreviewPane(&window);
+    auto* preview = new PreviewPane(*files_, &window);
     layout->addWidget(list);
     layout->addWidget(preview);
     vorandelix::windows::FollowCaret(*list, *preview);
@@ -338,23 +355,124 @@ class PreviewFindTests : public QObject {
     window.show();
     QApplication::setActiveWindow(&window);
     list->setFocus();
-    QTRY_COMPARE(preview->ShownLine(), picture);
+    // A result for the line (on a slow machine, the pane may say for a
+    // moment that it waits for the file).
+    const auto shownFor = [preview](const QString& line) {
+      return preview->ShownLine() == line && preview->ShownReason() != Reason::Waiting;
+    };
+    QTRY_VERIFY(shownFor(picture));
     QVERIFY(!preview->ShownPicture().isNull());
     QCOMPARE(CaretLineText(*list), picture);
 
     QTest::keyClick(list, Qt::Key_Down);
-    QTRY_COMPARE(preview->ShownLine(), missing);
+    QTRY_VERIFY(shownFor(missing));
     QCOMPARE(preview->ShownReason(), Reason::Missing);
 
     // Mending the line: "gone.png" becomes "colours.png".
     QTest::keyClick(list, Qt::Key_End);
     for (int i = 0; i < 8; ++i) QTest::keyClick(list, Qt::Key_Backspace);
     QTest::keyClicks(list, QStringLiteral("colours.png"));
-    QTRY_COMPARE(preview->ShownLine(), picture);
+    QTRY_VERIFY(shownFor(picture));
     QVERIFY(!preview->ShownPicture().isNull());
 
     QTest::keyClick(list, Qt::Key_Down);  // the empty line after the last
     QTRY_VERIFY(preview->ShownLine().isEmpty());
+  }
+
+  // --- Files that do not answer ---
+
+  // A file on a share that does not answer: after a moment the pane says
+  // that it waits for it (no result yet), and shows the picture once the
+  // share answers.
+  void AFileThatDoesNotAnswerIsWaitedFor() {
+    const QString path = InFolder(QStringLiteral("slow.png"));
+    QVERIFY(HalfAndHalf(80, 60).save(path));
+    HangingShare share(vorandelix::host::MakeFileSystem(false));
+    share.Hang(path.toStdString());
+    Pane pane(share, QSize(200, 200));
+    QSignalSpy shown(&pane.pane, &PreviewPane::Shown);
+    pane.pane.ShowLine(path);
+    QTRY_COMPARE(share.Hung(), 1);
+    QTRY_COMPARE(pane.pane.ShownReason(), Reason::Waiting);
+    QCOMPARE(pane.pane.ShownLine(), path);
+    QCOMPARE(pane.Label("lblFileName")->text(), QStringLiteral("slow.png"));
+    QCOMPARE(pane.Label("lblNoPicture")->text(), PreviewPane::ReasonWords(Reason::Waiting));
+    QVERIFY(pane.Label("lblNoPicture")->isVisible());
+    QCOMPARE(shown.count(), 0);
+    // A new size asks for the same file again: it is not read a second time
+    // beside the read that does not answer, which would answer no sooner.
+    pane.pane.resize(pane.pane.size() + QSize(40, 40));
+    QTest::qWait(3 * PreviewPane::kMoment.count());
+    QCOMPARE(share.JobsGiven(), 1);
+
+    share.Release();
+    QVERIFY(shown.wait(5000));
+    QCOMPARE(shown.at(0).at(0).toString(), path);
+    QCOMPARE(pane.pane.ShownReason(), Reason::None);
+    QCOMPARE(pane.pane.ShownPicture().size(), QSize(80, 60));
+    QVERIFY(!share.LimitReached());
+  }
+
+  // While the file of one line does not answer, the next line asked for is
+  // read beside it and shown without waiting for it; when the first answers
+  // at last, its result is dropped. The same holds for a line typed in
+  // place, whose first letters named a file on the share.
+  void ANewLineIsNotHeldByAFileThatDoesNotAnswer_data() {
+    QTest::addColumn<QString>("hung");  // in the test's folder
+    QTest::addColumn<QString>("good");
+    QTest::newRow("the next line") << "hung.png"
+                                   << "good.png";
+    QTest::newRow("a line typed on") << "go"
+                                     << "good.png";
+  }
+  void ANewLineIsNotHeldByAFileThatDoesNotAnswer() {
+    QFETCH(QString, hung);
+    QFETCH(QString, good);
+    const QString hungPath = InFolder(hung);
+    const QString goodPath = InFolder(good);
+    QVERIFY(HalfAndHalf(80, 60).save(hungPath, "png"));
+    QVERIFY(HalfAndHalf(40, 30).save(goodPath));
+    HangingShare share(vorandelix::host::MakeFileSystem(false));
+    share.Hang(hungPath.toStdString());
+    {
+      Pane pane(share, QSize(200, 200));
+      QSignalSpy shown(&pane.pane, &PreviewPane::Shown);
+      pane.pane.ShowLine(hungPath);
+      QTRY_COMPARE(share.Hung(), 1);
+      QVERIFY(pane.Show(goodPath));
+      QCOMPARE(pane.pane.ShownLine(), goodPath);
+      QCOMPARE(pane.pane.ShownPicture().size(), QSize(40, 30));
+
+      share.Release();
+      QTRY_COMPARE(share.JobsBack(), share.JobsGiven());
+      QTest::qWait(100);  // time for the pane to look at what came back
+      QCOMPARE(pane.pane.ShownLine(), goodPath);
+      QCOMPARE(pane.pane.ShownPicture().size(), QSize(40, 30));
+      QCOMPARE(shown.count(), 1);
+      QCOMPARE(shown.at(0).at(0).toString(), goodPath);
+    }
+    QVERIFY(!share.LimitReached());
+  }
+
+  // The pane goes (the program ends) while a file does not answer: it does
+  // not wait for the read, and the read, when it comes back, touches
+  // nothing of the pane's.
+  void ThePaneGoesWithoutWaitingForAFileThatDoesNotAnswer() {
+    const QString path = InFolder(QStringLiteral("hung.png"));
+    QVERIFY(HalfAndHalf(80, 60).save(path));
+    HangingShare share(vorandelix::host::MakeFileSystem(false));
+    share.Hang(path.toStdString());
+    auto pane = std::make_unique<Pane>(share, QSize(200, 200));
+    pane->pane.ShowLine(path);
+    QTRY_COMPARE(share.Hung(), 1);
+    pane.reset();
+    QVERIFY(!share.LimitReached());
+    QCOMPARE(share.Hung(), 1);
+
+    share.Release();
+    QTRY_COMPARE(share.JobsBack(), 1);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
   }
 
   // A double-click on a line opens its file in the system's program for
@@ -555,6 +673,9 @@ class PreviewFindTests : public QObject {
   }
 
   vorandelix::testing::TreeBuilder folder_;
+  // The system's file system, reading on readers for callers as the
+  // program's does.
+  std::unique_ptr<FileSystem> files_ = vorandelix::host::MakeFileSystem();
 };
 
 QTEST_MAIN(PreviewFindTests)
