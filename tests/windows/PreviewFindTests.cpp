@@ -32,7 +32,6 @@
 #include "FakeHost.h"
 #include "host/Host.h"
 #include "host/Opener.h"
-#include "host/linux/PosixFileSystem.h"
 #include "support/TreeBuilder.h"
 #include "windows/FindBar.h"
 #include "windows/ListLines.h"
@@ -118,47 +117,6 @@ struct Pane {
 };
 
 // Takes the place of the system's program for files.
-// The real file system, except that errands run on threads of their own
-// and a path with "hung" in it does not answer until Release(), as on a
-// share that has gone away.
-class HangingFiles final : public vorandelix::host::PosixFileSystem {
- public:
-  ~HangingFiles() override {
-    Release();
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return running_ == 0; });
-  }
-  void Release() {
-    const std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
-  }
-  vorandelix::host::Attributes QueryAttributes(const std::string& path) override {
-    if (path.find("hung") != std::string::npos) {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return released_; });
-    }
-    return PosixFileSystem::QueryAttributes(path);
-  }
-  void Submit(std::function<void(FileSystem&)> job) override {
-    const std::lock_guard lock(mutex_);
-    ++running_;
-    std::thread([this, job = std::move(job)]() mutable {
-      job(*this);
-      job = nullptr;
-      const std::lock_guard lock(mutex_);
-      --running_;
-      changed_.notify_all();
-    }).detach();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool released_ = false;
-  int running_ = 0;
-};
-
 // An opener that answers as it is told, and remembers what it was asked.
 class AnsweringOpener final : public vorandelix::host::FileOpener {
  public:
@@ -490,7 +448,8 @@ class PreviewFindTests : public QObject {
     QVERIFY(QFile(odd).open(QIODevice::WriteOnly));
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
-    HangingFiles files;
+    HangingShare files(vorandelix::host::MakeFileSystem(false));
+    files.Hang(InFolder(QStringLiteral("hung.png")).toStdString());
     ListView list;
     QStringList told;
     auto* opener = new vorandelix::windows::DoubleClickOpener(
