@@ -22,11 +22,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <future>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "FakeHost.h"
