@@ -76,7 +76,13 @@ class ListController::View final : public engine::BuildSettings,
     dialog.setNameFilters({QCoreApplication::translate("frmVorandelix", "Text files (*.txt)"),
                            QCoreApplication::translate("frmVorandelix", "All files (*)")});
     dialog.setDirectory(w_.StartFolder());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const int answer = dialog.exec();
+    // Yes to replacing a file closes the question and the dialog at once:
+    // a window manager that hands the keyboard back to the dialog as its
+    // question goes can find the dialog gone too, and leave the keyboard
+    // with no window. The window the dialog belongs to takes it back.
+    if (!c_.windowGone_) w_.Window().activateWindow();
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return NativePath(dialog.selectedFiles().constFirst());
   }
   bool SaveWaiting(const std::string& file) override {

@@ -211,14 +211,20 @@ try_copy_list() {
   return 1
 }
 
+# Waits for Save List's dialog (the name of the list's file is asked) to be
+# on the screen with the keyboard.
+wait_save_dialog() {
+  wait_for "the save dialog" window_named '^Save List$'
+  wait_for "the save dialog to have the keyboard" eval \
+    '[[ $(xdotool getactivewindow getwindowname 2>/dev/null) == "Save List" ]]'
+}
+
 # Saves the list through Save List's dialog as the file $1 (a first save:
 # the dialog asks for the name): Ctrl+S once, the name, Enter; waits for the
 # file's name in the title bar.
 save_list_first_time() {
   xdotool key ctrl+s
-  wait_for "the save dialog" window_named '^Save List$'
-  wait_for "the save dialog to have the keyboard" eval \
-    '[[ $(xdotool getactivewindow getwindowname 2>/dev/null) == "Save List" ]]'
+  wait_save_dialog
   xdotool type --delay 5 "$1"
   xdotool key Return
   wait_for "the file's name in the title bar" window_named "^Vorandelix - $(basename "$1")\$"

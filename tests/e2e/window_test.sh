@@ -77,9 +77,7 @@ wait_for "the File menu" eval 'grep -q "^window mnuFile " "$e2e_map"'
 xdotool key x
 wait_for "the question on Exit" message_box
 click_widget cmdQuestionSave "$(message_box_id)"
-wait_for "the save dialog" window_named '^Save List$'
-wait_for "the save dialog to have the keyboard" eval \
-  '[[ $(xdotool getactivewindow getwindowname 2>/dev/null) == "Save List" ]]'
+wait_save_dialog
 xdotool type --delay 5 "$e2e_work/kept.txt"
 xdotool key Return
 program_ends_well
