@@ -157,7 +157,7 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 }  // namespace
 
 std::error_code WindowsFileSystem::ReplaceFile(const std::string& path,
-                                       std::string_view contents) {
+                                               std::string_view contents, std::string&) {
   if (path.empty()) return Problem::NoFileName;
   const win32::QuietDriveErrors quiet;
   std::wstring target = win32::LongPath(path);

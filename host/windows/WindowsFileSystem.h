@@ -16,8 +16,9 @@ class WindowsFileSystem : public FileSystem {
                     EntryVisitor& visitor) override;
   Attributes QueryAttributes(const std::string& path) override;
   std::string CurrentFolder() override;
-  std::error_code ReplaceFile(const std::string& path,
-                      std::string_view contents) override;
+  using FileSystem::ReplaceFile;
+  std::error_code ReplaceFile(const std::string& path, std::string_view contents,
+                              std::string& keptCopy) override;
   Storage StorageOf(const std::string& folder) override;
 };
 
