@@ -163,17 +163,33 @@ std::error_code FinalTarget(const std::string& path, std::string& target) {
   }
 }
 
+// A file whose extended attributes are read: an open file, or a path whose
+// last part is not followed should it be a link. The old list file is read
+// by its path, so that saving needs no second descriptor, which a process
+// short of them may not have.
+struct AttributeSource {
+  int fd = -1;
+  const char* path = nullptr;
+
+  ssize_t List(char* names, std::size_t size) const {
+    return path != nullptr ? llistxattr(path, names, size) : flistxattr(fd, names, size);
+  }
+  ssize_t Get(const char* name, void* value, std::size_t size) const {
+    return path != nullptr ? lgetxattr(path, name, value, size) : fgetxattr(fd, name, value, size);
+  }
+};
+
 // The names of a file's extended attributes (its ACLs among them), each
 // ended by a NUL; nullopt when they cannot be read.
-std::optional<std::string> AttributeNames(int fd) {
+std::optional<std::string> AttributeNames(AttributeSource file) {
   for (;;) {
-    const ssize_t size = flistxattr(fd, nullptr, 0);
+    const ssize_t size = file.List(nullptr, 0);
     if (size < 0) {
       if (errno == ENOTSUP) return std::string();
       return std::nullopt;
     }
     std::string names(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = flistxattr(fd, names.data(), names.size());
+    const ssize_t got = file.List(names.data(), names.size());
     if (got >= 0) {
       names.resize(static_cast<std::size_t>(got));
       return names;
@@ -182,12 +198,12 @@ std::optional<std::string> AttributeNames(int fd) {
   }
 }
 
-std::optional<std::string> AttributeValue(int fd, const char* name) {
+std::optional<std::string> AttributeValue(AttributeSource file, const char* name) {
   for (;;) {
-    const ssize_t size = fgetxattr(fd, name, nullptr, 0);
+    const ssize_t size = file.Get(name, nullptr, 0);
     if (size < 0) return std::nullopt;
     std::string value(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = fgetxattr(fd, name, value.data(), value.size());
+    const ssize_t got = file.Get(name, value.data(), value.size());
     if (got >= 0) {
       value.resize(static_cast<std::size_t>(got));
       return value;
@@ -209,9 +225,9 @@ void ForEachName(const std::string& names, Each each) {
 // Gives `to` exactly the extended attributes of `from`, ACLs included, and
 // drops those it got from its folder (a default ACL, say). False when that
 // cannot be done: a user may not set every kind of attribute.
-bool CopyAttributes(int from, int to) {
+bool CopyAttributes(AttributeSource from, int to) {
   const std::optional<std::string> wanted = AttributeNames(from);
-  const std::optional<std::string> present = AttributeNames(to);
+  const std::optional<std::string> present = AttributeNames({.fd = to});
   if (!wanted || !present) return false;
   bool copied = true;
   ForEachName(*present, [&](const char* name) {
@@ -226,7 +242,7 @@ bool CopyAttributes(int from, int to) {
       copied = false;
       return;
     }
-    const std::optional<std::string> has = AttributeValue(to, name);
+    const std::optional<std::string> has = AttributeValue({.fd = to}, name);
     if (has == value) return;  // a label the folder gave it already
     if (fsetxattr(to, name, value->data(), value->size(), 0) != 0) {
       copied = false;
@@ -270,12 +286,9 @@ RenameResult SaveByRename(const std::string& target, const struct stat* old,
         fchown(temp.fd(), old->st_uid, old->st_gid) != 0) {
       return RenameResult::NotKeeping;
     }
-    const int oldFd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    // Without reading the old file its attributes cannot be known.
-    if (oldFd < 0) return RenameResult::NotKeeping;
-    const bool copied = CopyAttributes(oldFd, temp.fd());
-    close(oldFd);
-    if (!copied) return RenameResult::NotKeeping;
+    // Attributes that cannot be read (a user's own attributes of a file
+    // they may not read) cannot be kept.
+    if (!CopyAttributes({.path = target.c_str()}, temp.fd())) return RenameResult::NotKeeping;
   }
   const mode_t mode =
       old != nullptr ? (old->st_mode & 07777) : (0666 & ~CurrentUmask());

@@ -189,21 +189,37 @@ class TemporaryFolderSetTo {
   std::optional<std::string> saved_;
 };
 
+// A file the saver may write but not read: a new file can take its place in
+// one rename, but one with a second name must be written in place, and no
+// copy can be made of it first.
 TEST(SaveInPlaceRefused, AFileThatCannotBeReadIsNotOverwritten) {
-  TreeBuilder folder;
-  SetMode(folder.Root(), 0777);
-  const std::string target = folder.Path("list.txt");
-  WriteFile(target, "old\n");
-  GiveTo(target, Owner::Unprivileged);
-  SetMode(target, 0222);
-  const auto before = Snapshot(folder.Root());
+  const struct {
+    bool secondName;
+    std::error_code error;
+  } cases[] = {{false, {}}, {true, host::Problem::WriteOnlyFile}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.secondName ? "with a second name" : "with one name");
+    TreeBuilder folder;
+    SetMode(folder.Root(), 0777);
+    const std::string target = folder.Path("list.txt");
+    WriteFile(target, "old\n");
+    GiveTo(target, Owner::Unprivileged);
+    SetMode(target, 0222);
+    if (c.secondName) fs::create_hard_link(target, folder.Path("other name.txt"));
+    const auto before = Snapshot(folder.Root());
 
-  const std::error_code error = SaveAs(Saver::Unprivileged, target, "new\n");
+    const std::error_code error = SaveAs(Saver::Unprivileged, target, "new\n");
 
-  EXPECT_EQ(error, host::Problem::WriteOnlyFile) << error.message();
-  EXPECT_EQ(Snapshot(folder.Root()), before);
-  SetMode(target, 0644);
-  EXPECT_EQ(ReadFile(target), "old\n");
+    EXPECT_EQ(error, c.error) << error.message();
+    if (c.error) {
+      EXPECT_EQ(Snapshot(folder.Root()), before);
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0222u);
+    SetMode(target, 0644);
+    EXPECT_EQ(ReadFile(target), c.error ? "old\n" : "new\n");
+  }
 }
 
 TEST(SaveInPlaceRefused, NoWriteWithoutACopyOfTheOldList) {
