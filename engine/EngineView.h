@@ -93,6 +93,10 @@ struct SaveFailure {
   // The user stopped waiting for a file system that did not answer: the
   // list is not known to be written, and may still be once it answers.
   bool gaveUp = false;
+  // A file written in place may be damaged by a write that failed part-way
+  // when its old contents could not be put back: then they are kept in a
+  // copy, by this path. Empty otherwise.
+  std::string keptCopy{};
 };
 
 // What the list engine reads from and writes to the windows, in four roles.

@@ -4,7 +4,9 @@
 #include <future>
 #include <memory>
 #include <new>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "host/Errand.h"
 
@@ -56,15 +58,24 @@ SaveFailure ListEngine::WriteList() {
   // end with the platform's line end, and anything added after the last one
   // would turn into an extra, empty entry in some players).
   auto givenUp = std::make_shared<std::atomic<bool>>(false);
-  std::future<std::error_code> written;
+  struct Written {
+    std::error_code error;
+    std::string keptCopy;
+  };
+  std::future<Written> written;
   try {
     written = host::Errand(
         files_, [file = listFileName_, text = std::string(view_.list.ListText()),
                  givenUp](host::FileSystem& files) {
           // The user was told that the list was not saved: a job still
           // waiting for a reader then writes nothing.
-          if (givenUp->load()) return std::make_error_code(std::errc::operation_canceled);
-          return files.ReplaceFile(file, text);
+          Written result;
+          if (givenUp->load()) {
+            result.error = std::make_error_code(std::errc::operation_canceled);
+          } else {
+            result.error = files.ReplaceFile(file, text, result.keptCopy);
+          }
+          return result;
         });
   } catch (const std::bad_alloc&) {
     failure.error = std::make_error_code(std::errc::not_enough_memory);
@@ -76,7 +87,9 @@ SaveFailure ListEngine::WriteList() {
     return failure;
   }
   try {
-    failure.error = written.get();
+    Written result = written.get();
+    failure.error = result.error;
+    failure.keptCopy = std::move(result.keptCopy);
   } catch (const std::bad_alloc&) {
     // The host keeps the old file whole until the new one is written.
     failure.error = std::make_error_code(std::errc::not_enough_memory);

@@ -142,9 +142,17 @@ class FileSystem {
 
   // Replaces the file at `path` with `contents`, or creates it. The old
   // file stays as it was unless the new contents were written completely.
-  // Returns the code of what went wrong.
-  virtual std::error_code ReplaceFile(const std::string& path,
-                              std::string_view contents) = 0;
+  // Returns the code of what went wrong. Should a file that had to be
+  // written in place be left damaged (the write failed, and so did putting
+  // its old contents back), the copy of its old contents is kept and
+  // `keptCopy` is set to its path; else `keptCopy` is left empty.
+  virtual std::error_code ReplaceFile(const std::string& path, std::string_view contents,
+                                      std::string& keptCopy) = 0;
+  // The same, for callers that have no use for the kept copy's name.
+  std::error_code ReplaceFile(const std::string& path, std::string_view contents) {
+    std::string keptCopy;
+    return ReplaceFile(path, contents, keptCopy);
+  }
 
   // Where `folder`'s entries come from. A hint for how many folders to read
   // at once; Local when it cannot be told.

@@ -10,11 +10,14 @@ namespace vorandelix::host {
 // on Windows the system's error number in the host's own category, which
 // maps the common ones onto std::errc. The windows put codes into words.
 enum class Problem {
-  NoFileName = 1,    // a file was to be written, and no name was given
-  NotOrdinaryFile,   // the name is a device, a pipe or a socket, not a file
-  FolderMissing,     // the folder a file was to be written into is not there
-  ReadOnlyFile,      // the file is marked read-only
-  Unexpected,        // a fault of the program's own, with no code to say more
+  NoFileName = 1,   // a file was to be written, and no name was given
+  NotOrdinaryFile,  // the name is a device, a pipe or a socket, not a file
+  FolderMissing,    // the folder a file was to be written into is not there
+  ReadOnlyFile,     // the file is marked read-only
+  Unexpected,       // a fault of the program's own, with no code to say more
+  WriteOnlyFile,    // to be written in place, and its old contents cannot be read
+  NoSafetyCopy,     // to be written in place, and no copy of it could be made
+  UntrustedLink,    // a link another user left in a shared sticky folder
 };
 
 // The category of Problem codes. Its messages name the problem for logs and
@@ -30,6 +33,9 @@ inline const std::error_category& ProblemCategory() {
         case Problem::FolderMissing: return "FolderMissing";
         case Problem::ReadOnlyFile: return "ReadOnlyFile";
         case Problem::Unexpected: return "Unexpected";
+        case Problem::WriteOnlyFile: return "WriteOnlyFile";
+        case Problem::NoSafetyCopy: return "NoSafetyCopy";
+        case Problem::UntrustedLink: return "UntrustedLink";
       }
       return "Problem " + std::to_string(value);
     }

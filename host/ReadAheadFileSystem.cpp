@@ -181,9 +181,9 @@ std::string ReadAheadFileSystem::CurrentFolder() {
   return shared_->files.CurrentFolder();
 }
 
-std::error_code ReadAheadFileSystem::ReplaceFile(const std::string& path,
-                                                 std::string_view contents) {
-  return shared_->files.ReplaceFile(path, contents);
+std::error_code ReadAheadFileSystem::ReplaceFile(const std::string& path, std::string_view contents,
+                                                 std::string& keptCopy) {
+  return shared_->files.ReplaceFile(path, contents, keptCopy);
 }
 
 void ReadAheadFileSystem::ExpectFolders(std::vector<std::string> folders,

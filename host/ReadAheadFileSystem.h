@@ -73,8 +73,9 @@ class ReadAheadFileSystem : public FileSystem {
   Attributes ExamineFolder(const std::string& path,
                            EntryVisitor& waiting) override;
   std::string CurrentFolder() override;
-  std::error_code ReplaceFile(const std::string& path,
-                      std::string_view contents) override;
+  using FileSystem::ReplaceFile;
+  std::error_code ReplaceFile(const std::string& path, std::string_view contents,
+                              std::string& keptCopy) override;
   void ExpectFolders(std::vector<std::string> folders,
                      EntryChoice choice) override;
   void EndWalk() override;

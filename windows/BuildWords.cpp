@@ -20,6 +20,16 @@ QString BuildWords::Error(std::error_code error) {
       case Problem::FolderMissing: return tr("the folder it goes into does not exist");
       case Problem::ReadOnlyFile: return tr("the file is read-only");
       case Problem::Unexpected: return tr("an unexpected fault in the program");
+      case Problem::WriteOnlyFile:
+        return tr(
+            "the file may be written but not read, so its old contents could not be "
+            "kept safe while it was overwritten");
+      case Problem::NoSafetyCopy:
+        return tr(
+            "no copy of its old contents could be made, beside it or in the temporary "
+            "folder, to keep them safe while it was overwritten");
+      case Problem::UntrustedLink:
+        return tr("it is a link that another user left in a shared folder");
     }
   }
   // The conditions people meet, in the program's own words.
@@ -203,7 +213,12 @@ QString BuildWords::SaveFailed(const engine::SaveFailure& failure) {
         .arg(FromUtf8(failure.file));
   }
   const QString reason = failure.error ? Error(failure.error) : tr("unknown error");
-  return tr("Could not save the list to %1: %2.").arg(FromUtf8(failure.file), reason);
+  QString text = tr("Could not save the list to %1: %2.").arg(FromUtf8(failure.file), reason);
+  if (!failure.keptCopy.empty()) {
+    text += QLatin1Char(' ') + tr("The file may be damaged; its old contents are kept in %1.")
+                                   .arg(FromUtf8(failure.keptCopy));
+  }
+  return text;
 }
 
 }  // namespace vorandelix::windows

@@ -122,6 +122,22 @@ void FlushFolder(const std::string& folder) {
   close(fd);
 }
 
+// Whether the link `st` in `folder` may be followed. In a sticky folder that
+// anyone may write to (/tmp), anyone may leave a link under the name another
+// user is about to save to, and have that user's save replace, or make, a
+// file of theirs wherever the link points. The kernel refuses to open
+// through such a link unless it belongs to the one opening it or to the
+// folder's owner (fs.protected_symlinks); links are resolved here by the
+// program itself, so it keeps the same rule, whether or not the kernel is
+// set to.
+std::error_code MayFollow(const std::string& folder, const struct stat& link) {
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0) return ErrnoError(errno);
+  const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+  if (!shared || link.st_uid == info.st_uid || link.st_uid == geteuid()) return {};
+  return Problem::UntrustedLink;
+}
+
 // The file a chain of symbolic links at `path` ends in, whether or not that
 // file exists: saving through a link writes the file it names, and creates
 // it when it is missing. `path` itself when it is no link.
@@ -131,6 +147,7 @@ std::error_code FinalTarget(const std::string& path, std::string& target) {
     struct stat st {};
     if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
     if (hops == 40) return ErrnoError(ELOOP);
+    if (const std::error_code refused = MayFollow(FolderOf(target), st)) return refused;
     std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
     for (;;) {
       const ssize_t length = readlink(target.c_str(), link.data(), link.size());
@@ -146,17 +163,33 @@ std::error_code FinalTarget(const std::string& path, std::string& target) {
   }
 }
 
+// A file whose extended attributes are read: an open file, or a path whose
+// last part is not followed should it be a link. The old list file is read
+// by its path, so that saving needs no second descriptor, which a process
+// short of them may not have.
+struct AttributeSource {
+  int fd = -1;
+  const char* path = nullptr;
+
+  ssize_t List(char* names, std::size_t size) const {
+    return path != nullptr ? llistxattr(path, names, size) : flistxattr(fd, names, size);
+  }
+  ssize_t Get(const char* name, void* value, std::size_t size) const {
+    return path != nullptr ? lgetxattr(path, name, value, size) : fgetxattr(fd, name, value, size);
+  }
+};
+
 // The names of a file's extended attributes (its ACLs among them), each
 // ended by a NUL; nullopt when they cannot be read.
-std::optional<std::string> AttributeNames(int fd) {
+std::optional<std::string> AttributeNames(AttributeSource file) {
   for (;;) {
-    const ssize_t size = flistxattr(fd, nullptr, 0);
+    const ssize_t size = file.List(nullptr, 0);
     if (size < 0) {
       if (errno == ENOTSUP) return std::string();
       return std::nullopt;
     }
     std::string names(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = flistxattr(fd, names.data(), names.size());
+    const ssize_t got = file.List(names.data(), names.size());
     if (got >= 0) {
       names.resize(static_cast<std::size_t>(got));
       return names;
@@ -165,12 +198,12 @@ std::optional<std::string> AttributeNames(int fd) {
   }
 }
 
-std::optional<std::string> AttributeValue(int fd, const char* name) {
+std::optional<std::string> AttributeValue(AttributeSource file, const char* name) {
   for (;;) {
-    const ssize_t size = fgetxattr(fd, name, nullptr, 0);
+    const ssize_t size = file.Get(name, nullptr, 0);
     if (size < 0) return std::nullopt;
     std::string value(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = fgetxattr(fd, name, value.data(), value.size());
+    const ssize_t got = file.Get(name, value.data(), value.size());
     if (got >= 0) {
       value.resize(static_cast<std::size_t>(got));
       return value;
@@ -192,9 +225,9 @@ void ForEachName(const std::string& names, Each each) {
 // Gives `to` exactly the extended attributes of `from`, ACLs included, and
 // drops those it got from its folder (a default ACL, say). False when that
 // cannot be done: a user may not set every kind of attribute.
-bool CopyAttributes(int from, int to) {
+bool CopyAttributes(AttributeSource from, int to) {
   const std::optional<std::string> wanted = AttributeNames(from);
-  const std::optional<std::string> present = AttributeNames(to);
+  const std::optional<std::string> present = AttributeNames({.fd = to});
   if (!wanted || !present) return false;
   bool copied = true;
   ForEachName(*present, [&](const char* name) {
@@ -209,7 +242,7 @@ bool CopyAttributes(int from, int to) {
       copied = false;
       return;
     }
-    const std::optional<std::string> has = AttributeValue(to, name);
+    const std::optional<std::string> has = AttributeValue({.fd = to}, name);
     if (has == value) return;  // a label the folder gave it already
     if (fsetxattr(to, name, value->data(), value->size(), 0) != 0) {
       copied = false;
@@ -253,12 +286,9 @@ RenameResult SaveByRename(const std::string& target, const struct stat* old,
         fchown(temp.fd(), old->st_uid, old->st_gid) != 0) {
       return RenameResult::NotKeeping;
     }
-    const int oldFd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    // Without reading the old file its attributes cannot be known.
-    if (oldFd < 0) return RenameResult::NotKeeping;
-    const bool copied = CopyAttributes(oldFd, temp.fd());
-    close(oldFd);
-    if (!copied) return RenameResult::NotKeeping;
+    // Attributes that cannot be read (a user's own attributes of a file
+    // they may not read) cannot be kept.
+    if (!CopyAttributes({.path = target.c_str()}, temp.fd())) return RenameResult::NotKeeping;
   }
   const mode_t mode =
       old != nullptr ? (old->st_mode & 07777) : (0666 & ~CurrentUmask());
@@ -312,7 +342,8 @@ bool Overwrite(int fd, std::string_view contents) {
 // A copy of the old contents on disk, for as long as the file is being
 // overwritten: beside the file when its folder allows, else in the
 // temporary folder. A crash mid-write leaves it behind. Removed when the
-// save is over.
+// save is over, unless the file could not be given its old contents back.
+// Nothing when no copy could be written anywhere.
 std::unique_ptr<TemporaryFile> SafetyCopy(const std::string& target,
                                           std::string_view previous) {
   std::vector<std::string> places{FolderOf(target)};
@@ -332,17 +363,24 @@ std::unique_ptr<TemporaryFile> SafetyCopy(const std::string& target,
 
 // Saving where a rename would change what the file is (other hard links to
 // it, an owner or attributes a new file cannot have, a folder the user
-// cannot write to): the file itself is overwritten, once its old contents
-// are safe in a copy. A failed write puts the old contents back.
-std::error_code SaveInPlace(const std::string& target, std::string_view contents) {
-  bool readable = true;
-  int fd = open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0 && errno == EACCES) {
-    // A file one may write but not read: nothing to keep a copy of.
-    readable = false;
-    fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+// cannot write to): the file itself is overwritten, and only once its old
+// contents are safe in a copy on disk. A file whose contents cannot be read
+// (a write-only file), or that no copy can be made of, is left as it is: a
+// write that failed part-way would leave nothing of the old list. A failed
+// write puts the old contents back; when even that fails, the copy is kept
+// and named in `keptCopy`, for the user to take the old list from.
+template <class Overwriter>
+std::error_code SaveInPlace(const std::string& target, std::string_view contents,
+                            Overwriter overwrite, std::string& keptCopy) {
+  // `target` is the end of any chain of links already: a link put in its
+  // place since is not followed.
+  const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == EACCES && access(target.c_str(), W_OK) == 0) {
+      return Problem::WriteOnlyFile;
+    }
+    return ErrnoError(errno);
   }
-  if (fd < 0) return ErrnoError(errno);
   struct Closer {
     int fd;
     ~Closer() {
@@ -354,19 +392,23 @@ std::error_code SaveInPlace(const std::string& target, std::string_view contents
   if (!S_ISREG(now.st_mode)) return Problem::NotOrdinaryFile;
 
   std::string previous;
-  std::unique_ptr<TemporaryFile> safe;
-  if (readable) {
-    if (!ReadWhole(fd, previous)) return ErrnoError(errno);
-    safe = SafetyCopy(target, previous);
-  }
-  if (!Overwrite(fd, contents)) {
+  if (!ReadWhole(fd, previous)) return ErrnoError(errno);
+  const std::unique_ptr<TemporaryFile> safe = SafetyCopy(target, previous);
+  if (!safe) return Problem::NoSafetyCopy;
+  const auto keepCopy = [&] {
+    keptCopy = safe->path();
+    safe->Keep();
+  };
+  if (!overwrite(fd, contents)) {
     const int error = errno;
-    if (readable) Overwrite(fd, previous);
+    if (!overwrite(fd, previous)) keepCopy();
     return ErrnoError(error);
   }
   closer.fd = -1;
   if (close(fd) != 0) {
+    // Whatever the file holds now, the old list is still in the copy.
     const int error = errno;
+    keepCopy();
     return ErrnoError(error);
   }
   return {};
@@ -374,8 +416,13 @@ std::error_code SaveInPlace(const std::string& target, std::string_view contents
 
 }  // namespace
 
-std::error_code PosixFileSystem::ReplaceFile(const std::string& path,
-                                             std::string_view contents) {
+bool PosixFileSystem::OverwriteInPlace(int fd, std::string_view contents) {
+  return Overwrite(fd, contents);
+}
+
+std::error_code PosixFileSystem::ReplaceFile(const std::string& path, std::string_view contents,
+                                             std::string& keptCopy) {
+  keptCopy.clear();
   if (path.empty()) return Problem::NoFileName;
 
   // A link to a list file stays a link; the file it points to is written,
@@ -391,8 +438,18 @@ std::error_code PosixFileSystem::ReplaceFile(const std::string& path,
     // it.
     if (!S_ISREG(old.st_mode)) return Problem::NotOrdinaryFile;
     // A write-protected file is not replaced behind its owner's back, though
-    // the folder would allow the rename.
-    if (access(target.c_str(), W_OK) != 0) return ErrnoError(errno);
+    // the folder would allow the rename. Root may write to any file whatever
+    // its bits say, so the bits are read here: a file that nobody may write
+    // to is read-only to root as well.
+    if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Problem::ReadOnlyFile;
+    if (access(target.c_str(), W_OK) != 0) {
+      // The user's own file, with its owner's write bit off, is read-only;
+      // anyone else's is simply not theirs to write.
+      if (errno == EACCES && old.st_uid == geteuid() && (old.st_mode & S_IWUSR) == 0) {
+        return Problem::ReadOnlyFile;
+      }
+      return ErrnoError(errno);
+    }
   } else if (errno == ENOENT) {
     const std::string folder = FolderOf(target);
     struct stat folderInfo {};
@@ -418,7 +475,9 @@ std::error_code PosixFileSystem::ReplaceFile(const std::string& path,
       case RenameResult::NotKeeping: break;
     }
   }
-  return SaveInPlace(target, contents);
+  return SaveInPlace(
+      target, contents,
+      [this](int fd, std::string_view text) { return OverwriteInPlace(fd, text); }, keptCopy);
 }
 
 }  // namespace vorandelix::host

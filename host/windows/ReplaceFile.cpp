@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,16 @@ std::wstring FolderOf(const std::wstring& path) {
 // temporary file and leaves the old file as it was.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::wstring& folder) {
+  // In `folder` (which ends in a backslash), named `prefix` and a number.
+  explicit TemporaryFile(const std::wstring& folder,
+                         const std::wstring& prefix = L".vorandelix-save-") {
     // Hidden, so that a list built while a save is under way never shows it.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
       wchar_t suffix[32];
       swprintf(suffix, 32, L"%08lx%02x.tmp",
                static_cast<unsigned long>(GetTickCount() ^ GetCurrentProcessId()),
                attempt);
-      std::wstring path = folder + L".vorandelix-save-" + suffix;
+      std::wstring path = folder + prefix + suffix;
       handle_ = win32::OwnFile(CreateFileW(
           path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
           FILE_ATTRIBUTE_HIDDEN, nullptr));
@@ -124,27 +127,51 @@ bool Overwrite(HANDLE file, std::string_view contents) {
          FlushFileBuffers(file);
 }
 
+// A copy of the old contents on disk, for as long as the file is being
+// overwritten: beside the file when its folder allows, else in the user's
+// temporary folder. Removed when the save is over, unless the file could not
+// be given its old contents back. Nothing when no copy could be written
+// anywhere.
+std::unique_ptr<TemporaryFile> SafetyCopy(const std::wstring& target, std::string_view previous) {
+  std::vector<std::wstring> places{FolderOf(target)};
+  std::vector<wchar_t> temp(MAX_PATH + 1);
+  const DWORD length = GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
+  if (length > 0 && length < temp.size()) places.emplace_back(temp.data(), length);
+  const std::wstring prefix = L"." + target.substr(target.rfind(L'\\') + 1) + L".vorandelix-safe-";
+  for (const std::wstring& place : places) {
+    auto copy = std::make_unique<TemporaryFile>(place, prefix);
+    if (copy->handle() == nullptr) continue;
+    if (WriteAll(copy->handle(), previous) && FlushFileBuffers(copy->handle()) && copy->Close()) {
+      return copy;
+    }
+  }
+  return nullptr;
+}
+
 // Saving where a new file would not be the old one (other hard-link names)
 // or cannot be made (a folder the user cannot write to): the file itself is
-// overwritten, once its old contents are safe in a copy beside it where the
-// folder allows. A failed write puts the old contents back.
-std::error_code SaveInPlace(const std::wstring& target, std::string_view contents) {
+// overwritten, and only once its old contents are safe in a copy on disk; a
+// file no copy can be made of is left as it is. A failed write puts the old
+// contents back; when even that fails, the copy is kept, no longer hidden,
+// and named in `keptCopy`, for the user to take the old list from.
+template <class Overwriter>
+std::error_code SaveInPlace(const std::wstring& target, std::string_view contents,
+                            Overwriter overwrite, std::string& keptCopy) {
   const win32::FileHandle file = win32::OwnFile(
       CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return LastError();
   std::string previous;
   if (!ReadAll(file.get(), previous)) return LastError();
-  TemporaryFile safe(FolderOf(target));
-  if (safe.handle() != nullptr) {
-    if (!WriteAll(safe.handle(), previous) || !FlushFileBuffers(safe.handle())) {
-      // No room for the copy: the old contents are still kept in memory.
-    }
-    safe.Close();
-  }
-  if (!Overwrite(file.get(), contents)) {
+  const std::unique_ptr<TemporaryFile> safe = SafetyCopy(target, previous);
+  if (!safe) return Problem::NoSafetyCopy;
+  if (!overwrite(file.get(), contents)) {
     const DWORD error = GetLastError();
-    Overwrite(file.get(), previous);
+    if (!overwrite(file.get(), previous)) {
+      SetFileAttributesW(safe->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+      keptCopy = win32::Narrow(win32::ShortForm(safe->path()));
+      safe->Keep();
+    }
     return SystemError(error);
   }
   return {};
@@ -156,9 +183,17 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 
 }  // namespace
 
-std::error_code WindowsFileSystem::ReplaceFile(const std::string& path,
-                                       std::string_view contents) {
+bool WindowsFileSystem::OverwriteInPlace(void* file, std::string_view contents) {
+  return Overwrite(file, contents);
+}
+
+std::error_code WindowsFileSystem::ReplaceFile(const std::string& path, std::string_view contents,
+                                               std::string& keptCopy) {
+  keptCopy.clear();
   if (path.empty()) return Problem::NoFileName;
+  const auto overwrite = [this](HANDLE file, std::string_view text) {
+    return OverwriteInPlace(file, text);
+  };
   const win32::QuietDriveErrors quiet;
   std::wstring target = win32::LongPath(path);
   if (target.empty()) return LastError();
@@ -201,14 +236,14 @@ std::error_code WindowsFileSystem::ReplaceFile(const std::string& path,
   }
 
   // A file with other names would lose them to a new file.
-  if (hadOld && NameCount(target) > 1) return SaveInPlace(target, contents);
+  if (hadOld && NameCount(target) > 1) return SaveInPlace(target, contents, overwrite, keptCopy);
 
   TemporaryFile temp(FolderOf(target));
   if (temp.handle() == nullptr) {
     // A folder the user may not write to may still hold a file they may
     // write to.
     if (hadOld && GetLastError() == ERROR_ACCESS_DENIED) {
-      return SaveInPlace(target, contents);
+      return SaveInPlace(target, contents, overwrite, keptCopy);
     }
     return LastError();
   }
@@ -264,7 +299,7 @@ std::error_code WindowsFileSystem::ReplaceFile(const std::string& path,
     case ERROR_ACCESS_DENIED:
     case ERROR_UNABLE_TO_REMOVE_REPLACED:
       // The folder lets nobody remove the old file; it may still be written.
-      return SaveInPlace(target, contents);
+      return SaveInPlace(target, contents, overwrite, keptCopy);
     default:
       return SystemError(error);
   }

@@ -16,9 +16,18 @@ class WindowsFileSystem : public FileSystem {
                     EntryVisitor& visitor) override;
   Attributes QueryAttributes(const std::string& path) override;
   std::string CurrentFolder() override;
-  std::error_code ReplaceFile(const std::string& path,
-                      std::string_view contents) override;
+  using FileSystem::ReplaceFile;
+  std::error_code ReplaceFile(const std::string& path, std::string_view contents,
+                              std::string& keptCopy) override;
   Storage StorageOf(const std::string& folder) override;
+
+ protected:
+  // Writes `contents` over the open file (a HANDLE) from its start, cuts it
+  // there and flushes it; false with the last error set when that failed,
+  // part-way or not. Used when a list file has to be written in place, both
+  // for the new list and to put the old one back. Tests stand in a disk
+  // that fails here.
+  virtual bool OverwriteInPlace(void* file, std::string_view contents);
 };
 
 }  // namespace vorandelix::host

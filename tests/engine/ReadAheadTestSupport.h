@@ -216,7 +216,7 @@ class GatedFileSystem : public host::FileSystem {
   host::Attributes QueryAttributes(const std::string&) override { return {}; }
   host::Storage StorageOf(const std::string&) override { return storage; }
   std::string CurrentFolder() override { return "/"; }
-  std::error_code ReplaceFile(const std::string&, std::string_view) override {
+  std::error_code ReplaceFile(const std::string&, std::string_view, std::string&) override {
     return std::make_error_code(std::errc::read_only_file_system);
   }
 

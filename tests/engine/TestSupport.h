@@ -182,7 +182,7 @@ class MemoryFileSystem : public host::FileSystem {
     return a;
   }
   std::string CurrentFolder() override { return "/"; }
-  std::error_code ReplaceFile(const std::string&, std::string_view) override {
+  std::error_code ReplaceFile(const std::string&, std::string_view, std::string&) override {
     return std::make_error_code(std::errc::read_only_file_system);
   }
 

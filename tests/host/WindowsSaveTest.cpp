@@ -126,5 +126,66 @@ TEST_F(WindowsSaveTest, AFileHeldOpenByAnotherProgramIsNotReplaced) {
   EXPECT_THAT(AllNames(), ElementsAreArray({"list.txt"}));
 }
 
+// A disk that fails part-way through writing a file in place: no real one
+// fails on cue, and certainly not twice in a row.
+class FailingDisk : public host::WindowsFileSystem {
+ public:
+  int failingWrites = 0;
+
+ protected:
+  bool OverwriteInPlace(void* file, std::string_view contents) override {
+    if (failingWrites == 0) return WindowsFileSystem::OverwriteInPlace(file, contents);
+    --failingWrites;
+    // What got out before the disk went: half of it, over the start.
+    LARGE_INTEGER start{};
+    DWORD written = 0;
+    if (SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
+      WriteFile(file, contents.data(), static_cast<DWORD>(contents.size() / 2), &written, nullptr);
+    }
+    SetLastError(ERROR_WRITE_FAULT);
+    return false;
+  }
+};
+
+// A file with a second name is written in place, where a write that fails
+// part-way leaves it damaged: the old list is put back, or, when even that
+// fails, kept in a copy the caller is told of.
+TEST_F(WindowsSaveTest, AFailedWriteInPlaceKeepsTheOldList) {
+  const struct {
+    int failingWrites;  // the new list's, then the old one's as it goes back
+    bool putBack;
+  } cases[] = {{1, true}, {2, false}};
+  const std::string list = folder.Path("list.txt");
+  const std::string other = folder.Path("other name.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failingWrites);
+    MakeFile(list, "C:\\old\\a.jpg\r\n");
+    ASSERT_TRUE(CreateHardLinkW(Long(other).c_str(), Long(list).c_str(), nullptr));
+    FailingDisk disk;
+    disk.failingWrites = c.failingWrites;
+    std::string kept;
+
+    const std::error_code error =
+        disk.ReplaceFile(list, "C:\\new\\b.jpg\r\nC:\\new\\c.jpg\r\nC:\\new\\d.jpg\r\n", kept);
+
+    EXPECT_EQ(error, host::win32::SystemError(ERROR_WRITE_FAULT)) << error.message();
+    if (c.putBack) {
+      EXPECT_EQ(kept, "");
+      EXPECT_EQ(ReadFile(list), "C:\\old\\a.jpg\r\n");
+      EXPECT_THAT(AllNames(), ElementsAreArray({"list.txt", "other name.txt"}));
+    } else {
+      ASSERT_NE(kept, "");
+      EXPECT_EQ(ReadFile(kept), "C:\\old\\a.jpg\r\n");
+      EXPECT_NE(ReadFile(list), "C:\\old\\a.jpg\r\n");
+      // Beside the file, and not hidden: the user is to find it.
+      EXPECT_EQ(AllNames().size(), 3u);
+      EXPECT_EQ(GetFileAttributesW(Long(kept).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+      DeleteFileW(Long(kept).c_str());
+    }
+    DeleteFileW(Long(other).c_str());
+    DeleteFileW(Long(list).c_str());
+  }
+}
+
 }  // namespace
 }  // namespace vorandelix::testing

@@ -197,5 +197,77 @@ TEST_P(SaveFailure, TellsWhyAndLosesNothing) {
 INSTANTIATE_TEST_SUITE_P(Saving, SaveFailure, ::testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return info.param.name; });
 
+// --- A file written in place whose write fails ---------------------------------------
+
+// A file with a second name is overwritten in place, where a write that fails
+// part-way leaves it damaged: the old list must come back, or be kept.
+struct InPlaceCase {
+  const char* name;
+  int failingWrites;  // the new list's, then the old one's as it goes back
+  bool putBack;       // the file ends up with its old contents
+};
+
+const InPlaceCase kInPlaceCases[] = {
+    {"OldListPutBack", 1, true},
+    // The disk fails again while the old list goes back: the copy made
+    // before the write is all that is left of it, and the user is told where.
+    {"OldListKeptInACopy", 2, false},
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveInPlaceFailure : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(SaveInPlaceFailure, TheOldListSurvives) {
+  const InPlaceCase& c = GetParam();
+  TreeBuilder folder;
+  const std::string target = folder.Path("list.txt");
+  const std::string oldList = "/old/list/a.jpg\n/old/list/b.jpg\n";
+  const std::string newList = "/new/list/c.jpg\n/new/list/d.jpg\n/new/list/e.jpg\n";
+  WriteFile(target, oldList);
+  fs::create_hard_link(target, folder.Path("other name.txt"));
+  const auto before = Snapshot(folder.Root());
+  Program program;
+  program.files.failingWrites = c.failingWrites;
+  program.view.list = newList;
+  program.view.fileNameAnswers.push_back(target);
+
+  program.SaveList();
+
+  ASSERT_EQ(program.view.saveFailures.size(), 1u) << "a failed save was silent";
+  const engine::SaveFailure failure = program.view.saveFailures[0];
+  EXPECT_EQ(failure.error, std::errc::io_error) << failure.error.message();
+  EXPECT_EQ(program.files.writesInPlace, 2) << "the old list was not written back";
+  if (c.putBack) {
+    EXPECT_EQ(failure.keptCopy, "");
+    EXPECT_EQ(Snapshot(folder.Root()), before) << "the folder changed; it holds:\n"
+                                               << Describe(Snapshot(folder.Root()));
+  } else {
+    ASSERT_NE(failure.keptCopy, "") << "the copy of the old list was not kept";
+    EXPECT_EQ(ReadFile(failure.keptCopy), oldList);
+    EXPECT_NE(ReadFile(target), oldList) << "the stand-in disk did not damage the file";
+    // Beside the file, where its folder allows, and nothing else new.
+    EXPECT_EQ(fs::path(failure.keptCopy).parent_path(), fs::path(folder.Root()));
+    auto expected = before;
+    expected[fs::relative(failure.keptCopy, folder.Root()).string()] = oldList;
+    expected["list.txt"] = expected["other name.txt"] = *ReadFile(target);
+    EXPECT_EQ(Snapshot(folder.Root()), expected) << "the folder holds:\n"
+                                                 << Describe(Snapshot(folder.Root()));
+  }
+
+  // Saved again once the disk works: the new list is written, and a kept
+  // copy stays for the user to deal with.
+  program.SaveList();
+  EXPECT_EQ(program.view.saveFailures.size(), 1u);
+  EXPECT_EQ(ReadFile(target), newList);
+  EXPECT_EQ(ReadFile(folder.Path("other name.txt")), newList);
+  if (!c.putBack) {
+    EXPECT_EQ(ReadFile(failure.keptCopy), oldList);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, SaveInPlaceFailure, ::testing::ValuesIn(kInPlaceCases),
+                         [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace vorandelix::testing

@@ -55,22 +55,6 @@ TEST(ReplaceFile, NewFileGetsTheUsualPermissions) {
   EXPECT_EQ(ModeOf(target), 0640u);
 }
 
-// Root may write anywhere, so this only shows as another user.
-TEST(ReplaceFile, LeavesAWriteProtectedFileAlone) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may replace any file";
-  TreeBuilder folder;
-  const std::string target = folder.Path("list.txt");
-  WriteFile(target, "old\n");
-  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
-  host::PosixFileSystem files;
-
-  const std::error_code error = files.ReplaceFile(target, "new\n");
-
-  EXPECT_TRUE(error);
-  EXPECT_EQ(error, std::errc::permission_denied);
-  EXPECT_EQ(ReadFile(target), "old\n");
-}
-
 TEST(ReplaceFile, LinkToTheListStaysALink) {
   TreeBuilder folder;
   const std::string real = folder.Path("real.txt");
@@ -146,45 +130,6 @@ std::string AclWithNobody(unsigned ownerPerms, unsigned nobodyPerms) {
   entry(0x10, static_cast<std::uint16_t>(nobodyPerms | 4), 0xFFFFFFFF);
   entry(0x20, 4, 0xFFFFFFFF);
   return acl;
-}
-
-enum class Saver {
-  Self,        // the user the tests run as
-  Unprivileged  // nobody when the tests run as root, else the test's user
-};
-
-// Saves as `saver`. As root, the save for an unprivileged user runs in a
-// child process that has given up root for good.
-std::error_code SaveAs(Saver saver, const std::string& path,
-                     const std::string& contents) {
-  if (saver == Saver::Self || geteuid() != 0) {
-    host::PosixFileSystem files;
-    return files.ReplaceFile(path, contents);
-  }
-  const std::optional<std::string> answer = testing::AsUnprivilegedUser([&] {
-    host::PosixFileSystem files;
-    const std::error_code error = files.ReplaceFile(path, contents);
-    // The code, by its category's name and its value.
-    return error ? std::string(error.category().name()) + " " + std::to_string(error.value())
-                 : std::string("0");
-  });
-  if (!answer) {
-    ADD_FAILURE() << "could not save as a user without privileges";
-    return host::Problem::Unexpected;
-  }
-  if (*answer == "0") return {};
-  const std::size_t space = answer->find(' ');
-  const std::string category = answer->substr(0, space);
-  const int value = space == std::string::npos ? 0 : std::atoi(answer->c_str() + space + 1);
-  if (category == std::generic_category().name()) return {value, std::generic_category()};
-  if (category == host::ProblemCategory().name()) return {value, host::ProblemCategory()};
-  ADD_FAILURE() << "the saving child said: " << *answer;
-  return host::Problem::Unexpected;
-}
-
-// Gives a path to another owner; only root can.
-void Chown(const std::string& path, uid_t uid, gid_t gid) {
-  ASSERT_EQ(lchown(path.c_str(), uid, gid), 0) << path << ": " << std::strerror(errno);
 }
 
 struct KeptCase {

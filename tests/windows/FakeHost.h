@@ -144,7 +144,7 @@ class FakeTree final : public host::FileSystem {
 
   std::string CurrentFolder() override { return Root(); }
 
-  std::error_code ReplaceFile(const std::string&, std::string_view) override {
+  std::error_code ReplaceFile(const std::string&, std::string_view, std::string&) override {
     return std::make_error_code(std::errc::read_only_file_system);
   }
 

@@ -222,6 +222,15 @@ void WordsTests::reportsInWords() {
   QCOMPARE(BuildWords::SaveFailed({false, "/media/usb/list.txt",
                                    std::make_error_code(std::errc::no_space_on_device)}),
            QStringLiteral("Could not save the list to /media/usb/list.txt: the disk is full."));
+  // A file written in place that could not be given its old contents back:
+  // the user learns where the old list is.
+  vorandelix::engine::SaveFailure damaged{false, "/media/usb/list.txt",
+                                          std::make_error_code(std::errc::io_error)};
+  damaged.keptCopy = "/media/usb/.list.txt.vorandelix-safe-a1B2c3";
+  QCOMPARE(BuildWords::SaveFailed(damaged),
+           QStringLiteral("Could not save the list to /media/usb/list.txt: the disk could not "
+                          "be read or written. The file may be damaged; its old contents are "
+                          "kept in /media/usb/.list.txt.vorandelix-safe-a1B2c3."));
   QCOMPARE(BuildWords::SaveFailed({true, "/media/usb/list.txt", {}}),
            QStringLiteral("The list is still being built. Save it once the build has ended."));
   QCOMPARE(BuildWords::Progress({BuildPhase::Listing, "/photos/b", 2, 7}),
