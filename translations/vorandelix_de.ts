@@ -231,6 +231,22 @@
         <source>The list was not saved: %1 did not answer, and the save was stopped. The file may still be written once the system answers; save again to be sure.</source>
         <translation>Die Liste wurde nicht gespeichert: %1 hat nicht geantwortet, und das Speichern wurde angehalten. Die Datei wird womöglich noch geschrieben, sobald das System antwortet; speichern Sie erneut, um sicherzugehen.</translation>
     </message>
+    <message>
+        <source>the file may be written but not read, so its old contents could not be kept safe while it was overwritten</source>
+        <translation>die Datei darf beschrieben, aber nicht gelesen werden, daher konnte ihr alter Inhalt beim Überschreiben nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>no copy of its old contents could be made, beside it or in the temporary folder, to keep them safe while it was overwritten</source>
+        <translation>von ihrem alten Inhalt konnte weder neben ihr noch im temporären Ordner eine Kopie angelegt werden, die ihn beim Überschreiben sichert</translation>
+    </message>
+    <message>
+        <source>it is a link that another user left in a shared folder</source>
+        <translation>es ist eine Verknüpfung, die ein anderer Benutzer in einem gemeinsam genutzten Ordner hinterlassen hat</translation>
+    </message>
+    <message>
+        <source>The file may be damaged; its old contents are kept in %1.</source>
+        <translation>Die Datei ist möglicherweise beschädigt; ihr alter Inhalt ist in %1 aufbewahrt.</translation>
+    </message>
 </context>
 <context>
     <name>HelpAbout</name>

@@ -260,8 +260,9 @@ class HangingShare final : public host::FileSystem {
     return real_->Enumerate(folder, choice, visitor);
   }
   std::string CurrentFolder() override { return real_->CurrentFolder(); }
-  std::error_code ReplaceFile(const std::string& path, std::string_view contents) override {
-    return real_->ReplaceFile(path, contents);
+  std::error_code ReplaceFile(const std::string& path, std::string_view contents,
+                              std::string& keptCopy) override {
+    return real_->ReplaceFile(path, contents, keptCopy);
   }
 
  private:
