@@ -2,8 +2,12 @@
 // windows and the real file system on temporary folders: when the file
 // dialog is shown, where the list goes and what the file holds.
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SaveTestSupport.h"
@@ -183,6 +187,71 @@ TEST(SaveList, ANewListHasNoFileAndAnAppendedOneKeepsItsFile) {
   EXPECT_FALSE(engine.SaveList());  // the dialog is cancelled
   EXPECT_EQ(view.fileNameAsked, 2);
   EXPECT_EQ(ReadFile(videos), "/videos/a.mp4\n");
+}
+
+// The real file system, except that a save runs on a thread of its own and
+// its write waits until Release(), as on a share that has stopped
+// answering.
+class HungSave final : public host::PosixFileSystem {
+ public:
+  ~HungSave() override {
+    Release();
+    for (std::thread& job : jobs_) job.join();
+  }
+  void Release() {
+    const std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  void Submit(std::function<void(FileSystem&)> job) override {
+    jobs_.emplace_back([this, job = std::move(job)] { job(*this); });
+  }
+  std::error_code ReplaceFile(const std::string& path, std::string_view contents,
+                              std::string& keptCopy) override {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return released_; });
+    }
+    return PosixFileSystem::ReplaceFile(path, contents, keptCopy);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;
+  std::vector<std::thread> jobs_;
+};
+
+// A save to a share that stops answering holds nothing: the windows are
+// kept alive while it waits, Stop gives it up and says so, and a save that
+// comes back later writes nothing over what the user was told is not
+// saved. (The save wrote on the window's thread: 10.5 s frozen.)
+TEST(SaveList, ASaveThatDoesNotAnswerIsGivenUpAtStop) {
+  TreeBuilder folder;
+  const std::string target = folder.Path("list.txt");
+  HungSave files;
+  FakeView view;
+  ByteCollator collator;
+  ListEngine engine{files, collator, view};
+  view.list = "/p/a.jpg\n";
+  view.fileNameAnswers.push_back(target);
+  int waits = 0;
+  view.onSaveWaiting = [&](const std::string& file) {
+    EXPECT_EQ(file, target);
+    EXPECT_TRUE(engine.Saving());
+    return ++waits < 3;
+  };
+  EXPECT_FALSE(engine.SaveList());
+  EXPECT_EQ(waits, 3);
+  ASSERT_EQ(view.saveFailures.size(), 1u);
+  EXPECT_TRUE(view.saveFailures[0].gaveUp);
+  EXPECT_EQ(view.saveFailures[0].file, target);
+  EXPECT_FALSE(engine.Saving());
+
+  files.Release();
+  view.onSaveWaiting = nullptr;
+  EXPECT_TRUE(engine.SaveList());
+  EXPECT_EQ(ReadFile(target), "/p/a.jpg\n");
 }
 
 TEST(SaveDuringBuild, IsRefusedAndLeavesTheFileAndItsNameAlone) {

@@ -51,6 +51,9 @@ class FakeView : public engine::NullEngineView {
   std::deque<std::string> fileNameAnswers;
   int fileNameAsked = 0;
   std::vector<engine::SaveFailure> saveFailures;
+  // Called while a save waits for the file system, as the window is kept
+  // alive meanwhile; false gives the save up, as Stop does.
+  std::function<bool(const std::string& file)> onSaveWaiting;
 
   // Ticks boxes as the level names of the "levels" table do: "1", "1,2",
   // "all" (which ticks all four, as the window's box does), "none".
@@ -115,6 +118,9 @@ class FakeView : public engine::NullEngineView {
   }
   void SaveFailed(const engine::SaveFailure& failure) override {
     saveFailures.push_back(failure);
+  }
+  bool SaveWaiting(const std::string& file) override {
+    return !onSaveWaiting || onSaveWaiting(file);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QMessageBox>
 #include <QtTest>
 
 #include "WindowTestSupport.h"
@@ -20,6 +21,8 @@ class ProgressWindowTests : public QObject {
   void progressShowsPhaseAndCount();
   void secondBuildDuringBuildIsIgnored_data();
   void secondBuildDuringBuildIsIgnored();
+  void boxesOpenedDuringABuildDoNotHoldIt_data();
+  void boxesOpenedDuringABuildDoNotHoldIt();
 };
 
 void ProgressWindowTests::stopDuringBuild_data() {
@@ -168,6 +171,55 @@ void ProgressWindowTests::secondBuildDuringBuildIsIgnored() {
   // The start folder is read once to check it, once by the scan, then
   // each folder by the listing.
   QCOMPARE(setup.tree.enumerations, 12);
+}
+
+void ProgressWindowTests::boxesOpenedDuringABuildDoNotHoldIt_data() {
+  QTest::addColumn<QString>("opened");  // how the user opens the box
+  QTest::addColumn<QString>("box");     // its object name
+  QTest::newRow("Help") << "F1" << "msgHelp";
+  QTest::newRow("About") << "F2" << "msgAbout";
+  QTest::newRow("double-click on a line with no file") << "double-click" << "msgOpenFile";
+}
+
+// A box opened during a build leaves the build running behind it, Stop
+// included: they waited in exec() inside the build's yield, and the build
+// waited behind them until the box was closed.
+void ProgressWindowTests::boxesOpenedDuringABuildDoNotHoldIt() {
+  QFETCH(QString, opened);
+  QFETCH(QString, box);
+  FakeSetup setup(20, 10);
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  bool done = false;
+  AtEveryYield opener([&] {
+    if (!w.Engine().Building()) return false;
+    if (opened == QLatin1String("double-click")) {
+      emit ui.rtxList->SCN_DOUBLECLICK(0, 0, 0);
+    } else {
+      Press(&w, opened == QLatin1String("F1") ? Qt::Key_F1 : Qt::Key_F2);
+    }
+    done = true;
+    return true;
+  });
+  // A box that held the build would be closed only by this, long after.
+  QTimer closer;
+  closer.setSingleShot(true);
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* message = qobject_cast<QMessageBox*>(top)) message->done(0);
+    }
+  });
+  closer.start(30000);
+  Press(&w, Qt::Key_F5);
+  QVERIFY(done);
+  QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 200 files\nProcessed 20 folders"));
+  // The build ended with the box still open.
+  QTRY_VERIFY([&] {
+    auto* shown = w.findChild<QMessageBox*>(box);
+    return shown != nullptr && shown->isVisible();
+  }());
+  QVERIFY(closer.isActive());
+  w.findChild<QMessageBox*>(box)->done(0);
 }
 
 QTEST_MAIN(ProgressWindowTests)
