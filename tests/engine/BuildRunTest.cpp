@@ -130,6 +130,12 @@ TEST_F(EngineTest, StopInsideAHugeFolder) {
     e.BuildList("", "");
     EXPECT_EQ(v.report.end, c.end);
     const std::vector<std::string> lines = Lines(v.list);
+    // Through the readers the folder may not have answered yet when Stop
+    // comes: it is then given up, whole, and nothing of it is listed.
+    if (ReadAheadInTests() != 0 && c.lines != 0 && lines.empty()) {
+      EXPECT_EQ(v.report.end, engine::BuildEnd::StoppedInListing);
+      continue;
+    }
     ASSERT_EQ(lines.size(), c.lines);
     if (!lines.empty()) {
       EXPECT_EQ(lines.front(), "/r/huge/0.jpg");
