@@ -278,12 +278,12 @@
     <message>
         <source>%1 %2</source>
         <extracomment>A key and the command it gives, as in &quot;F5 New List&quot;.</extracomment>
-        <translation>%1 %2</translation>
+        <translation type="vanished">%1 %2</translation>
     </message>
     <message>
         <source>Keys: %1.</source>
         <extracomment>%1 is the list of keys, as in &quot;F5 New List, F6 Append List&quot;.</extracomment>
-        <translation>Tasten: %1.</translation>
+        <translation type="vanished">Tasten: %1.</translation>
     </message>
     <message>
         <source>%1 help</source>
@@ -292,11 +292,11 @@
     </message>
     <message>
         <source>%1 creates a text file containing the names of all files contained within the sub-folders of a parent folder.  For example, if you select %2, and tell %1 to scan sub-folders one level deep, it will generate a list containing  all the files from %3, %4, etc.  </source>
-        <translation>%1 erstellt eine Textdatei mit den Namen aller Dateien in den Unterordnern eines übergeordneten Ordners. Wenn Sie zum Beispiel %2 wählen und %1 Unterordner eine Ebene tief durchsuchen lassen, erstellt es eine Liste aller Dateien aus %3, %4 usw.</translation>
+        <translation type="vanished">%1 erstellt eine Textdatei mit den Namen aller Dateien in den Unterordnern eines übergeordneten Ordners. Wenn Sie zum Beispiel %2 wählen und %1 Unterordner eine Ebene tief durchsuchen lassen, erstellt es eine Liste aller Dateien aus %3, %4 usw.</translation>
     </message>
     <message>
         <source>This list can be saved as a text file and used to create a slideshow using image viewer programs such as %1.</source>
-        <translation>Diese Liste kann als Textdatei gespeichert und mit Bildbetrachtern wie %1 als Diaschau gezeigt werden.</translation>
+        <translation type="vanished">Diese Liste kann als Textdatei gespeichert und mit Bildbetrachtern wie %1 als Diaschau gezeigt werden.</translation>
     </message>
     <message>
         <source>About %1</source>
@@ -333,6 +333,66 @@
     <message>
         <source>Find Next</source>
         <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Find Previous</source>
+        <translation>Vorheriges suchen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>%1 makes lists of files, mostly pictures, videos and sound, for slideshow programs and media players.</source>
+        <translation>%1 erstellt Listen von Dateien, meist Bildern, Videos und Tonaufnahmen, für Diashow-Programme und Medienspieler.</translation>
+    </message>
+    <message>
+        <source>For example, if you select %1 and tell %2 to scan sub-folders one level deep, it lists all the files from %3, %4 and the other folders in it.</source>
+        <translation>Wenn Sie zum Beispiel %1 wählen und %2 Unterordner eine Ebene tief durchsuchen lassen, listet es alle Dateien aus %3, %4 und den anderen Ordnern darin auf.</translation>
+    </message>
+    <message>
+        <source>Making a list</source>
+        <translation>Eine Liste erstellen</translation>
+    </message>
+    <message>
+        <source>Choose the folder in the folder list, type its path and press Enter, or drop it on the window. Tick how deep to go: 1, 2 or 3 levels of sub-folders, or all of them; Parent Folder adds the folder&apos;s own files.</source>
+        <translation>Wählen Sie den Ordner in der Ordnerliste, geben Sie seinen Pfad ein und drücken Sie die Eingabetaste, oder ziehen Sie ihn auf das Fenster. Kreuzen Sie an, wie tief gesucht wird: 1, 2 oder 3 Ebenen von Unterordnern oder alle; „Übergeordneter Ordner“ nimmt die eigenen Dateien des Ordners hinzu.</translation>
+    </message>
+    <message>
+        <source>The file pattern says which files to list: %1 stands for any number of characters, %2 for exactly one, and several patterns are separated by %3, as in %4. Letter case does not matter, and hidden files and folders are left out.</source>
+        <translation>Das Dateimuster bestimmt, welche Dateien aufgelistet werden: %1 steht für beliebig viele Zeichen, %2 für genau eines, und mehrere Muster werden durch %3 getrennt, wie in %4. Groß- und Kleinschreibung spielt keine Rolle, und versteckte Dateien und Ordner werden ausgelassen.</translation>
+    </message>
+    <message>
+        <source>New List replaces the list with the files found, sorted by folder and then by name; Append List adds them to the end. While a list is made, Stop or Escape ends it, and the folders listed so far stay.</source>
+        <translation>„Neue Liste“ ersetzt die Liste durch die gefundenen Dateien, nach Ordner und dann nach Name sortiert; „Liste anhängen“ fügt sie am Ende hinzu. Während eine Liste erstellt wird, beendet „Anhalten“ oder Escape den Vorgang, und die bis dahin aufgelisteten Ordner bleiben.</translation>
+    </message>
+    <message>
+        <source>Working with the list</source>
+        <translation>Mit der Liste arbeiten</translation>
+    </message>
+    <message>
+        <source>The list can be edited like any text. Beside it the preview shows the picture on the caret&apos;s line; a double-click opens the line&apos;s file in the system&apos;s program for it. Find looks for a text in any letter case.</source>
+        <translation>Die Liste lässt sich wie jeder Text bearbeiten. Daneben zeigt die Vorschau das Bild der Zeile, in der die Schreibmarke steht; ein Doppelklick öffnet die Datei der Zeile im Programm, das das System dafür vorsieht. „Suchen“ findet einen Text ohne Rücksicht auf Groß- und Kleinschreibung.</translation>
+    </message>
+    <message>
+        <source>Saving and playing</source>
+        <translation>Speichern und abspielen</translation>
+    </message>
+    <message>
+        <source>Save List writes the list as a text file, one full path a line. A star in the title means the list has changes that are not saved; %1 asks before it lets them go.</source>
+        <translation>„Liste speichern“ schreibt die Liste als Textdatei, einen vollen Pfad pro Zeile. Ein Stern im Titel bedeutet, dass die Liste ungespeicherte Änderungen hat; %1 fragt, bevor es sie verwirft.</translation>
+    </message>
+    <message>
+        <source>Play List shows the list as it is on screen, edits included, in the first of %1 that is installed.</source>
+        <translation>„Liste abspielen“ zeigt die Liste so, wie sie auf dem Bildschirm steht, mit allen Änderungen, im ersten installierten Programm von %1.</translation>
+    </message>
+    <message>
+        <source>To play a saved list yourself: %1 or %2. (Given the list with %3, feh writes it back when it quits, without the lines it could not show.)</source>
+        <translation>Eine gespeicherte Liste selbst abspielen: %1 oder %2. (Mit %3 übergeben, schreibt feh die Liste beim Beenden zurück, ohne die Zeilen, die es nicht anzeigen konnte.)</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
     </message>
 </context>
 <context>

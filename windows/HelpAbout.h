@@ -6,9 +6,9 @@ class QWidget;
 
 namespace vorandelix::windows {
 
-// The texts of the Help menu's two messages.
+// The texts of the Help menu: the help page (rich text) and its title.
 QString HelpTitle();
-QString HelpText();
+QString HelpPage();
 QString AboutTitle();
 // The version is written as major "." minor with the revision run on after
 // the minor number: 1.2.5 shows "1.25".
@@ -16,7 +16,8 @@ QString AboutText(int major, int minor, int revision);
 // The version this program was built as.
 QString AboutText();
 
-// Modal information boxes with one OK button.
+// Help is a page of its own beside the window, which waits for nothing;
+// About is an information box with one OK button.
 // `busy`: a build or a save runs (see ShowMessageBox).
 void ShowHelp(QWidget* parent, bool busy = false);
 void ShowAbout(QWidget* parent, bool busy = false);

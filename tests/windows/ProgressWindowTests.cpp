@@ -215,11 +215,11 @@ void ProgressWindowTests::boxesOpenedDuringABuildDoNotHoldIt() {
   QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 200 files\nProcessed 20 folders"));
   // The build ended with the box still open.
   QTRY_VERIFY([&] {
-    auto* shown = w.findChild<QMessageBox*>(box);
+    auto* shown = w.findChild<QDialog*>(box);
     return shown != nullptr && shown->isVisible();
   }());
   QVERIFY(closer.isActive());
-  w.findChild<QMessageBox*>(box)->done(0);
+  w.findChild<QDialog*>(box)->done(0);
 }
 
 QTEST_MAIN(ProgressWindowTests)

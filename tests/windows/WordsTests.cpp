@@ -1,6 +1,9 @@
 // The words the user reads: a build's report, Help and About, and the
 // language of the windows.
 
+#include <QDialog>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "WindowTestSupport.h"
@@ -15,7 +18,6 @@ class WordsTests : public QObject {
 
  private slots:
   void reportsInWords();
-  void helpAndAbout_data();
   void helpAndAbout();
   void helpExampleInTheHomeFolder_data();
   void helpExampleInTheHomeFolder();
@@ -24,44 +26,52 @@ class WordsTests : public QObject {
   void language();
 };
 
-void WordsTests::helpAndAbout_data() {
-  QTest::addColumn<int>("key");
-  QTest::addColumn<QString>("title");
-  QTest::addColumn<QString>("text");
-  // The example is in the user's home folder, with the viewers of this
-  // system; HOME is set in helpAndAbout().
-  QTest::newRow("F1") << int(Qt::Key_F1) << "Vorandelix help"
-                      << "Vorandelix creates a text file containing the names of all files "
-                         "contained within the sub-folders of a parent folder.  For example, "
-                         "if you select /home/alex/parent, and tell Vorandelix to scan "
-                         "sub-folders one level deep, it will generate a list containing  all "
-                         "the files from /home/alex/parent/child1/, /home/alex/parent/child2/, "
-                         "etc.  \n\nThis list can be saved as a text file and used to create a "
-                         "slideshow using image viewer programs such as feh, nsxiv and mpv."
-                         "\n\nKeys: F5 New List, F6 Append List, Ctrl+S Save List, F9 Play List, "
-                         "Ctrl+F Find, F3 Find Next.";
-  QTest::newRow("F2") << int(Qt::Key_F2) << "About Vorandelix"
-                      << "Vorandelix\nVersion 1.00\n\nQuenthorp\nJanuary 1999\n"
-                         "https://www.quenthorp.example/\n\n"
-                         "Free software under the GNU General Public License, version 3 or "
-                         "later.";
-}
-
+// Help is a page to read beside the window: what the program does, with
+// the example in the user's home folder and this system's viewers, how a
+// list is made (what "*" and "?" mean), the preview, Find, Play List, how
+// to play a saved list without feh writing it back, and the keys. Enter
+// closes it. It used to be a short box that named none of that.
 void WordsTests::helpAndAbout() {
-  QFETCH(int, key);
-  QFETCH(QString, title);
-  QFETCH(QString, text);
   const QByteArray home = qgetenv("HOME");
   qputenv("HOME", "/home/alex");
   FakeSetup setup(1, 1);
-  ModalAnswerer answerer;
-  Press(&setup.window, static_cast<Qt::Key>(key));
+  Press(&setup.window, Qt::Key_F1);
   qputenv("HOME", home);
+  auto* help = setup.window.findChild<QDialog*>(QStringLiteral("msgHelp"));
+  QVERIFY(help != nullptr);
+  QVERIFY(help->isVisible());
+  QCOMPARE(help->windowTitle(), QStringLiteral("Vorandelix help"));
+  const QString shown = help->findChild<QTextBrowser*>(QStringLiteral("txtHelp"))->toPlainText();
+  QString page = shown;
+  page.remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' '));
+  for (const char* words :
+       {"if you select /home/alex/parent and tell Vorandelix to scan sub-folders one level deep, "
+        "it lists all the files from /home/alex/parent/child1/, /home/alex/parent/child2/",
+        "* stands for any number of characters, ? for exactly one",
+        "*.jpg;*.png", "the preview shows the picture on the caret's line",
+        "the first of feh, nsxiv and mpv that is installed.", "feh -f - < list.txt",
+        "mpv --playlist=list.txt", "F5\nNew List", "F9\nPlay List", "Ctrl+F\nFind",
+        "Shift+F3\nFind Previous"}) {
+    QVERIFY2(page.contains(QString::fromUtf8(words)), qPrintable(QStringLiteral("lacks: ") + words + "\n" + page.right(600)));
+  }
+  // Paths and commands are never broken at a slash or a space.
+  QVERIFY(shown.contains(QStringLiteral("/\u2060home/\u2060alex/\u2060parent")));
+  QVERIFY(help->findChild<QTextBrowser*>()->document()->toRawText().contains(
+      QStringLiteral("mpv\u00A0-\u2060-\u2060playlist=list.txt")));
+  // F1 again brings the open page forward rather than opening another.
+  Press(help, Qt::Key_Return);
+  QTRY_VERIFY(setup.window.findChild<QDialog*>(QStringLiteral("msgHelp")) == nullptr);
+
+  ModalAnswerer answerer;
+  Press(&setup.window, Qt::Key_F2);
   QCOMPARE(answerer.shown.size(), std::size_t{1});
   const Shown& box = answerer.shown[0];
   QCOMPARE(box.kind, QStringLiteral("message"));
-  QCOMPARE(box.title, title);
-  QCOMPARE(box.text, text);
+  QCOMPARE(box.title, QStringLiteral("About Vorandelix"));
+  QCOMPARE(box.text, QStringLiteral("Vorandelix\nVersion 1.00\n\nQuenthorp\nJanuary 1999\n"
+                                    "https://www.quenthorp.example/\n\n"
+                                    "Free software under the GNU General Public License, "
+                                    "version 3 or later."));
   QCOMPARE(box.icon, QMessageBox::Information);
   QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
 }
@@ -85,10 +95,13 @@ void WordsTests::helpExampleInTheHomeFolder() {
   } else {
     qputenv("HOME", home);
   }
-  const QString text = vorandelix::windows::HelpText();
+  QTextDocument page;
+  page.setHtml(vorandelix::windows::HelpPage());
   qputenv("HOME", saved);
-  QVERIFY2(text.contains(QStringLiteral("if you select %1, and tell").arg(parent)), qPrintable(text));
-  QVERIFY2(text.contains(QStringLiteral("from %1/child1/, %1/child2/, etc.").arg(parent)),
+  QString text = page.toPlainText();
+  text.remove(QChar(0x2060));
+  QVERIFY2(text.contains(QStringLiteral("if you select %1 and tell").arg(parent)), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("from %1/child1/, %1/child2/ and").arg(parent)),
            qPrintable(text));
 }
 
