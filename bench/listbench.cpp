@@ -41,6 +41,7 @@ class HeadlessView : public vorandelix::engine::NullEngineView {
   bool parent = false;
   bool levels[4] = {true, false, false, false};
   std::string pattern = "*.jpg";
+  std::string leaveOut{vorandelix::engine::kDefaultLeaveOut};
   std::string list;
   vorandelix::engine::BuildReport report;
 
@@ -50,6 +51,7 @@ class HeadlessView : public vorandelix::engine::NullEngineView {
     return levels[static_cast<int>(box)];
   }
   std::string FilePattern() override { return pattern; }
+  std::string LeaveOutFolders() override { return leaveOut; }
   std::string_view ListText() override { return list; }
   void SetListText(std::string text) override { list = std::move(text); }
   void AppendListText(std::string text) override {
@@ -78,6 +80,8 @@ void PrintProblems(const vorandelix::engine::BuildReport& report) {
         std::cerr << ": " << report.folder << " is not a folder"; break;
       case BuildFailure::PatternRefused:
         std::cerr << ": \"" << report.pattern << "\" is not a file pattern"; break;
+      case BuildFailure::LeaveOutRefused:
+        std::cerr << ": \"" << report.pattern << "\" is not a list of folder names"; break;
       case BuildFailure::OutOfMemory: std::cerr << ": out of memory"; break;
       case BuildFailure::Other: std::cerr << ": " << report.error.message(); break;
       case BuildFailure::None: break;
@@ -105,12 +109,18 @@ void PrintProblems(const vorandelix::engine::BuildReport& report) {
     std::cerr << "listbench: left out " << report.pathsTooLong
               << " files whose paths are too long to open\n";
   }
+  if (report.foldersLeftOut > 0) {
+    std::cerr << "listbench: left out " << report.foldersLeftOut
+              << (report.foldersLeftOut == 1 ? " folder" : " folders") << " by name\n";
+  }
 }
 
 int Usage() {
   std::cerr << "usage: listbench --folder DIR [--parent] [--levels LIST] "
                "[--pattern GLOB] [--append FILE] [--out FILE]\n"
-               "       [--no-read-ahead]\n"
+               "       [--leave-out NAMES] [--no-read-ahead]\n"
+               "  NAMES: folder names in the pattern's syntax, neither listed nor entered\n"
+               "         (default \"" << vorandelix::engine::kDefaultLeaveOut << "\"; \"\" for none)\n"
                "  LIST: comma list of 1, 2, 3, all; or none (default 1)\n";
   return 2;
 }
@@ -195,6 +205,8 @@ int Run(int argc, char** argv) {
       if (!ParseLevels(v, view.levels)) return Usage();
     } else if (arg == "--pattern" && (v = value())) {
       view.pattern = v;
+    } else if (arg == "--leave-out" && (v = value())) {
+      view.leaveOut = v;
     } else if (arg == "--append" && (v = value())) {
       appendFrom = v;
     } else if (arg == "--out" && (v = value())) {

@@ -72,7 +72,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
     folderList_.clear();
     view_.monitor.ClearStopRequest();
     if (startFolder.empty()) startFolder = view_.settings.StartFolder();
-    CheckBeforeBuild(startFolder, report);
+    const std::optional<FilePattern> leaveOut = CheckBeforeBuild(startFolder, report);
 
     // The folder is examined off this thread: on a hung network share the
     // answer may never come, and the windows must go on meanwhile.
@@ -104,7 +104,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
 
     KeptNames kept;
     FolderScan scan(files_, collator_, view_.settings, clock, tally, baseLevel_, folderList_,
-                    kept);
+                    kept, leaveOut ? &*leaveOut : nullptr);
     if (const std::error_code error = scan.ScanTree(startFolder, start, includeParent)) {
       throw Failure{BuildFailure::FolderUnreadable, error};
     }
@@ -134,6 +134,9 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
       fileCount_ += listed.files;
       report.foldersProcessed = listed.foldersProcessed;
       if (listed.stopped) report.end = BuildEnd::StoppedInListing;
+      if (!listed.stopped && listed.files == 0 && !includeParent) {
+        report.startFolderMatches = CountOwnMatches(startFolder, *pattern, clock);
+      }
     }
   } catch (const Stopped&) {
     report.end = BuildEnd::StoppedInScan;
@@ -163,7 +166,8 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   view_.monitor.BuildEnded(report);
 }
 
-void ListEngine::CheckBeforeBuild(const std::string& startFolder, BuildReport& report) {
+std::optional<FilePattern> ListEngine::CheckBeforeBuild(const std::string& startFolder,
+                                                        BuildReport& report) {
   // A mistyped pattern must neither cost a walk of the whole tree nor empty
   // the list the user has.
   if (startFolder.empty()) throw Refusal{BuildFailure::NoFolder};
@@ -176,6 +180,44 @@ void ListEngine::CheckBeforeBuild(const std::string& startFolder, BuildReport& r
     report.pattern = pattern;
     throw Refusal{BuildFailure::PatternRefused};
   }
+  // The folders to leave out: nothing when none are named.
+  const std::string leaveOut = view_.settings.LeaveOutFolders();
+  PatternProblem problem = PatternProblem::None;
+  std::optional<FilePattern> folders = FilePattern::Parse(leaveOut, &problem, &collator_);
+  if (!folders && problem != PatternProblem::Empty) {
+    report.pattern = leaveOut;
+    report.patternProblem = problem;
+    throw Refusal{BuildFailure::LeaveOutRefused};
+  }
+  return folders;
+}
+
+std::int64_t ListEngine::CountOwnMatches(const std::string& startFolder,
+                                        const FilePattern& pattern, BuildClock& clock) {
+  // Read once more, only for a list that came out empty: the folder's own
+  // files that match are the likeliest reason.
+  class Counter final : public host::EntryVisitor {
+   public:
+    Counter(const FilePattern& pattern, BuildClock& clock) : pattern_(pattern), clock_(clock) {}
+    bool Visit(const host::FolderEntry& entry) override {
+      if (entry.kind == host::EntryKind::File && pattern_.Matches(entry.name)) ++matches;
+      return true;
+    }
+    bool Waiting() override {
+      clock_.YieldNow();
+      return !clock_.StopRequested();
+    }
+    std::int64_t matches = 0;
+
+   private:
+    const FilePattern& pattern_;
+    BuildClock& clock_;
+  } counter(pattern, clock);
+  if (files_.Enumerate(WithSeparator(startFolder), host::EntryChoice::Files, counter) ||
+      clock.StopRequested()) {
+    return -1;
+  }
+  return counter.matches;
 }
 
 void ListEngine::SortFolderList(KeptNames& kept) {

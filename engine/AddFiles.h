@@ -2,11 +2,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "BuildClock.h"
 #include "EngineView.h"
+#include "FilePattern.h"
 #include "NameStore.h"
 #include "host/FileSystem.h"
 #include "host/TextCollator.h"
@@ -56,7 +59,14 @@ class ListEngine {
  private:
   // What can be known wrong before the scan: refused before the list is
   // touched.
-  void CheckBeforeBuild(const std::string& startFolder, BuildReport& report);
+  // How many of the start folder's own files match `pattern`; -1 when that
+  // could not be found out.
+  std::int64_t CountOwnMatches(const std::string& startFolder, const FilePattern& pattern,
+                               BuildClock& clock);
+  // Refuses a build that cannot start; returns the folders to leave out
+  // (nothing when the list of them is empty).
+  std::optional<FilePattern> CheckBeforeBuild(const std::string& startFolder,
+                                              BuildReport& report);
   // Puts the folder list, and the names kept for its folders, in list order.
   void SortFolderList(KeptNames& kept);
 

@@ -15,6 +15,7 @@ void BuildTally::NoteUnreadable(const std::string& path, std::error_code error) 
 void BuildTally::MoveInto(BuildReport& report) {
   report.namesLeftOut = namesLeftOut;
   report.pathsTooLong = pathsTooLong;
+  report.foldersLeftOut = foldersLeftOut;
   report.unreadable.reserve(unreadable.size());
   for (const auto& [folder, error] : unreadable) {
     report.unreadable.push_back({folder, error});
@@ -24,6 +25,7 @@ void BuildTally::MoveInto(BuildReport& report) {
   alreadyListed.clear();
   namesLeftOut = 0;
   pathsTooLong = 0;
+  foldersLeftOut = 0;
 }
 
 }  // namespace vorandelix::engine

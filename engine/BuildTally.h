@@ -23,6 +23,7 @@ struct BuildTally {
   std::int64_t namesLeftOut = 0;
   // Files whose full paths are longer than the system opens.
   std::int64_t pathsTooLong = 0;
+  std::int64_t foldersLeftOut = 0;
 
   void NoteUnreadable(const std::string& path, std::error_code error);
   // Hands it all to `report`.

@@ -44,6 +44,7 @@ enum class BuildFailure {
   FolderUnreadable,   // `folder` could not be read: `error`
   NotAFolder,         // `folder` is a file
   PatternRefused,     // `pattern` is no pattern: `patternProblem`
+  LeaveOutRefused,    // `pattern`, the folders to leave out, is no pattern: `patternProblem`
   OutOfMemory,
   Other,              // `error` says what
 };
@@ -83,6 +84,13 @@ struct BuildReport {
   // Files left out because their full paths are longer than the system can
   // open (host::kMaxListedPath): no player could open them.
   std::int64_t pathsTooLong = 0;
+  // Folders left out because their names match the folders to leave out
+  // (BuildSettings::LeaveOutFolders): neither listed nor entered.
+  std::int64_t foldersLeftOut = 0;
+  // A build that listed nothing with Parent Folder unticked: how many of
+  // the start folder's own files the pattern matches (-1: not counted), so
+  // that an empty list can say why it is empty.
+  std::int64_t startFolderMatches = -1;
 };
 
 // Why the list could not be saved.
@@ -109,6 +117,12 @@ struct SaveFailure {
 // (host::kLineEnd).
 
 // The settings of a build, as the main window shows them.
+// The folders left out unless the user says otherwise: what network
+// storage and other systems keep beside a user's pictures (thumbnails,
+// recycle bins, snapshots), which are not hidden on Linux.
+inline constexpr std::string_view kDefaultLeaveOut =
+    "@eaDir;#recycle;#snapshot;$RECYCLE.BIN;System Volume Information";
+
 class BuildSettings {
  public:
   virtual ~BuildSettings() = default;
@@ -121,6 +135,10 @@ class BuildSettings {
   virtual bool LevelChecked(LevelBox box) = 0;
   // The selected file pattern, such as "*.jpg" or "*.jpg;*.png".
   virtual std::string FilePattern() = 0;
+  // Names of folders that are neither listed nor entered, at any level, in
+  // the file pattern's syntax; empty leaves nothing out. The start folder
+  // itself is listed whatever its name.
+  virtual std::string LeaveOutFolders() { return std::string(kDefaultLeaveOut); }
 };
 
 // The list text the user sees and edits.

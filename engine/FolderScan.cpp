@@ -68,7 +68,7 @@ class SubFolderCollector final : public host::EntryVisitor {
 FolderScan::FolderScan(host::FileSystem& files, const host::TextCollator& collator,
                        BuildSettings& settings, BuildClock& clock, BuildTally& tally,
                        std::int64_t baseLevel, std::vector<std::string>& folderList,
-                       KeptNames& kept)
+                       KeptNames& kept, const FilePattern* leaveOut)
     : files_(files),
       collator_(collator),
       settings_(settings),
@@ -76,7 +76,8 @@ FolderScan::FolderScan(host::FileSystem& files, const host::TextCollator& collat
       tally_(tally),
       baseLevel_(baseLevel),
       folderList_(folderList),
-      kept_(kept) {}
+      kept_(kept),
+      leaveOut_(leaveOut) {}
 
 std::error_code FolderScan::ScanTree(const std::string& start,
                                      const host::Attributes& attributes, bool listed) {
@@ -251,6 +252,16 @@ std::error_code FolderScan::GetSubFolders(const std::string& folder, std::size_t
   if (listed && !clock_.StopSeen()) {
     if (kept_.byFolder.size() <= listIndex) kept_.byFolder.resize(listIndex + 1);
     kept_.byFolder[listIndex] = {true, kept_.store.EndFolder()};
+  }
+
+  // Folders left out by name are neither listed nor entered (nor read
+  // ahead): a NAS's thumbnails and a disk's recycle bin are not pictures.
+  if (leaveOut_ != nullptr) {
+    std::erase_if(collector.subs, [&](const SubFolder& sub) {
+      if (!leaveOut_->Matches(std::string_view(sub.path).substr(prefix.size()))) return false;
+      ++tally_.foldersLeftOut;
+      return true;
+    });
   }
 
   // Which of two paths to the same folder (a folder and a bind mount of it,

@@ -11,6 +11,7 @@
 #include "BuildClock.h"
 #include "BuildTally.h"
 #include "EngineView.h"
+#include "FilePattern.h"
 #include "NameStore.h"
 #include "host/FileSystem.h"
 #include "host/TextCollator.h"
@@ -30,7 +31,7 @@ class FolderScan {
   FolderScan(host::FileSystem& files, const host::TextCollator& collator,
              BuildSettings& settings, BuildClock& clock, BuildTally& tally,
              std::int64_t baseLevel, std::vector<std::string>& folderList,
-             KeptNames& kept);
+             KeptNames& kept, const FilePattern* leaveOut = nullptr);
 
   // Scans from `start` (its attributes as examined), adding the start
   // folder's own files to the kept names when `listed` (it is then first in
@@ -76,6 +77,8 @@ class FolderScan {
   const std::int64_t baseLevel_;
   std::vector<std::string>& folderList_;
   KeptNames& kept_;
+  // Folders by name that are neither listed nor entered; none when null.
+  const FilePattern* const leaveOut_;
 
   // What the scan has done with each folder it reached, under any path.
   struct Reach {

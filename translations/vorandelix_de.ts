@@ -247,6 +247,42 @@
         <source>The file may be damaged; its old contents are kept in %1.</source>
         <translation>Die Datei ist möglicherweise beschädigt; ihr alter Inhalt ist in %1 aufbewahrt.</translation>
     </message>
+    <message>
+        <source>Left out 1 folder by its name</source>
+        <translation>1 Ordner wegen seines Namens ausgelassen</translation>
+    </message>
+    <message>
+        <source>Left out %1 folders by their names</source>
+        <translation>%1 Ordner wegen ihrer Namen ausgelassen</translation>
+    </message>
+    <message>
+        <source>The folders to leave out, &quot;%1&quot;, name a path. Name folders such as @eaDir, several separated by semicolons, never a path.</source>
+        <translation>Die auszulassenden Ordner, „%1“, nennen einen Pfad. Nennen Sie Ordner wie @eaDir, mehrere durch Semikolons getrennt, nie einen Pfad.</translation>
+    </message>
+    <message>
+        <source>Left out 1 folder whose name is among the folders to leave out: it was neither listed nor entered.</source>
+        <translation>1 Ordner ausgelassen, dessen Name unter den auszulassenden Ordnern ist: Er wurde weder aufgelistet noch betreten.</translation>
+    </message>
+    <message>
+        <source>Left out %1 folders whose names are among the folders to leave out: they were neither listed nor entered.</source>
+        <translation>%1 Ordner ausgelassen, deren Namen unter den auszulassenden Ordnern sind: Sie wurden weder aufgelistet noch betreten.</translation>
+    </message>
+    <message>
+        <source>The list is empty, but %1 of the folder&apos;s own files match: tick Parent Folder to list them.</source>
+        <translation>Die Liste ist leer, aber %1 der eigenen Dateien des Ordners passen: Kreuzen Sie „Übergeordneter Ordner“ an, um sie aufzulisten.</translation>
+    </message>
+    <message>
+        <source>The list is empty: every folder at the chosen levels was left out by its name.</source>
+        <translation>Die Liste ist leer: Jeder Ordner auf den gewählten Ebenen wurde wegen seines Namens ausgelassen.</translation>
+    </message>
+    <message>
+        <source>The list is empty: %1 has no sub-folders at the chosen levels, and Parent Folder is not ticked.</source>
+        <translation>Die Liste ist leer: %1 hat keine Unterordner auf den gewählten Ebenen, und „Übergeordneter Ordner“ ist nicht angekreuzt.</translation>
+    </message>
+    <message>
+        <source>The list is empty: no file in the folders read matches the file pattern.</source>
+        <translation>Die Liste ist leer: Keine Datei in den gelesenen Ordnern passt zum Dateimuster.</translation>
+    </message>
 </context>
 <context>
     <name>HelpAbout</name>
@@ -443,6 +479,21 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
     <message>
         <source>The list could not be played: no copy of it could be written to the folder for temporary files, %1: %2.</source>
         <translation>Die Liste konnte nicht abgespielt werden: In den Ordner für temporäre Dateien, %1, konnte keine Kopie von ihr geschrieben werden: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>WindowWords</name>
+    <message>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>Pictures and videos</source>
+        <translation>Bilder und Videos</translation>
     </message>
 </context>
 <context>

@@ -112,6 +112,11 @@ QString BuildWords::Statistics(const engine::BuildReport& report) {
   } else if (report.pathsTooLong > 1) {
     lines << tr("Left out %1 files whose paths are too long to open").arg(report.pathsTooLong);
   }
+  if (report.foldersLeftOut == 1) {
+    lines << tr("Left out 1 folder by its name");
+  } else if (report.foldersLeftOut > 1) {
+    lines << tr("Left out %1 folders by their names").arg(report.foldersLeftOut);
+  }
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -151,6 +156,11 @@ QStringList BuildWords::Problems(const engine::BuildReport& report) {
         case BuildFailure::PatternRefused:
           lines << Pattern(report.patternProblem, FromUtf8(report.pattern));
           break;
+        case BuildFailure::LeaveOutRefused:
+          lines << tr("The folders to leave out, \"%1\", name a path. Name folders such as "
+                      "@eaDir, several separated by semicolons, never a path.")
+                       .arg(FromUtf8(report.pattern));
+          break;
         case BuildFailure::OutOfMemory:
           lines << tr("There was not enough memory to finish the list. Choose "
                       "fewer folders or a narrower file pattern.");
@@ -184,6 +194,31 @@ QStringList BuildWords::Problems(const engine::BuildReport& report) {
     lines << tr("Left out %1 files whose full paths are longer than the system can open: "
                 "no player could open them.")
                  .arg(report.pathsTooLong);
+  }
+  if (report.foldersLeftOut == 1) {
+    lines << tr("Left out 1 folder whose name is among the folders to leave out: it was "
+                "neither listed nor entered.");
+  } else if (report.foldersLeftOut > 1) {
+    lines << tr("Left out %1 folders whose names are among the folders to leave out: they "
+                "were neither listed nor entered.")
+                 .arg(report.foldersLeftOut);
+  }
+  // An empty list says why it is empty.
+  if (report.end == engine::BuildEnd::Finished && report.fileCount == 0) {
+    if (report.startFolderMatches > 0) {
+      lines << tr("The list is empty, but %1 of the folder's own files match: tick Parent "
+                  "Folder to list them.")
+                   .arg(report.startFolderMatches);
+    } else if (report.foldersToList == 0 && report.foldersLeftOut > 0) {
+      lines << tr("The list is empty: every folder at the chosen levels was left out by its "
+                  "name.");
+    } else if (report.foldersToList == 0) {
+      lines << tr("The list is empty: %1 has no sub-folders at the chosen levels, and Parent "
+                  "Folder is not ticked.")
+                   .arg(folder);
+    } else {
+      lines << tr("The list is empty: no file in the folders read matches the file pattern.");
+    }
   }
   return lines;
 }

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QScopedValueRollback>
 
+#include <iterator>
+
 #include "BuildWords.h"
 #include "WindowWords.h"
 #include "Paths.h"
@@ -19,6 +21,20 @@ const char* const kPatterns[] = {
     "*.cur", "*.ani", "*.wav", "*.mid", "*.rmi", "*.aif", "*.wmf", "*.emf",
     "*.ppm", "*.pgm", "*.iff", "*.lbm", "*.psd", "*.cpt", "*.clp", "*.eps",
     "*.cam", "*.mov", "*.g3",  "*.*"};
+
+// Today's common kinds, named, before the long list of single patterns.
+struct Preset {
+  const char* name;
+  const char* pattern;
+};
+const Preset kPresets[] = {
+    {QT_TRANSLATE_NOOP("WindowWords", "Pictures"),
+     "*.jpg;*.jpeg;*.png;*.gif;*.webp;*.heic;*.tif;*.tiff;*.bmp"},
+    {QT_TRANSLATE_NOOP("WindowWords", "Videos"), "*.mp4;*.mov;*.m4v;*.mkv;*.avi;*.webm"},
+    {QT_TRANSLATE_NOOP("WindowWords", "Pictures and videos"),
+     "*.jpg;*.jpeg;*.png;*.gif;*.webp;*.heic;*.tif;*.tiff;*.bmp;"
+     "*.mp4;*.mov;*.m4v;*.mkv;*.avi;*.webm"},
+};
 
 }  // namespace
 
@@ -37,9 +53,17 @@ PatternBox::PatternBox(QWidget* parent) : QComboBox(parent) {
   setCompleter(nullptr);
   setMaxVisibleItems(16);
   lineEdit()->setValidator(new PatternValidator(this));
+  // A preset shows its name and lists by its pattern, which its tooltip
+  // shows.
+  for (const Preset& preset : kPresets) {
+    addItem(WindowWords::tr(preset.name), QLatin1String(preset.pattern));
+    setItemData(count() - 1, QLatin1String(preset.pattern), Qt::ToolTipRole);
+  }
   for (const char* pattern : kPatterns) addItem(QLatin1String(pattern));
-  setCurrentIndex(0);
-  setEditText(itemText(0));
+  // The first single pattern, *.jpg, is chosen at the start.
+  const int first = static_cast<int>(std::size(kPresets));
+  setCurrentIndex(first);
+  setEditText(itemText(first));
 
   // Leaving the field commits a pattern; one that is not (yet) a pattern
   // stays typed, without a message box that would eat the click that left
@@ -50,7 +74,9 @@ PatternBox::PatternBox(QWidget* parent) : QComboBox(parent) {
 
 QString PatternBox::Pattern() const {
   const int index = currentIndex();
-  return index < 0 ? QString() : itemText(index);
+  if (index < 0) return {};
+  const QVariant pattern = itemData(index);
+  return pattern.isValid() ? pattern.toString() : itemText(index);
 }
 
 void PatternBox::keyPressEvent(QKeyEvent* event) {

@@ -235,6 +235,101 @@ TEST_F(EngineTest, PathsLongerThanTheSystemOpensAreLeftOutAndCounted) {
   }
 }
 
+// What a NAS or a disk keeps beside the pictures (thumbnails one folder per
+// picture, recycle bins, snapshots) is neither listed nor entered, at any
+// level, and counted; the list of names is the user's to change. They used
+// to be listed, and a slideshow showed a thumbnail as its second picture.
+TEST_F(EngineTest, FoldersLeftOutByName) {
+  MemoryFileSystem memory;
+  memory.folders["/lib"].folders = {"2024", "@eaDir", "#recycle", "#snapshot", "$RECYCLE.BIN",
+                                    "System Volume Information"};
+  memory.folders["/lib/2024"].files = {"a.jpg"};
+  memory.folders["/lib/2024"].folders = {"@eaDir"};
+  memory.folders["/lib/2024/@eaDir"].folders = {"a.jpg"};
+  memory.folders["/lib/2024/@eaDir/a.jpg"].files = {"SYNOFILE_THUMB_XL.jpg"};
+  for (const char* junk :
+       {"@eaDir", "#recycle", "#snapshot", "$RECYCLE.BIN", "System Volume Information"}) {
+    memory.folders["/lib/" + std::string(junk)].files = {"x.jpg"};
+  }
+  struct {
+    const char* leaveOut;
+    std::vector<std::string> lines;
+    std::int64_t leftOut;
+  } cases[] = {
+      {nullptr, {"/lib/2024/a.jpg"}, 6},  // the default list
+      {"",
+       {"/lib/#recycle/x.jpg", "/lib/#snapshot/x.jpg", "/lib/$RECYCLE.BIN/x.jpg",
+        "/lib/2024/@eaDir/a.jpg/SYNOFILE_THUMB_XL.jpg", "/lib/2024/a.jpg", "/lib/@eaDir/x.jpg",
+        "/lib/System Volume Information/x.jpg"},
+       0},
+      // Letter case is ignored, as in the file pattern; several names, and
+      // spaces around them, as the pattern box takes them.
+      {"@EADIR ; #*",
+       {"/lib/$RECYCLE.BIN/x.jpg", "/lib/2024/a.jpg", "/lib/System Volume Information/x.jpg"},
+       4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.leaveOut == nullptr ? "default" : c.leaveOut);
+    FakeView v;
+    v.folder = "/lib";
+    v.SetLevels("all");
+    if (c.leaveOut != nullptr) v.leaveOut = c.leaveOut;
+    EngineFiles through(memory);
+    engine::ListEngine e(through, collator, v);
+    e.BuildList("", "");
+    std::vector<std::string> lines = Lines(v.list);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(v.report.foldersLeftOut, c.leftOut);
+  }
+
+  // The folder the user opened is listed whatever its name.
+  FakeView own;
+  own.folder = "/lib/@eaDir";
+  own.parent = true;
+  engine::ListEngine e(memory, collator, own);
+  e.BuildList("", "");
+  EXPECT_THAT(Lines(own.list), ElementsAreArray({"/lib/@eaDir/x.jpg"}));
+
+  // A path is no folder name: the build is refused and the list kept.
+  FakeView path;
+  path.folder = "/lib";
+  path.list = "kept\n";
+  path.leaveOut = "@eaDir;2024/@eaDir";
+  engine::ListEngine refused(memory, collator, path);
+  refused.BuildList("", "");
+  EXPECT_EQ(path.report.end, engine::BuildEnd::Refused);
+  EXPECT_EQ(path.report.failure, engine::BuildFailure::LeaveOutRefused);
+  EXPECT_EQ(path.report.pattern, "@eaDir;2024/@eaDir");
+  EXPECT_EQ(path.list, "kept\n");
+}
+
+// A list that comes out empty counts the folder's own files that match
+// when Parent Folder is not ticked, the likeliest reason; otherwise it does
+// not read the folder again.
+TEST_F(EngineTest, AnEmptyListCountsTheFoldersOwnMatches) {
+  MemoryFileSystem memory;
+  memory.folders["/day3"].files = {"a.jpg", "b.JPG", "notes.txt"};
+  struct {
+    const char* pattern;
+    bool parent;
+    std::int64_t matches;
+  } cases[] = {{"*.jpg", false, 2}, {"*.png", false, 0}, {"*.jpg", true, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + (c.parent ? ", Parent Folder" : ""));
+    FakeView v;
+    v.folder = "/day3";
+    v.parent = c.parent;
+    v.pattern = c.pattern;
+    EngineFiles through(memory);
+    engine::ListEngine e(through, collator, v);
+    e.BuildList("", "");
+    EXPECT_EQ(v.report.end, engine::BuildEnd::Finished);
+    EXPECT_EQ(v.report.startFolderMatches, c.matches);
+    EXPECT_EQ(v.report.foldersToList, c.parent ? 1 : 0);
+  }
+}
+
 TEST_F(EngineTest, NoSixteenBitLimits) {
   // Used to fail the build past 32,767 files in a folder and drop folders
   // past the 32,767th.

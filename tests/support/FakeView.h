@@ -32,6 +32,7 @@ class FakeView : public engine::NullEngineView {
                                      {LevelBox::ThreeLevels, false},
                                      {LevelBox::AllSubFolders, false}};
   std::string pattern = "*.jpg";
+  std::string leaveOut{engine::kDefaultLeaveOut};
 
   // The list text.
   std::string list;
@@ -83,6 +84,7 @@ class FakeView : public engine::NullEngineView {
   bool IncludeParent() override { return parent; }
   bool LevelChecked(LevelBox box) override { return levels[box]; }
   std::string FilePattern() override { return pattern; }
+  std::string LeaveOutFolders() override { return leaveOut; }
 
   std::string_view ListText() override { return list; }
   void SetListText(std::string text) override { list = std::move(text); }

@@ -18,6 +18,8 @@ class ListBuildTests : public QObject {
   void typedPattern();
   void refusedPattern_data();
   void refusedPattern();
+  void presets_data();
+  void presets();
   void appendAfterDeletedLineEnd();
   void resultsFollowUndoAndRedo();
   void refusedBuildSaysNoListWasMade();
@@ -83,9 +85,9 @@ void ListBuildTests::typedPattern() {
   field->selectAll();
   QTest::keyClicks(field, QStringLiteral("*.txt;*.JPG"));
   Press(&w, Qt::Key_Return);
-  QCOMPARE(ui.cmbFileType->count(), 37);
-  QCOMPARE(ui.cmbFileType->currentIndex(), 36);
-  QCOMPARE(ui.cmbFileType->itemText(36), QStringLiteral("*.txt;*.JPG"));
+  QCOMPARE(ui.cmbFileType->count(), 40);
+  QCOMPARE(ui.cmbFileType->currentIndex(), 39);
+  QCOMPARE(ui.cmbFileType->itemText(39), QStringLiteral("*.txt;*.JPG"));
   Press(&w, Qt::Key_F5);
   QVERIFY(SameLines(Lines(ui.rtxList),
                     {tree.Path("a/note.txt"), tree.Path("a/pic1.jpg"), tree.Path("a/Pic2.JPG"),
@@ -96,9 +98,9 @@ void ListBuildTests::typedPattern() {
   field->selectAll();
   QTest::keyClicks(field, QStringLiteral("*.gif"));
   Focus(ui.rtxList);
-  QCOMPARE(ui.cmbFileType->count(), 37);
+  QCOMPARE(ui.cmbFileType->count(), 40);
   QCOMPARE(ui.cmbFileType->currentText(), QStringLiteral("*.gif"));
-  QCOMPARE(ui.cmbFileType->currentIndex(), 1);
+  QCOMPARE(ui.cmbFileType->currentIndex(), 4);
 
   // A pattern typed and not yet committed is committed by F5 itself, so
   // the pattern shown is the one used.
@@ -141,8 +143,8 @@ void ListBuildTests::refusedPattern() {
   QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("The file pattern")) &&
                answerer.shown[0].text.endsWith(QStringLiteral("The file type stays *.jpg.")),
            qPrintable(answerer.shown[0].text));
-  QCOMPARE(ui.cmbFileType->count(), 36);
-  QCOMPARE(ui.cmbFileType->currentIndex(), 0);
+  QCOMPARE(ui.cmbFileType->count(), 39);
+  QCOMPARE(ui.cmbFileType->currentIndex(), 3);
   QCOMPARE(ui.cmbFileType->currentText(), QStringLiteral("*.jpg"));
 
   // Refused again when a build would use it: the build does not start.
@@ -154,6 +156,38 @@ void ListBuildTests::refusedPattern() {
   QVERIFY(answerer.shown.size() >= 2);
   QCOMPARE(setup.tree.enumerations, 0);
   QVERIFY(Text(ui.rtxList).isEmpty());
+}
+
+void ListBuildTests::presets_data() {
+  QTest::addColumn<QString>("preset");
+  QTest::addColumn<QStringList>("names");
+  QTest::newRow("Pictures") << "Pictures" << QStringList{"a.jpeg", "b.JPG", "c.png", "d.heic"};
+  QTest::newRow("Videos") << "Videos" << QStringList{"e.mp4", "f.MOV"};
+  QTest::newRow("Pictures and videos")
+      << "Pictures and videos"
+      << QStringList{"a.jpeg", "b.JPG", "c.png", "d.heic", "e.mp4", "f.MOV"};
+}
+
+// The named presets list today's kinds: *.jpg alone missed .jpeg photos, and
+// the single patterns had no .heic, .webp, .mp4. Chosen by typing the name.
+void ListBuildTests::presets() {
+  QFETCH(QString, preset);
+  QFETCH(QStringList, names);
+  FixtureTree tree({"day/a.jpeg", "day/b.JPG", "day/c.png", "day/d.heic", "day/e.mp4",
+                    "day/f.MOV", "day/notes.txt"});
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  const Ui ui(w);
+  QLineEdit* field = ui.cmbFileType->lineEdit();
+  Focus(field);
+  field->selectAll();
+  QTest::keyClicks(field, preset);
+  Press(&w, Qt::Key_Return);
+  QCOMPARE(ui.cmbFileType->currentText(), preset);
+  Press(&w, Qt::Key_F5);
+  QStringList expected;
+  for (const QString& name : names) expected << tree.Path(qPrintable("day/" + name));
+  QVERIFY(SameLines(Lines(ui.rtxList), expected));
 }
 
 // Append after the user deleted the list's last line end puts the line end

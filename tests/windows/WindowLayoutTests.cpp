@@ -37,7 +37,10 @@ void WindowLayoutTests::initialState() {
   QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
   QVERIFY(!w.windowIcon().isNull());
 
+  // Named presets of today's kinds first; *.jpg, chosen at the start,
+  // leads the single patterns.
   const QStringList patterns = {
+      "Pictures", "Videos", "Pictures and videos",
       "*.jpg", "*.gif", "*.bmp", "*.tif", "*.avi", "*.mpg", "*.mpeg", "*.png",
       "*.lwf", "*.pcx", "*.tga", "*.pcd", "*.ras", "*.rle", "*.dib", "*.ico",
       "*.cur", "*.ani", "*.wav", "*.mid", "*.rmi", "*.aif", "*.wmf", "*.emf",
@@ -46,7 +49,7 @@ void WindowLayoutTests::initialState() {
   QStringList items;
   for (int i = 0; i < ui.cmbFileType->count(); ++i) items << ui.cmbFileType->itemText(i);
   QVERIFY(SameLines(items, patterns));
-  QCOMPARE(ui.cmbFileType->currentIndex(), 0);
+  QCOMPARE(ui.cmbFileType->currentIndex(), 3);
   QCOMPARE(ui.cmbFileType->currentText(), QStringLiteral("*.jpg"));
 
   QVERIFY(!ui.chkIncludeParent->isChecked());

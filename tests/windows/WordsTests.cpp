@@ -217,6 +217,67 @@ void WordsTests::reportsInWords() {
        "",
        "The file pattern \"pics/*.jpg\" contains a folder separator. A pattern names "
        "files in each folder, such as *.jpg, never a path."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Refused, BuildFailure::LeaveOutRefused);
+         r.pattern = "@eaDir;2024/@eaDir";
+         r.patternProblem = PatternProblem::HasSeparator;
+         return r;
+       }(),
+       "",
+       "The folders to leave out, \"@eaDir;2024/@eaDir\", name a path. Name folders such as "
+       "@eaDir, several separated by semicolons, never a path."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.foldersLeftOut = 2;
+         return r;
+       }(),
+       "List contains 12 files\nProcessed 3 folders\nLeft out 2 folders by their names",
+       "Left out 2 folders whose names are among the folders to leave out: they were neither "
+       "listed nor entered."},
+      // An empty list says why: "Day 3" with 12 pictures and Parent Folder
+      // not ticked said "List contains 0 files" and nothing more.
+      {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.fileCount = 0;
+         r.foldersProcessed = 0;
+         r.foldersToList = 0;
+         r.startFolderMatches = 12;
+         return r;
+       }(),
+       "List contains 0 files\nProcessed 0 folders",
+       "The list is empty, but 12 of the folder's own files match: tick Parent Folder to list "
+       "them."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.fileCount = 0;
+         r.foldersProcessed = 0;
+         r.foldersToList = 0;
+         r.foldersLeftOut = 1;
+         r.startFolderMatches = 0;
+         return r;
+       }(),
+       "",
+       "Left out 1 folder whose name is among the folders to leave out: it was neither "
+       "listed nor entered.\nThe list is empty: every folder at the chosen levels was left out "
+       "by its name."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.fileCount = 0;
+         r.foldersProcessed = 0;
+         r.foldersToList = 0;
+         r.startFolderMatches = 0;
+         return r;
+       }(),
+       "",
+       "The list is empty: /photos/2024 has no sub-folders at the chosen levels, and Parent "
+       "Folder is not ticked."},
+      {[&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.fileCount = 0;
+         r.startFolderMatches = 0;
+         return r;
+       }(),
+       "", "The list is empty: no file in the folders read matches the file pattern."},
   };
   for (const auto& c : cases) {
     if (!c.statistics.isEmpty()) QCOMPARE(BuildWords::Statistics(c.report), c.statistics);
