@@ -88,8 +88,13 @@ QString BuildWords::Progress(const engine::BuildProgress& progress) {
 }
 
 QString BuildWords::Statistics(const engine::BuildReport& report) {
-  QStringList lines{tr("List contains %1 files").arg(report.fileCount),
-                    tr("Processed %1 folders").arg(report.foldersProcessed)};
+  return FileCount(report.fileCount) + QLatin1Char('\n') + Figures(report);
+}
+
+QString BuildWords::FileCount(qint64 files) { return tr("List contains %1 files").arg(files); }
+
+QString BuildWords::Figures(const engine::BuildReport& report) {
+  QStringList lines{tr("Processed %1 folders").arg(report.foldersProcessed)};
   const auto skipped = static_cast<qint64>(report.unreadable.size());
   if (skipped == 1) {
     lines << tr("Skipped 1 folder that could not be read");

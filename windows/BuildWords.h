@@ -19,6 +19,9 @@ class BuildWords {
   // The statistics in "Results:": the files in the list and the folders
   // processed, then how many folders and names were skipped, if any.
   static QString Statistics(const engine::BuildReport& report);
+  // Its first line, the files in the list, and the lines after it.
+  static QString FileCount(qint64 files);
+  static QString Figures(const engine::BuildReport& report);
   // One line per problem of the build: how it ended when it did not finish,
   // then every folder that could not be read, with the reason.
   static QStringList Problems(const engine::BuildReport& report);

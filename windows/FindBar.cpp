@@ -149,7 +149,7 @@ class Pattern {
 FindBar::FindBar(QsciScintilla& list, QWidget* parent) : QWidget(parent), list_(list) {
   setObjectName(QStringLiteral("frmFind"));
 
-  auto* label = new QLabel(tr("Fi&nd:"), this);
+  auto* label = new QLabel(tr("F&ind:"), this);
   txtFind = new QLineEdit(this);
   txtFind->setObjectName(QStringLiteral("txtFind"));
   txtFind->setClearButtonEnabled(true);

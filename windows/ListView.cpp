@@ -33,6 +33,17 @@ QAccessibleInterface* PlainListAccessible(const QString& className, QObject* obj
 
 }  // namespace
 
+QColor CaretLineColor(const QPalette& palette) {
+  // A tint of the selection's colour on the list's background: a shade
+  // away from it, far from the text's colour, and plainly not a selection.
+  constexpr int kTint = 14;  // percent
+  const QColor base = palette.color(QPalette::Active, QPalette::Base);
+  const QColor tint = palette.color(QPalette::Active, QPalette::Highlight);
+  const auto mix = [](int from, int to) { return from + (to - from) * kTint / 100; };
+  return QColor(mix(base.red(), tint.red()), mix(base.green(), tint.green()),
+                mix(base.blue(), tint.blue()));
+}
+
 ListView::ListView(QWidget* parent) : QsciScintilla(parent) {
   static const bool plainAccessible = [] {
     QAccessible::installFactory(PlainListAccessible);
@@ -68,6 +79,7 @@ ListView::ListView(QWidget* parent) : QsciScintilla(parent) {
   SendScintilla(SCI_SETMARGINS, 0L);
   SendScintilla(SCI_SETMARGINLEFT, 0UL, 4L);
   setCaretForegroundColor(palette().color(QPalette::Text));
+  ShowCaretLine();
   // The horizontal scroll bar follows the longest line shown so far rather
   // than a fixed width.
   SendScintilla(SCI_SETSCROLLWIDTH, 1L);
@@ -109,8 +121,41 @@ ListView::ListView(QWidget* parent) : QsciScintilla(parent) {
           });
 }
 
+void ListView::ShowCaretLine() {
+  setCaretLineVisible(true);
+  setCaretLineBackgroundColor(CaretLineColor(palette()));
+  SendScintilla(SCI_SETCARETLINEVISIBLEALWAYS, 1L);
+}
+
+qint64 ListView::FileCount() const {
+  const auto lines = static_cast<qint64>(SendScintilla(SCI_GETLINECOUNT));
+  const bool lastEmpty = SendScintilla(SCI_LINELENGTH, static_cast<unsigned long>(lines - 1)) == 0;
+  return lastEmpty ? lines - 1 : lines;
+}
+
+void ListView::CheckFileCount() {
+  const qint64 files = FileCount();
+  if (files == fileCountShown_) return;
+  fileCountShown_ = files;
+  emit FileCountChanged(files);
+}
+
+void ListView::Undo() {
+  EndUndoStep();
+  undo();
+  CheckChanged();
+}
+
+void ListView::Redo() {
+  EndUndoStep();
+  redo();
+  CheckChanged();
+}
+
 void ListView::CheckChanged() {
-  // Checked after every edit of the list's, the user's and the builds'.
+  // Checked after every edit of the list's, the user's and the builds'; so
+  // is the number of files.
+  CheckFileCount();
   const bool changed = Changed();
   if (changed == changedShown_) return;
   changedShown_ = changed;
@@ -207,6 +252,11 @@ bool ListView::event(QEvent* event) {
   if (event->type() == QEvent::Paint) {
     const bool done = QsciScintilla::event(event);
     if (hasFocus()) PaintFocusFrame();
+    return done;
+  }
+  if (event->type() == QEvent::PaletteChange) {
+    const bool done = QsciScintilla::event(event);
+    ShowCaretLine();
     return done;
   }
   switch (event->type()) {

@@ -2,9 +2,15 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QColor>
+#include <QPalette>
+
 #include <string_view>
 
 namespace vorandelix::windows {
+
+// The background of the caret's line in the list, in `palette`'s colours.
+QColor CaretLineColor(const QPalette& palette);
 
 // The list of files (`rtxList`): an editable plain-text area that holds the
 // list as the bytes the engine made, UTF-8 with the platform's line ends, and
@@ -13,6 +19,9 @@ namespace vorandelix::windows {
 //
 // Only the platform's line end ends a line: a name holding U+2028, U+2029,
 // U+0085 or a noncharacter stays on its line and is saved as it was listed.
+//
+// The caret's line has a background of its own, kept while the list does
+// not have the focus, so the line the preview shows stays marked.
 //
 // Tab and Shift+Tab move the focus, as in the rest of the window; the
 // editing keys (Ctrl+A, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z) act on the list while
@@ -49,11 +58,22 @@ class ListView final : public QsciScintilla {
   bool Changed() const;
   void MarkSaved();
 
+  // The number of files in the list: its lines, less the empty one after
+  // the last line end. Found from the editor's line count, so it costs the
+  // same for a list of any length.
+  qint64 FileCount() const;
+
+  // Undo and Redo as the list's own keys do them, for the Edit menu.
+  void Undo();
+  void Redo();
+
  signals:
   // Undo took back the build step `step`, or redo brought it back.
   void BuildStepUndone(int step);
   void BuildStepRedone(int step);
   void ChangedChanged(bool changed);
+  // The list's FileCount() changed, through any edit.
+  void FileCountChanged(qint64 files);
 
  protected:
   bool event(QEvent* event) override;
@@ -66,6 +86,8 @@ class ListView final : public QsciScintilla {
   void UseModificationEvents();
   void PaintFocusFrame();
   void CheckChanged();
+  void CheckFileCount();
+  void ShowCaretLine();
 
   // The document QsciScintilla created, kept alive (and given back at the
   // end) because QsciScintilla's own bookkeeping points at it.
@@ -73,6 +95,7 @@ class ListView final : public QsciScintilla {
   bool stepOpen_ = false;
   int buildStep_ = 0;
   bool changedShown_ = false;
+  qint64 fileCountShown_ = 0;
   // The undo history was forgotten while the list differed from the saved
   // one: the editor's save point then sits on a list that was never saved,
   // and no list Undo or Redo reaches is the saved one.

@@ -11,9 +11,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include "FindBar.h"
 #include "FolderChooser.h"
@@ -60,16 +64,18 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
     box->setToolTip(tip);
     return box;
   };
-  chkIncludeParent = check("chkIncludeParent", tr("Parent Folder"),
+  // Each box has a letter of its own in the window: the buttons have N, A
+  // and S, the menus F, E and H, the find bar I.
+  chkIncludeParent = check("chkIncludeParent", tr("&Parent Folder"),
                            tr("Include files from the parent folder"));
-  chkInclude1Level = check("chkInclude1Level", tr("1 level deep"),
+  chkInclude1Level = check("chkInclude1Level", tr("&1 level deep"),
                            tr("Include all sub-folders one level deep"));
-  chkInclude2Level = check("chkInclude2Level", tr("2 levels deep"),
+  chkInclude2Level = check("chkInclude2Level", tr("&2 levels deep"),
                            tr("Include all sub-folders two levels deep"));
-  chkInclude3Level = check("chkInclude3Level", tr("3 levels deep"),
+  chkInclude3Level = check("chkInclude3Level", tr("&3 levels deep"),
                            tr("Include all sub-folders three levels deep"));
   chkIncludeSubdirectories =
-      check("chkIncludeSubdirectories", tr("All Sub-Folders"),
+      check("chkIncludeSubdirectories", tr("A&ll Sub-Folders"),
             tr("Include all sub-folders at all levels deep"));
   chkInclude1Level->setChecked(true);
 
@@ -154,23 +160,20 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   listArea->addWidget(frmFind);
 
   // The settings above, the list below, and between them a bar the user
-  // can drag. Both grow with the window: the folder tree shows more
-  // folders, the list more lines.
+  // can drag. The settings keep the height they need, whatever the size
+  // of the window: the height it gains goes to the list and the preview.
   splList = Named(new QSplitter(Qt::Vertical), "splList");
   splList->setChildrenCollapsible(false);
   splList->addWidget(settingsArea);
   splList->addWidget(frmListArea);
-  // In the proportions of the window's first layout: 2160 twips of
-  // settings over 3375 of list.
-  splList->setStretchFactor(0, 2160);
-  splList->setStretchFactor(1, 3375);
+  splList->setStretchFactor(0, 0);
+  splList->setStretchFactor(1, 1);
 
   auto* central = Named(new QWidget, "frmClient");
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(Px(120), Px(60), Px(120), Px(105));
   layout->addWidget(splList);
   window->setCentralWidget(central);
-  splList->setSizes({settingsArea->sizeHint().height(), Px(3375)});
 
   // --- Keyboard order ------------------------------------------------------
   QWidget* order[] = {cmdProcess,         cmdAddFiles,      cmdSave,
@@ -190,31 +193,71 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
     if (!key.isEmpty()) action->setShortcut(key);
     return action;
   };
+  // Every entry of a menu has a letter of its own.
   mnuFile = Named(window->menuBar()->addMenu(tr("&File")), "mnuFile");
   mnuProcess = item(mnuFile, "mnuProcess", tr("&Generate New List"),
                     QKeySequence(Qt::Key_F5));
-  mnuAppend = item(mnuFile, "mnuAppend", tr("A&ppend Existing List"),
+  mnuAppend = item(mnuFile, "mnuAppend", tr("Append &Existing List"),
                    QKeySequence(Qt::Key_F6));
   Named(mnuFile->addSeparator(), "mnuSep2");
   mnuSave = item(mnuFile, "mnuSave", tr("&Save List"),
                  QKeySequence(Qt::CTRL | Qt::Key_S));
-  // Ctrl+A and Ctrl+Z act here only while no text field has the focus: a
-  // text field claims them first for select-all and undo, so Undo while
-  // editing the list never closes the program.
+  // Ctrl+A is the list's and the text fields' select-all.
   mnuSaveAs = item(mnuFile, "mnuSaveAs", tr("Save List &As..."),
-                   QKeySequence(Qt::CTRL | Qt::Key_A));
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   mnuPlay = item(mnuFile, "mnuPlay", tr("&Play List"), QKeySequence(Qt::Key_F9));
   Named(mnuFile->addSeparator(), "mnuSep1");
+  // Ctrl+Z is Exit only where no text field claims it for its own undo;
+  // the window shows it beside Exit only there (see frmVorandelix::ShowEditKeys).
   mnuExit = item(mnuFile, "mnuExit", tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+  // Undo and Redo act on the list from anywhere. Their keys are the list's
+  // own, so they are shown only while the list has the focus.
+  mnuEdit = Named(window->menuBar()->addMenu(tr("&Edit")), "mnuEdit");
+  mnuUndo = item(mnuEdit, "mnuUndo", tr("&Undo"), {});
+  mnuRedo = item(mnuEdit, "mnuRedo", tr("&Redo"), {});
+  for (QAction* edit : {mnuUndo, mnuRedo}) {
+    edit->setShortcutContext(Qt::WidgetShortcut);
+    rtxList->addAction(edit);
+  }
+  Named(mnuEdit->addSeparator(), "mnuSep3");
+  // Find (Ctrl+F), Find Next (F3) and Find Previous (Shift+F3) act from
+  // anywhere in the window.
+  mnuEdit->addActions({frmFind->actFind, frmFind->actFindNext, frmFind->actFindPrevious});
+
   mnuHelp = Named(window->menuBar()->addMenu(tr("&Help")), "mnuHelp");
   mnuHelp2 = item(mnuHelp, "mnuHelp2", tr("Help"), QKeySequence(Qt::Key_F1));
   mnuAbout = item(mnuHelp, "mnuAbout", tr("About"), QKeySequence(Qt::Key_F2));
-  // Find (Ctrl+F), Find Next (F3) and Find Previous (Shift+F3) act from
-  // anywhere in the window.
-  window->addActions({frmFind->actFind, frmFind->actFindNext, frmFind->actFindPrevious});
 
-  // The client area is 8070 by 5640 twips; the menu bar comes on top.
-  window->resize(Px(8070), Px(5640) + window->menuBar()->sizeHint().height());
+  // The window of the first layout (a client area of 8070 by 5640 twips
+  // under the menu bar), made larger to suit the screen it opens on.
+  const QSize designed(Px(8070), Px(5640) + window->menuBar()->sizeHint().height());
+  const QScreen* screen = window->screen();
+  const QSize size =
+      screen == nullptr ? designed : FirstWindowSize(designed, screen->availableGeometry().size());
+  window->resize(size);
+
+  // The settings start at the height they ask for, less on a small
+  // window, but never less than the buttons and the boxes need; the list
+  // has the rest.
+  const int split = size.height() - window->menuBar()->sizeHint().height() -
+                    layout->contentsMargins().top() - layout->contentsMargins().bottom() -
+                    splList->handleWidth();
+  const int settingsHeight = std::max(settingsArea->minimumSizeHint().height(),
+                                      std::min(settingsArea->sizeHint().height(), split * 2 / 5));
+  splList->setSizes({settingsHeight, split - settingsHeight});
+}
+
+QSize FirstWindowSize(QSize designed, QSize available) {
+  // The share of the screen a new window takes, in its own proportions.
+  constexpr double kShare = 0.7;
+  double scale = std::min(kShare * available.width() / designed.width(),
+                          kShare * available.height() / designed.height());
+  // Never smaller than the first layout, unless the screen is.
+  scale = std::max(scale, 1.0);
+  const QSize scaled(static_cast<int>(std::lround(designed.width() * scale)),
+                     static_cast<int>(std::lround(designed.height() * scale)));
+  return scaled.boundedTo(available);
 }
 
 }  // namespace vorandelix::windows

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QSize>
 
 class QAction;
 class QCheckBox;
@@ -24,6 +25,12 @@ class ListView;
 class PatternBox;
 class PreviewPane;
 class ResultsPanel;
+
+// The size a new window opens at, on a screen whose free area is
+// `available`: the `designed` window in its proportions, scaled up to a
+// fair share of the screen, never smaller than designed unless the screen
+// is, never larger than the screen.
+QSize FirstWindowSize(QSize designed, QSize available);
 
 // The main window's elements, their names, captions and tooltips, the
 // layout that places them, the keyboard order and the menus: all in one
@@ -72,6 +79,9 @@ struct MainForm {
   QAction* mnuSaveAs = nullptr;
   QAction* mnuPlay = nullptr;
   QAction* mnuExit = nullptr;
+  QMenu* mnuEdit = nullptr;
+  QAction* mnuUndo = nullptr;
+  QAction* mnuRedo = nullptr;
   QMenu* mnuHelp = nullptr;
   QAction* mnuHelp2 = nullptr;
   QAction* mnuAbout = nullptr;

@@ -68,13 +68,30 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(WindowWords::tr("Results
 }
 
 ResultsPanel::Shown ResultsPanel::Current() const {
-  return {lblStats_->text(), txtProblems_->isHidden()
-                                 ? QStringList()
-                                 : txtProblems_->toPlainText().split(QLatin1Char('\n'))};
+  return {figures_, txtProblems_->isHidden()
+                        ? QStringList()
+                        : txtProblems_->toPlainText().split(QLatin1Char('\n'))};
+}
+
+void ResultsPanel::ShowFileCount(qint64 files) {
+  files_ = files;
+  ShowStatistics();
+}
+
+void ResultsPanel::ShowStatistics() {
+  // Nothing at all until there is a list or a build.
+  if (figures_.isEmpty() && files_ == 0) {
+    lblStats_->clear();
+    return;
+  }
+  QString text = BuildWords::FileCount(files_);
+  if (!figures_.isEmpty()) text += QLatin1Char('\n') + figures_;
+  lblStats_->setText(text);
 }
 
 void ResultsPanel::Show(const Shown& shown) {
-  lblStats_->setText(shown.statistics);
+  figures_ = shown.figures;
+  ShowStatistics();
   txtProblems_->setPlainText(shown.problems.join(QLatin1Char('\n')));
   txtProblems_->setVisible(!shown.problems.isEmpty());
 }
@@ -88,10 +105,10 @@ void ResultsPanel::ShowBuild(const engine::BuildReport& report) {
       break;
     case engine::BuildEnd::Failed:
       // What it emptied or kept is what the figures count now.
-      shown.statistics = BuildWords::Statistics(report);
+      shown.figures = BuildWords::Figures(report);
       break;
     default:
-      shown.statistics = BuildWords::Statistics(report);
+      shown.figures = BuildWords::Figures(report);
       break;
   }
   if (report.end == engine::BuildEnd::Refused || report.end == engine::BuildEnd::Failed) {

@@ -13,7 +13,8 @@ namespace vorandelix::windows {
 
 // "Results:": the figures of the list on screen (`lblStats`) and, below
 // them, what went wrong in the last build, one problem a line
-// (`txtProblems`). Its width is its own: a long line wraps and the
+// (`txtProblems`). The first figure, the files in the list, follows the
+// list through every edit; the others are those of the build that made it. Its width is its own: a long line wraps and the
 // problems scroll inside the frame, so nothing around it moves.
 class ResultsPanel final : public QGroupBox {
   Q_OBJECT
@@ -24,7 +25,9 @@ class ResultsPanel final : public QGroupBox {
   // What the panel shows, to be shown again when the list it describes
   // comes back (by Undo or Redo).
   struct Shown {
-    QString statistics;
+    // The build's figures after the number of files; empty before the
+    // first build.
+    QString figures;
     QStringList problems;
   };
   Shown Current() const;
@@ -34,12 +37,19 @@ class ResultsPanel final : public QGroupBox {
   // words of their own, and the figures stay those of the list that stays.
   void ShowBuild(const engine::BuildReport& report);
 
+  // The number of files the list on screen holds.
+  void ShowFileCount(qint64 files);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QLabel* lblStats_ = nullptr;
   QPlainTextEdit* txtProblems_ = nullptr;
+  QString figures_;
+  qint64 files_ = 0;
+
+  void ShowStatistics();
 };
 
 }  // namespace vorandelix::windows

@@ -1,11 +1,15 @@
 #include "frmVorandelix.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -41,6 +45,7 @@ frmVorandelix::frmVorandelix(host::FileSystem& files, const host::TextCollator& 
   controller_ = new ListController(files, collator, *this, this);
 
   ConnectCommands();
+  ConnectEditMenu();
   ConnectLevelBoxes();
   ConnectListViews(files);
   ShowTitle();
@@ -68,6 +73,7 @@ void frmVorandelix::ConnectCommands() {
 
   connect(controller_, &ListController::ListFileChanged, this, &frmVorandelix::ShowTitle);
   connect(f.rtxList, &ListView::ChangedChanged, this, &frmVorandelix::ShowTitle);
+  connect(f.rtxList, &ListView::FileCountChanged, f.frmResults, &ResultsPanel::ShowFileCount);
   // A build has the machine to itself: the folder tree waits.
   connect(controller_, &ListController::BuildStarting, this,
           [this] { chooser_->PauseReading(true); });
@@ -83,6 +89,50 @@ void frmVorandelix::ConnectCommands() {
     closeIfAsked();
   });
   connect(controller_, &ListController::SaveFinished, this, closeIfAsked);
+}
+
+void frmVorandelix::ConnectEditMenu() {
+  MainForm& f = *form_;
+  connect(f.mnuUndo, &QAction::triggered, f.rtxList, &ListView::Undo);
+  connect(f.mnuRedo, &QAction::triggered, f.rtxList, &ListView::Redo);
+  // The open menu shows whether there is anything to undo or redo; closed,
+  // they stay ready for whatever the list comes to hold.
+  connect(f.mnuEdit, &QMenu::aboutToShow, this, [this, &f] {
+    const bool idle = !controller_->Busy();
+    f.mnuUndo->setEnabled(idle && f.rtxList->isUndoAvailable());
+    f.mnuRedo->setEnabled(idle && f.rtxList->isRedoAvailable());
+  });
+  connect(f.mnuEdit, &QMenu::aboutToHide, this, [&f] {
+    f.mnuUndo->setEnabled(true);
+    f.mnuRedo->setEnabled(true);
+  });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    // The menu bar and the menus take the focus only while they are open;
+    // the keys shown in them are those of the widget they came from.
+    if (now == nullptr || now->window() != this || qobject_cast<QMenuBar*>(now) != nullptr) {
+      return;
+    }
+    ShowEditKeys(now);
+  });
+}
+
+void frmVorandelix::ShowEditKeys(QWidget* focus) {
+  MainForm& f = *form_;
+  // The menus show what the keys do where the focus is. Undo and Redo are
+  // the list's own keys.
+  const bool inList = focus == f.rtxList;
+  f.mnuUndo->setShortcut(inList ? QKeySequence(Qt::CTRL | Qt::Key_Z) : QKeySequence());
+  f.mnuRedo->setShortcuts(inList ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                       QKeySequence(Qt::CTRL | Qt::SHIFT |
+                                                                    Qt::Key_Z)}
+                                 : QList<QKeySequence>{});
+  // Ctrl+Z is Exit where the widget with the focus does not claim it first
+  // (the list and the text fields undo with it), as Qt asks the widget.
+  QKeyEvent claim(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier);
+  claim.ignore();
+  QCoreApplication::sendEvent(focus, &claim);
+  f.mnuExit->setShortcut(claim.isAccepted() ? QKeySequence()
+                                            : QKeySequence(Qt::CTRL | Qt::Key_Z));
 }
 
 void frmVorandelix::ConnectListViews(host::FileSystem& files) {

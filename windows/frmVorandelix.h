@@ -71,6 +71,9 @@ class frmVorandelix : public QMainWindow, private ListWindow {
 
   void ConnectCommands();
   void ConnectLevelBoxes();
+  // Undo and Redo on the list; the keys the menus show follow the focus.
+  void ConnectEditMenu();
+  void ShowEditKeys(QWidget* focus);
   // The preview follows the list's caret; a double-click opens a line's file.
   void ConnectListViews(host::FileSystem& files);
   void ShowTitle();

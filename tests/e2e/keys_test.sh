@@ -3,7 +3,8 @@
 # the way a user works through it: F5 and F6, a level ticked from the
 # keyboard, a folder typed and listed with F5 at once, Ctrl+S the moment a
 # build has ended, Save then F6 then Ctrl+S, F6 three times on a tree big
-# enough to bring up the progress window, Help, and Ctrl+Z to leave.
+# enough to bring up the progress window, Help, and Ctrl+Z to leave; the
+# level boxes' access keys, and Undo in the Edit menu opened by Alt+E.
 #
 # Every key must act without any help: no test step gives a window the
 # keyboard. The program used to lose the keyboard after a build that showed
@@ -57,6 +58,24 @@ xdotool key --delay 30 Tab Tab Tab space shift+Tab shift+Tab shift+Tab
 build_with F6
 expect "${level1[@]}" "${level2[@]}"
 list_is "F6 with 2 levels deep" "$e2e_work/expected.txt"
+
+# --- Access keys and the Edit menu -------------------------------------
+# Alt+2 clears "2 levels deep", then ticks it again; each time the box
+# takes the keyboard, and three steps back is the list.
+xdotool key --delay 30 alt+2 shift+Tab shift+Tab shift+Tab
+build_with F5
+expect "${level1[@]}"
+list_is "F5 after Alt+2 cleared 2 levels deep" "$e2e_work/expected.txt"
+xdotool key --delay 30 alt+2 shift+Tab shift+Tab shift+Tab
+build_with F5
+expect "${level2[@]}"
+list_is "F5 after Alt+2 ticked 2 levels deep" "$e2e_work/expected.txt"
+# Alt+E opens the Edit menu; its U undoes the last New List.
+xdotool key alt+e
+wait_for "the Edit menu" eval 'grep -q "^window mnuEdit " "$e2e_map"'
+xdotool key u
+expect "${level1[@]}"
+list_is "Undo in the Edit menu" "$e2e_work/expected.txt"
 
 # --- A folder typed into the path field, then F5 at once ---------------
 # F5 used to list the folder open before and only then show the typed one.

@@ -97,9 +97,8 @@ close_and_discard() {
 start_program "$start"
 build_with F5
 wait_title "Vorandelix*" "a new list"
-# New List has the keyboard: Ctrl+A is Save List As (in a text field it
-# would select all).
-xdotool key ctrl+a
+# New List has the keyboard: Ctrl+Shift+S is Save List As.
+xdotool key ctrl+shift+s
 wait_save_dialog
 name_a_file_that_is_there "$start/precious.txt"
 shot "$question" replace-question

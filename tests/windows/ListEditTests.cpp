@@ -14,6 +14,10 @@ class ListEditTests : public QObject {
 
  private slots:
   void ctrlKeysInsideAndOutsideTheList();
+  void menusShowWhatCtrlZDoes_data();
+  void menusShowWhatCtrlZDoes();
+  void editMenu();
+  void fileCount();
   void buildIsOneUndoStep();
   void typingDuringBuildIsItsOwnStep();
   void listMenu();
@@ -43,14 +47,201 @@ void ListEditTests::ctrlKeysInsideAndOutsideTheList() {
   QVERIFY(w.isVisible());
   QVERIFY(answerer.shown.empty());
 
-  // Elsewhere they are Save List As and Exit.
-  Focus(ui.cmdAddFiles);
-  Press(&w, Qt::Key_A, Qt::ControlModifier);
+  // Save List As is Ctrl+Shift+S, in the list and out of it; Ctrl+A
+  // outside the list is nothing.
+  Press(&w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   QTRY_COMPARE(answerer.shown.size(), std::size_t{1});
   QCOMPARE(answerer.shown[0].kind, QStringLiteral("file dialog"));
+  Focus(ui.cmdAddFiles);
+  Press(&w, Qt::Key_A, Qt::ControlModifier);
+  QTest::qWait(50);
+  QCOMPARE(answerer.shown.size(), std::size_t{1});
+  Press(&w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  QTRY_COMPARE(answerer.shown.size(), std::size_t{2});
   QCOMPARE(Title(w), QStringLiteral("Vorandelix"));
+
+  // Elsewhere Ctrl+Z is Exit.
   Press(&w, Qt::Key_Z, Qt::ControlModifier);
   QVERIFY(!w.isVisible());
+}
+
+// Wherever the focus is, the menus show Ctrl+Z beside what it does there:
+// Undo in the list, Exit where no text field takes it for its own undo, and
+// neither in a text field. Then Ctrl+Z does just that.
+void ListEditTests::menusShowWhatCtrlZDoes_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<QString>("does");
+  QTest::newRow("list") << "rtxList" << "Undo";
+  QTest::newRow("button") << "cmdSave" << "Exit";
+  QTest::newRow("folder tree") << "Dir1" << "Exit";
+  QTest::newRow("level box") << "chkInclude2Level" << "Exit";
+  QTest::newRow("path field") << "txtFolder" << "";
+  QTest::newRow("pattern") << "cmbFileType" << "";
+}
+
+void ListEditTests::menusShowWhatCtrlZDoes() {
+  QFETCH(QString, focus);
+  QFETCH(QString, does);
+  FakeSetup setup(1, 1);
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  auto* undo = Ui::Find<QAction>(w, "mnuUndo");
+  auto* redo = Ui::Find<QAction>(w, "mnuRedo");
+  const QKeySequence ctrlZ(Qt::CTRL | Qt::Key_Z);
+  // Something to undo in the list, and the focus passing through it.
+  Focus(ui.rtxList);
+  QTest::keyClicks(ui.rtxList, QStringLiteral("typed"));
+  ui.rtxList->MarkSaved();
+  Focus(Ui::Find<QWidget>(w, focus.toLatin1().constData()));
+
+  QCOMPARE(undo->shortcut(), does == QLatin1String("Undo") ? ctrlZ : QKeySequence());
+  QCOMPARE(redo->shortcuts(), does == QLatin1String("Undo")
+                                  ? QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                         QKeySequence(Qt::CTRL | Qt::SHIFT |
+                                                                      Qt::Key_Z)})
+                                  : QList<QKeySequence>());
+  QCOMPARE(ui.mnuExit->shortcut(), does == QLatin1String("Exit") ? ctrlZ : QKeySequence());
+
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(w.isVisible(), does != QLatin1String("Exit"));
+  QCOMPARE(Text(ui.rtxList).isEmpty(), does == QLatin1String("Undo"));
+}
+
+// The Edit menu: Undo and Redo act on the list wherever the focus is, and
+// Results follow them as they follow the keys; the find entries open the
+// find bar and find.
+void ListEditTests::editMenu() {
+  FakeSetup setup(3, 2);
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  auto* edit = Ui::Find<QMenu>(w, "mnuEdit");
+  auto* undo = Ui::Find<QAction>(w, "mnuUndo");
+  auto* redo = Ui::Find<QAction>(w, "mnuRedo");
+  // Alt+E opens it; with nothing done, there is nothing to undo.
+  Focus(ui.cmdProcess);
+  Press(&w, Qt::Key_E, Qt::AltModifier);
+  QTRY_COMPARE(QApplication::activePopupWidget(), edit);
+  QVERIFY(!undo->isEnabled());
+  QVERIFY(!redo->isEnabled());
+  QTest::keyClick(edit, Qt::Key_Escape);
+  QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+
+  Press(&w, Qt::Key_F5);
+  const QString six = ui.lblStats->text();
+  Press(&w, Qt::Key_F6);
+  const QString twelve = ui.lblStats->text();
+  QVERIFY(twelve.startsWith(QStringLiteral("List contains 12 files\n")));
+  // Undo by its access key, from the Edit menu opened on a button.
+  Focus(ui.cmdSave);
+  Press(&w, Qt::Key_E, Qt::AltModifier);
+  QTRY_COMPARE(QApplication::activePopupWidget(), edit);
+  QVERIFY(undo->isEnabled());
+  QVERIFY(!redo->isEnabled());
+  QTest::keyClick(edit, Qt::Key_U);
+  QTRY_COMPARE(Lines(ui.rtxList).size(), 6);
+  QCOMPARE(ui.lblStats->text(), six);
+  QVERIFY(w.isVisible());
+  Press(&w, Qt::Key_E, Qt::AltModifier);
+  QTRY_COMPARE(QApplication::activePopupWidget(), edit);
+  QVERIFY(redo->isEnabled());
+  QTest::keyClick(edit, Qt::Key_R);
+  QTRY_COMPARE(Lines(ui.rtxList).size(), 12);
+  QCOMPARE(ui.lblStats->text(), twelve);
+
+  // Find: the bar opens with the focus in its field; F3 from the menu finds.
+  Ui::Find<QAction>(w, "mnuFind")->trigger();
+  auto* field = Ui::Find<QLineEdit>(w, "txtFind");
+  QVERIFY(field->isVisible());
+  QCOMPARE(QApplication::focusWidget(), field);
+  QTest::keyClicks(field, QStringLiteral("f0002"));
+  Ui::Find<QAction>(w, "mnuFindNext")->trigger();
+  QVERIFY(ui.rtxList->selectedText().contains(QStringLiteral("f0002"), Qt::CaseInsensitive));
+  int line = 0, index = 0;
+  ui.rtxList->getCursorPosition(&line, &index);
+  Ui::Find<QAction>(w, "mnuFindPrevious")->trigger();
+  int back = 0;
+  ui.rtxList->getCursorPosition(&back, &index);
+  QVERIFY(back != line);
+}
+
+// "List contains N files" counts the lines of the list on screen through
+// every edit; the build's other figures stay.
+void ListEditTests::fileCount() {
+  struct Step {
+    QKeyCombination key;
+    const char* typed;
+  };
+  const auto key = [](QKeyCombination k) { return Step{k, nullptr}; };
+  const auto type = [](const char* text) { return Step{Qt::Key_unknown, text}; };
+  const QKeyCombination ctrlEnd = Qt::CTRL | Qt::Key_End;
+  const QKeyCombination ctrlHome = Qt::CTRL | Qt::Key_Home;
+  const QKeyCombination shiftDown = Qt::SHIFT | Qt::Key_Down;
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    int files;
+    int folders;
+  } cases[] = {
+      {"as built", {}, 6, 3},
+      {"a line deleted", {key(ctrlHome), key(shiftDown), key(Qt::Key_Delete)}, 5, 3},
+      {"the last line end deleted", {key(ctrlEnd), key(Qt::Key_Backspace)}, 6, 3},
+      {"a line typed at the end", {key(ctrlEnd), type("/fake/added.jpg")}, 7, 3},
+      {"a line broken in two", {key(ctrlHome), key(Qt::Key_End), key(Qt::Key_Left),
+                                key(Qt::Key_Return)}, 7, 3},
+      {"all deleted", {key(Qt::CTRL | Qt::Key_A), key(Qt::Key_Delete)}, 0, 3},
+      {"deleted, then undone", {key(ctrlHome), key(shiftDown), key(Qt::Key_Delete),
+                                key(Qt::CTRL | Qt::Key_Z)}, 6, 3},
+      // The case met: lines deleted, then a list appended.
+      {"two deleted, then appended", {key(ctrlHome), key(shiftDown), key(shiftDown),
+                                      key(Qt::Key_Delete), key(Qt::Key_F6)}, 10, 3},
+      {"appended, then undone by the menu", {key(Qt::Key_F6), key(Qt::Key_unknown)}, 6, 3},
+  };
+  for (const auto& c : cases) {
+    FakeSetup setup(3, 2);
+    frmVorandelix& w = setup.window;
+    const Ui ui(w);
+    Press(&w, Qt::Key_F5);
+    Focus(ui.rtxList);
+    for (const Step& step : c.steps) {
+      if (step.typed != nullptr) {
+        QTest::keyClicks(ui.rtxList, QString::fromUtf8(step.typed));
+      } else if (step.key.key() == Qt::Key_unknown) {
+        Ui::Find<QAction>(w, "mnuUndo")->trigger();
+      } else {
+        Press(&w, step.key.key(), step.key.keyboardModifiers());
+      }
+      Focus(ui.rtxList);
+    }
+    const QString expected = QStringLiteral("List contains %1 files\nProcessed %2 folders")
+                                 .arg(c.files)
+                                 .arg(c.folders);
+    QVERIFY2(ui.lblStats->text() == expected,
+             qPrintable(QStringLiteral("%1: %2").arg(c.name, ui.lblStats->text())));
+    QCOMPARE(ui.rtxList->FileCount(), c.files);
+  }
+
+  // Before any build, the list as typed or pasted is counted too; an empty
+  // list with no build shows nothing.
+  FakeSetup setup(1, 1);
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  Focus(ui.rtxList);
+  QTest::keyClicks(ui.rtxList, QStringLiteral("/a.jpg"));
+  QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 1 files"));
+  Press(&w, Qt::Key_A, Qt::ControlModifier);
+  Press(&w, Qt::Key_Delete);
+  QCOMPARE(ui.lblStats->text(), QString());
+
+  // The count itself, on the list's text.
+  vorandelix::windows::ListView list;
+  const struct {
+    const char* text;
+    qint64 files;
+  } texts[] = {{"", 0}, {"a", 1}, {"a\n", 1}, {"a\nb", 2}, {"a\nb\n", 2}};
+  for (const auto& t : texts) {
+    list.ReplaceAll(t.text);
+    QVERIFY2(list.FileCount() == t.files, t.text);
+  }
 }
 
 void ListEditTests::buildIsOneUndoStep() {

@@ -207,7 +207,7 @@ void SaveAndCloseTests::saveAndSaveAs() {
   // Save List As asks again; cancelling it writes nothing.
   answerer.fileToChoose.clear();
   Focus(ui.cmdAddFiles);
-  Press(&w, Qt::Key_A, Qt::ControlModifier);
+  Press(&w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(answerer.shown.size(), std::size_t{2});
   QVERIFY(!QFile::exists(tree.Path("second.txt")));
   answerer.fileToChoose = tree.Path("second.txt");
