@@ -204,6 +204,9 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   mnuSaveAs = item(mnuFile, "mnuSaveAs", tr("Save List &As..."),
                    QKeySequence(Qt::CTRL | Qt::Key_A));
   mnuPlay = item(mnuFile, "mnuPlay", tr("&Play List"), QKeySequence(Qt::Key_F9));
+  mnuPlayTop = item(mnuFile, "mnuPlayTop", tr("Play List from the &Top"),
+                    QKeySequence(Qt::SHIFT | Qt::Key_F9));
+  mnuPlayOptions = item(mnuFile, "mnuPlayOptions", tr("Play &Options..."), QKeySequence());
   Named(mnuFile->addSeparator(), "mnuSep1");
   mnuExit = item(mnuFile, "mnuExit", tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Z));
   mnuHelp = Named(window->menuBar()->addMenu(tr("&Help")), "mnuHelp");

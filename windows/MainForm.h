@@ -71,6 +71,8 @@ struct MainForm {
   QAction* mnuSave = nullptr;
   QAction* mnuSaveAs = nullptr;
   QAction* mnuPlay = nullptr;
+  QAction* mnuPlayTop = nullptr;
+  QAction* mnuPlayOptions = nullptr;
   QAction* mnuExit = nullptr;
   QMenu* mnuHelp = nullptr;
   QAction* mnuHelp2 = nullptr;

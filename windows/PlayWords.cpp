@@ -57,4 +57,22 @@ QString PlayWords(const host::PlayOutcome& outcome) {
   return {};
 }
 
+QString PlaySkippedWords(const host::PlayOutcome& outcome) {
+  if (outcome.result != host::PlayOutcome::Result::Started || outcome.skipped == 0) return {};
+  return PlayText::tr("%1 will skip %n line(s) that are not pictures.", nullptr,
+                      static_cast<int>(outcome.skipped))
+      .arg(QString::fromStdString(outcome.program));
+}
+
+QString PlayingWords(const host::PlayOutcome& outcome) {
+  const QString program = QString::fromStdString(outcome.program);
+  if (outcome.open <= 1) return PlayText::tr("Playing in %1").arg(program);
+  return PlayText::tr("Playing in %1 (%n player(s) open)", nullptr, outcome.open).arg(program);
+}
+
+QString OpenPlayersWords(int open) {
+  if (open <= 0) return {};
+  return PlayText::tr("%n player(s) open", nullptr, open);
+}
+
 }  // namespace vorandelix::windows

@@ -34,11 +34,17 @@ class ResultsPanel final : public QGroupBox {
   // words of their own, and the figures stay those of the list that stays.
   void ShowBuild(const engine::BuildReport& report);
 
+  // A line under the figures about the lists playing (`lblPlaying`);
+  // nothing hides it. It is not part of what Current() returns: it
+  // describes the players, not the list.
+  void ShowPlaying(const QString& words);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QLabel* lblStats_ = nullptr;
+  QLabel* lblPlaying_ = nullptr;
   QPlainTextEdit* txtProblems_ = nullptr;
 };
 
