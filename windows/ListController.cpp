@@ -293,7 +293,9 @@ void ListController::Play(std::size_t startLine) {
                                 QMessageBox::Ok, &window_.Window());
     box->setObjectName(QStringLiteral("msgPlaySkips"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    // The window stays the user's meanwhile.
+    box->setWindowModality(Qt::NonModal);
+    box->show();
   }
   openPlayers_ = outcome.open;
   window_.Results().ShowPlaying(PlayingWords(outcome));

@@ -59,20 +59,25 @@ QString PlayWords(const host::PlayOutcome& outcome) {
 
 QString PlaySkippedWords(const host::PlayOutcome& outcome) {
   if (outcome.result != host::PlayOutcome::Result::Started || outcome.skipped == 0) return {};
-  return PlayText::tr("%1 will skip %n line(s) that are not pictures.", nullptr,
-                      static_cast<int>(outcome.skipped))
-      .arg(QString::fromStdString(outcome.program));
+  const QString program = QString::fromStdString(outcome.program);
+  if (outcome.skipped == 1) {
+    return PlayText::tr("%1 will skip 1 line that is not a picture.").arg(program);
+  }
+  return PlayText::tr("%1 will skip %2 lines that are not pictures.")
+      .arg(program)
+      .arg(static_cast<qulonglong>(outcome.skipped));
 }
 
 QString PlayingWords(const host::PlayOutcome& outcome) {
   const QString program = QString::fromStdString(outcome.program);
   if (outcome.open <= 1) return PlayText::tr("Playing in %1").arg(program);
-  return PlayText::tr("Playing in %1 (%n player(s) open)", nullptr, outcome.open).arg(program);
+  return PlayText::tr("Playing in %1 (%2 players open)").arg(program).arg(outcome.open);
 }
 
 QString OpenPlayersWords(int open) {
   if (open <= 0) return {};
-  return PlayText::tr("%n player(s) open", nullptr, open);
+  if (open == 1) return PlayText::tr("1 player open");
+  return PlayText::tr("%1 players open").arg(open);
 }
 
 }  // namespace vorandelix::windows

@@ -126,6 +126,8 @@ void WindowLayoutTests::menus_data() {
   row("mnuSave", "&Save List", QKeySequence(Qt::CTRL | Qt::Key_S));
   row("mnuSaveAs", "Save List &As...", QKeySequence(Qt::CTRL | Qt::Key_A));
   row("mnuPlay", "&Play List", QKeySequence(Qt::Key_F9));
+  row("mnuPlayTop", "Play List from the &Top", QKeySequence(Qt::SHIFT | Qt::Key_F9));
+  row("mnuPlayOptions", "Play &Options...", QKeySequence());
   row("mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Z));
   row("mnuHelp2", "Help", QKeySequence(Qt::Key_F1));
   row("mnuAbout", "About", QKeySequence(Qt::Key_F2));
@@ -146,7 +148,8 @@ void WindowLayoutTests::menus() {
   QStringList file;
   for (QAction* item : Ui(setup.window).mnuFile->actions()) file << item->objectName();
   QCOMPARE(file, QStringList({"mnuProcess", "mnuAppend", "mnuSep2", "mnuSave", "mnuSaveAs",
-                              "mnuPlay", "mnuSep1", "mnuExit"}));
+                              "mnuPlay", "mnuPlayTop", "mnuPlayOptions", "mnuSep1",
+                              "mnuExit"}));
   QStringList help;
   for (QAction* item : Ui(setup.window).mnuHelp->actions()) help << item->objectName();
   QCOMPARE(help, QStringList({"mnuHelp2", "mnuAbout"}));
