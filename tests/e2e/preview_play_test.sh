@@ -8,7 +8,7 @@
 #     private copy of the list, and the copy goes once feh has ended;
 #   - F9 starts at the caret's line (feh is given it by --start-at, and
 #     shows it first), Shift+F9 at the top; Results says what plays until
-#     the player has ended;
+#     the player has ended; Play Options, by keys, reach feh;
 #   - with no slideshow program installed, F9 says what to install; on an
 #     empty list it says there is nothing to play;
 #   - Find: Ctrl+F, a name in another case, Enter or F3 moves the caret to
@@ -200,6 +200,28 @@ wait_for "feh's arguments" feh_started
 feh_arguments | grep -q -- '^--start-at$' &&
   fail "Shift+F9 started feh at a line: $(feh_arguments | tr '\n' ' ')"
 end_feh '^feh .*2-green\.png'
+wait_for "the main window to be active after feh" main_window_active
+feh_forget
+
+# --- Play Options: full screen, 3 seconds a picture ------------------------
+xdotool key alt+f
+wait_for "the File menu" eval 'grep -q "^window mnuFile " "$e2e_map"'
+xdotool key o
+wait_for "Play Options" window_named '^Play Options$'
+wait_for "Play Options to have the keyboard" eval \
+  '[[ $(xdotool getactivewindow getwindowname 2>/dev/null) == "Play Options" ]]'
+xdotool key space alt+t ctrl+a
+xdotool type --delay 5 3
+shot "$(window_id '^Play Options$')" play-options
+xdotool key Return
+wait_for "Play Options to close" no_window_named '^Play Options$'
+wait_for "the main window to be active again" main_window_active
+xdotool key F9
+wait_for "feh's window from the caret's line" window_named '^feh .*3-blue\.png'
+wait_for "feh's arguments" feh_started
+[[ $(feh_arguments | head -n4 | tr '\n' ' ') == "--scale-down -F -D 3 " ]] ||
+  fail "Play Options did not reach feh: $(feh_arguments | tr '\n' ' ')"
+end_feh '^feh .*3-blue\.png'
 wait_for "the main window to be active after feh" main_window_active
 feh_forget
 
