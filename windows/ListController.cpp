@@ -280,7 +280,8 @@ void ListController::Play(std::size_t startLine) {
     return;
   }
   const host::PlayRequest request{list.Text(), startLine, LoadPlayOptions()};
-  const host::PlayOutcome outcome = player_ != nullptr ? player_->Play(request) : host::PlayOutcome{};
+  const host::PlayOutcome outcome =
+      player_ != nullptr ? player_->Play(request) : host::PlayOutcome{};
   const QString words = PlayWords(outcome);
   if (!words.isEmpty()) tell(words);
   if (outcome.result != host::PlayOutcome::Result::Started) return;
