@@ -480,6 +480,30 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
         <source>The list could not be played: no copy of it could be written to the folder for temporary files, %1: %2.</source>
         <translation>Die Liste konnte nicht abgespielt werden: In den Ordner für temporäre Dateien, %1, konnte keine Kopie von ihr geschrieben werden: %2.</translation>
     </message>
+    <message>
+        <source>%1 will skip 1 line that is not a picture.</source>
+        <translation>%1 überspringt 1 Zeile, die kein Bild ist.</translation>
+    </message>
+    <message>
+        <source>%1 will skip %2 lines that are not pictures.</source>
+        <translation>%1 überspringt %2 Zeilen, die keine Bilder sind.</translation>
+    </message>
+    <message>
+        <source>Playing in %1</source>
+        <translation>Wird in %1 abgespielt</translation>
+    </message>
+    <message>
+        <source>Playing in %1 (%2 players open)</source>
+        <translation>Wird in %1 abgespielt (%2 Abspielprogramme offen)</translation>
+    </message>
+    <message>
+        <source>1 player open</source>
+        <translation>1 Abspielprogramm offen</translation>
+    </message>
+    <message>
+        <source>%1 players open</source>
+        <translation>%1 Abspielprogramme offen</translation>
+    </message>
 </context>
 <context>
     <name>WindowWords</name>
@@ -515,7 +539,7 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
     <name>vorandelix::windows::FindBar</name>
     <message>
         <source>Fi&amp;nd:</source>
-        <translation>Such&amp;en:</translation>
+        <translation type="vanished">Such&amp;en:</translation>
     </message>
     <message>
         <source>Text to find in the list, in upper or lower case</source>
@@ -555,7 +579,7 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
     </message>
     <message>
         <source>Find Pre&amp;vious</source>
-        <translation>&amp;Rückwärts suchen</translation>
+        <translation>Rückwärts su&amp;chen</translation>
     </message>
     <message>
         <source>Not found</source>
@@ -568,6 +592,10 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
     <message>
         <source>From the bottom</source>
         <translation>Von unten</translation>
+    </message>
+    <message>
+        <source>F&amp;ind:</source>
+        <translation>S&amp;uchen:</translation>
     </message>
 </context>
 <context>
@@ -684,7 +712,7 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
     </message>
     <message>
         <source>Parent Folder</source>
-        <translation>Übergeordneter Ordner</translation>
+        <translation type="vanished">Übergeordneter Ordner</translation>
     </message>
     <message>
         <source>Include files from the parent folder</source>
@@ -692,7 +720,7 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
     </message>
     <message>
         <source>1 level deep</source>
-        <translation>1 Ebene tief</translation>
+        <translation type="vanished">1 Ebene tief</translation>
     </message>
     <message>
         <source>Include all sub-folders one level deep</source>
@@ -700,7 +728,7 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
     </message>
     <message>
         <source>2 levels deep</source>
-        <translation>2 Ebenen tief</translation>
+        <translation type="vanished">2 Ebenen tief</translation>
     </message>
     <message>
         <source>Include all sub-folders two levels deep</source>
@@ -708,7 +736,7 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
     </message>
     <message>
         <source>3 levels deep</source>
-        <translation>3 Ebenen tief</translation>
+        <translation type="vanished">3 Ebenen tief</translation>
     </message>
     <message>
         <source>Include all sub-folders three levels deep</source>
@@ -716,7 +744,7 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
     </message>
     <message>
         <source>All Sub-Folders</source>
-        <translation>Alle Unterordner</translation>
+        <translation type="vanished">Alle Unterordner</translation>
     </message>
     <message>
         <source>Include all sub-folders at all levels deep</source>
@@ -756,7 +784,7 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
     </message>
     <message>
         <source>A&amp;ppend Existing List</source>
-        <translation>Bestehende Liste &amp;ergänzen</translation>
+        <translation type="vanished">Bestehende Liste &amp;ergänzen</translation>
     </message>
     <message>
         <source>Save List &amp;As...</source>
@@ -887,6 +915,71 @@ Die Ordnerliste bleibt bei %3.</translation>
     <message>
         <source>Stop</source>
         <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>&amp;Parent Folder</source>
+        <translation>&amp;Übergeordneter Ordner</translation>
+    </message>
+    <message>
+        <source>&amp;1 level deep</source>
+        <translation>&amp;1 Ebene tief</translation>
+    </message>
+    <message>
+        <source>&amp;2 levels deep</source>
+        <translation>&amp;2 Ebenen tief</translation>
+    </message>
+    <message>
+        <source>&amp;3 levels deep</source>
+        <translation>&amp;3 Ebenen tief</translation>
+    </message>
+    <message>
+        <source>A&amp;ll Sub-Folders</source>
+        <translation>A&amp;lle Unterordner</translation>
+    </message>
+    <message>
+        <source>Append &amp;Existing List</source>
+        <translation>Vorhandene Liste an&amp;hängen</translation>
+    </message>
+    <message>
+        <source>Play List from the &amp;Top</source>
+        <translation>Liste von &amp;vorn abspielen</translation>
+    </message>
+    <message>
+        <source>Play &amp;Options...</source>
+        <translation>Abspiel&amp;optionen...</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>Wieder&amp;herstellen</translation>
+    </message>
+    <message>
+        <source>Play Options</source>
+        <translation>Abspieloptionen</translation>
+    </message>
+    <message>
+        <source>&amp;Full screen</source>
+        <translation>&amp;Vollbild</translation>
+    </message>
+    <message>
+        <source>The player&apos;s own</source>
+        <translation>Wie im Abspielprogramm</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <comment>seconds</comment>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>&amp;Time per picture:</source>
+        <translation>&amp;Zeit pro Bild:</translation>
     </message>
 </context>
 </TS>

@@ -6,10 +6,13 @@
 #include <QScopedValueRollback>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "BuildWords.h"
 #include "ListView.h"
 #include "MessageBoxes.h"
 #include "Paths.h"
+#include "PlayOptions.h"
 #include "PlayWords.h"
 #include "WindowWords.h"
 #include "frmProgress.h"
@@ -257,6 +260,14 @@ QString ListController::SavedFile() const {
 }
 
 void ListController::PlayList() {
+  int line = 0, index = 0;
+  window_.List().getCursorPosition(&line, &index);
+  Play(static_cast<std::size_t>(std::max(line, 0)));
+}
+
+void ListController::PlayListFromTop() { Play(0); }
+
+void ListController::Play(std::size_t startLine) {
   const auto tell = [this](const QString& words) {
     auto* box = new QMessageBox(QMessageBox::Information, WindowWords::tr("Play List"), words,
                                 QMessageBox::Ok, &window_.Window());
@@ -268,10 +279,41 @@ void ListController::PlayList() {
     tell(WindowWords::tr("The list is empty: there is nothing to play."));
     return;
   }
+  const host::PlayRequest request{list.Text(), startLine, LoadPlayOptions()};
   const host::PlayOutcome outcome =
-      player_ != nullptr ? player_->Play(list.Text()) : host::PlayOutcome{};
+      player_ != nullptr ? player_->Play(request) : host::PlayOutcome{};
   const QString words = PlayWords(outcome);
   if (!words.isEmpty()) tell(words);
+  if (outcome.result != host::PlayOutcome::Result::Started) return;
+
+  // The show has begun; what it passes over is said beside it, without
+  // holding the window.
+  const QString skipped = PlaySkippedWords(outcome);
+  if (!skipped.isEmpty()) {
+    auto* box = new QMessageBox(QMessageBox::Information, WindowWords::tr("Play List"), skipped,
+                                QMessageBox::Ok, &window_.Window());
+    box->setObjectName(QStringLiteral("msgPlaySkips"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // The window stays the user's meanwhile.
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+  }
+  openPlayers_ = outcome.open;
+  window_.Results().ShowPlaying(PlayingWords(outcome));
+  if (playersShown_ == nullptr) {
+    playersShown_ = new QTimer(this);
+    playersShown_->setInterval(1000);
+    connect(playersShown_, &QTimer::timeout, this, &ListController::ShowOpenPlayers);
+  }
+  playersShown_->start();
+}
+
+void ListController::ShowOpenPlayers() {
+  const int open = player_ != nullptr ? player_->OpenPlayers() : 0;
+  if (open == openPlayers_) return;
+  openPlayers_ = open;
+  window_.Results().ShowPlaying(OpenPlayersWords(open));
+  if (open == 0) playersShown_->stop();
 }
 
 void ListController::StopBuild() { stopAsked_ = true; }

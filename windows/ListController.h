@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 
@@ -75,8 +76,11 @@ class ListController final : public QObject {
   // The file the list was last written to; empty before the first save.
   QString SavedFile() const;
   // Plays the list as shown, edits included, saved or not, in the user's
-  // slideshow program; says why when it cannot.
+  // slideshow program, from the caret's line, as Play Options say; says why
+  // when it cannot.
   void PlayList();
+  // The same from the list's first line.
+  void PlayListFromTop();
   // What plays the list; without one, Play List says it is not available.
   void SetPlayer(host::Player* player) { player_ = player; }
 
@@ -116,6 +120,11 @@ class ListController final : public QObject {
   engine::ListEngine engine_;
   frmProgress* progress_ = nullptr;
   host::Player* player_ = nullptr;
+  // While players started here are open, Results says how many.
+  void Play(std::size_t startLine);
+  void ShowOpenPlayers();
+  QTimer* playersShown_ = nullptr;
+  int openPlayers_ = 0;
   bool windowGone_ = false;
   bool stopAsked_ = false;
   bool committing_ = false;

@@ -206,6 +206,9 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   mnuSaveAs = item(mnuFile, "mnuSaveAs", tr("Save List &As..."),
                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   mnuPlay = item(mnuFile, "mnuPlay", tr("&Play List"), QKeySequence(Qt::Key_F9));
+  mnuPlayTop = item(mnuFile, "mnuPlayTop", tr("Play List from the &Top"),
+                    QKeySequence(Qt::SHIFT | Qt::Key_F9));
+  mnuPlayOptions = item(mnuFile, "mnuPlayOptions", tr("Play &Options..."), QKeySequence());
   Named(mnuFile->addSeparator(), "mnuSep1");
   // Ctrl+Z is Exit only where no text field claims it for its own undo;
   // the window shows it beside Exit only there (see frmVorandelix::ShowEditKeys).

@@ -78,6 +78,8 @@ struct MainForm {
   QAction* mnuSave = nullptr;
   QAction* mnuSaveAs = nullptr;
   QAction* mnuPlay = nullptr;
+  QAction* mnuPlayTop = nullptr;
+  QAction* mnuPlayOptions = nullptr;
   QAction* mnuExit = nullptr;
   QMenu* mnuEdit = nullptr;
   QAction* mnuUndo = nullptr;

@@ -57,4 +57,27 @@ QString PlayWords(const host::PlayOutcome& outcome) {
   return {};
 }
 
+QString PlaySkippedWords(const host::PlayOutcome& outcome) {
+  if (outcome.result != host::PlayOutcome::Result::Started || outcome.skipped == 0) return {};
+  const QString program = QString::fromStdString(outcome.program);
+  if (outcome.skipped == 1) {
+    return PlayText::tr("%1 will skip 1 line that is not a picture.").arg(program);
+  }
+  return PlayText::tr("%1 will skip %2 lines that are not pictures.")
+      .arg(program)
+      .arg(static_cast<qulonglong>(outcome.skipped));
+}
+
+QString PlayingWords(const host::PlayOutcome& outcome) {
+  const QString program = QString::fromStdString(outcome.program);
+  if (outcome.open <= 1) return PlayText::tr("Playing in %1").arg(program);
+  return PlayText::tr("Playing in %1 (%2 players open)").arg(program).arg(outcome.open);
+}
+
+QString OpenPlayersWords(int open) {
+  if (open <= 0) return {};
+  if (open == 1) return PlayText::tr("1 player open");
+  return PlayText::tr("%1 players open").arg(open);
+}
+
 }  // namespace vorandelix::windows

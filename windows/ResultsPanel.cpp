@@ -32,6 +32,13 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(WindowWords::tr("Results
   // instead of widening the panel.
   lblStats_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
+  lblPlaying_ = new QLabel(this);
+  lblPlaying_->setObjectName(QStringLiteral("lblPlaying"));
+  lblPlaying_->setTextFormat(Qt::PlainText);
+  lblPlaying_->setWordWrap(true);
+  lblPlaying_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lblPlaying_->hide();
+
   // Every folder that could not be read, with the reason. Paths wrap
   // anywhere, so the very name of the folder that failed is never cut off,
   // and the lines scroll inside the frame.
@@ -56,6 +63,7 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(WindowWords::tr("Results
   layout->setContentsMargins(Px(90), Px(30), Px(60), Px(60));
   layout->setSpacing(Px(30));
   layout->addWidget(lblStats_);
+  layout->addWidget(lblPlaying_);
   layout->addWidget(txtProblems_, 1);
   layout->addStretch(0);
 
@@ -87,6 +95,11 @@ void ResultsPanel::ShowStatistics() {
   QString text = BuildWords::FileCount(files_);
   if (!figures_.isEmpty()) text += QLatin1Char('\n') + figures_;
   lblStats_->setText(text);
+}
+
+void ResultsPanel::ShowPlaying(const QString& words) {
+  lblPlaying_->setText(words);
+  lblPlaying_->setVisible(!words.isEmpty());
 }
 
 void ResultsPanel::Show(const Shown& shown) {

@@ -40,11 +40,17 @@ class ResultsPanel final : public QGroupBox {
   // The number of files the list on screen holds.
   void ShowFileCount(qint64 files);
 
+  // A line under the figures about the lists playing (`lblPlaying`);
+  // nothing hides it. It is not part of what Current() returns: it
+  // describes the players, not the list.
+  void ShowPlaying(const QString& words);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QLabel* lblStats_ = nullptr;
+  QLabel* lblPlaying_ = nullptr;
   QPlainTextEdit* txtProblems_ = nullptr;
   QString figures_;
   qint64 files_ = 0;

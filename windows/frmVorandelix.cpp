@@ -21,6 +21,7 @@
 #include "MessageBoxes.h"
 #include "MainForm.h"
 #include "PatternBox.h"
+#include "PlayOptions.h"
 #include "PreviewPane.h"
 #include "ResultsPanel.h"
 #include "WidgetMap.h"
@@ -65,6 +66,8 @@ void frmVorandelix::ConnectCommands() {
   connect(f.mnuSave, &QAction::triggered, controller_, &ListController::SaveList);
   connect(f.mnuSaveAs, &QAction::triggered, controller_, &ListController::SaveListAs);
   connect(f.mnuPlay, &QAction::triggered, controller_, &ListController::PlayList);
+  connect(f.mnuPlayTop, &QAction::triggered, controller_, &ListController::PlayListFromTop);
+  connect(f.mnuPlayOptions, &QAction::triggered, this, [this] { ShowPlayOptions(this); });
   connect(f.mnuExit, &QAction::triggered, this, &QWidget::close);
   connect(f.mnuHelp2, &QAction::triggered, this,
           [this] { ShowHelp(this, controller_->Busy()); });

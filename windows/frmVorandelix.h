@@ -47,6 +47,7 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   void SaveList() { controller_->SaveList(); }
   void SaveListAs() { controller_->SaveListAs(); }
   void PlayList() { controller_->PlayList(); }
+  void PlayListFromTop() { controller_->PlayListFromTop(); }
 
   // What plays the list; without one, Play List says it is not available.
   void SetPlayer(host::Player* player) { controller_->SetPlayer(player); }

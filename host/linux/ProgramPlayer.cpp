@@ -163,6 +163,69 @@ void RemoveListCopy(const ListCopy& copy) {
   ::rmdir(copy.folder.c_str());
 }
 
+ShowStart FindShowStart(std::string_view list, std::size_t startLine, bool picturesOnly) {
+  ShowStart start;
+  std::size_t shownBefore = 0;  // the lines read before the caret's
+  bool found = false;
+  std::size_t number = 0;
+  while (true) {
+    const std::size_t end = list.find('\n');
+    std::string_view line = list.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) {
+      const bool shown = !picturesOnly || IsPictureName(line);
+      if (!shown) ++start.skipped;
+      if (!found && number >= startLine && shown) {
+        found = true;
+        start.name = line;
+        start.index = shownBefore;
+      }
+      // A picture viewer reads every line that has a name on it, and drops
+      // the ones it cannot show as it comes to them.
+      ++shownBefore;
+    }
+    if (end == std::string_view::npos) break;
+    list.remove_prefix(end + 1);
+    ++number;
+  }
+  if (!found) start = {{}, 0, start.skipped};
+  return start;
+}
+
+std::vector<std::string> PlayerArguments(const std::string& program, const std::string& path,
+                                         const std::string& copyFile, const ShowStart& start,
+                                         const PlayOptions& options, bool mixed) {
+  std::vector<std::string> arguments{path};
+  const std::string seconds = std::to_string(options.seconds);
+  if (program == "feh") {
+    // Pictures larger than the screen are shown whole.
+    arguments.push_back("--scale-down");
+    if (options.fullScreen) arguments.push_back("-F");
+    if (options.seconds > 0) arguments.insert(arguments.end(), {"-D", seconds});
+    // feh finds the file to start at by its name as the list gives it.
+    if (start.index > 0) arguments.insert(arguments.end(), {"--start-at", std::string(start.name)});
+    arguments.insert(arguments.end(), {"--filelist", copyFile});
+  } else if (program == "nsxiv") {
+    if (options.fullScreen) arguments.push_back("-f");
+    if (options.seconds > 0) arguments.insert(arguments.end(), {"-S", seconds});
+    if (start.index > 0) arguments.insert(arguments.end(), {"-n", std::to_string(start.index + 1)});
+    arguments.push_back("-i");
+  } else {
+    // A window of its own even for sound, so that there is something to
+    // close; it ends after the list.
+    arguments.push_back("--player-operation-mode=pseudo-gui");
+    if (options.fullScreen) arguments.push_back("--fs");
+    // Pictures among videos would otherwise flash by in mpv's one second.
+    if (options.seconds > 0 || mixed) {
+      arguments.push_back("--image-display-duration=" +
+                          (options.seconds > 0 ? seconds : std::to_string(kMixedSeconds)));
+    }
+    if (start.index > 0) arguments.push_back("--playlist-start=" + std::to_string(start.index));
+    arguments.push_back("--playlist=" + copyFile);
+  }
+  return arguments;
+}
+
 ProgramPlayer::ProgramPlayer(std::string searchPath, std::string tempRoot)
     : searchPath_(std::move(searchPath)), tempRoot_(std::move(tempRoot)) {}
 
@@ -186,9 +249,12 @@ std::string ProgramPlayer::Find(const std::string& program) const {
   }
 }
 
-PlayOutcome ProgramPlayer::Play(std::string_view list) {
+PlayOutcome ProgramPlayer::Play(const PlayRequest& request) {
+  const std::string_view list = request.list;
   PlayOutcome outcome;
-  const bool pictures = HasPictureLine(list);
+  // Pictures alone go to an image viewer; with videos or sound among them,
+  // or no picture at all, to mpv, which plays the lot.
+  const bool pictures = HasPictureLine(list) && !HasVideoOrSoundLine(list);
   std::string path;
   const std::optional<std::string> program =
       ChoosePlayerProgram(pictures, [&](const std::string& name) {
@@ -209,20 +275,11 @@ PlayOutcome ProgramPlayer::Play(std::string_view list) {
     return outcome;
   }
   outcome.program = *program;
-  std::vector<std::string> arguments{path};
-  std::string input = "/dev/null";
-  if (*program == "feh") {
-    // Pictures larger than the screen are shown whole.
-    arguments.insert(arguments.end(), {"--scale-down", "--filelist", copy.file});
-  } else if (*program == "nsxiv") {
-    arguments.push_back("-i");
-    input = copy.file;
-  } else {
-    // A window of its own even for sound, so that there is something to
-    // close; it ends after the list.
-    arguments.insert(arguments.end(),
-                     {"--player-operation-mode=pseudo-gui", "--playlist=" + copy.file});
-  }
+  const ShowStart start = FindShowStart(list, request.startLine, *program != "mpv");
+  std::vector<std::string> arguments =
+      PlayerArguments(*program, path, copy.file, start, request.options,
+                      HasPictureLine(list) && HasVideoOrSoundLine(list));
+  const std::string input = *program == "nsxiv" ? copy.file : "/dev/null";
   if (const std::error_code error = StartWatched(arguments, input, copy)) {
     RemoveListCopy(copy);
     outcome.result = PlayOutcome::Result::Failed;
@@ -230,7 +287,18 @@ PlayOutcome ProgramPlayer::Play(std::string_view list) {
     return outcome;
   }
   outcome.result = PlayOutcome::Result::Started;
+  outcome.skipped = start.skipped;
+  started_.push_back(copy.folder);
+  outcome.open = OpenPlayers();
   return outcome;
+}
+
+int ProgramPlayer::OpenPlayers() {
+  // The watcher removes a player's copy once the player has ended.
+  std::erase_if(started_, [](const std::string& folder) {
+    return ::access(folder.c_str(), F_OK) != 0 && errno == ENOENT;
+  });
+  return static_cast<int>(started_.size());
 }
 
 std::unique_ptr<Player> MakePlayer() {

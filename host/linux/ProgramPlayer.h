@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,30 @@ std::vector<std::string> PlayerPrograms(bool pictures);
 // The first of PlayerPrograms(pictures) that `installed` says is there.
 std::optional<std::string> ChoosePlayerProgram(
     bool pictures, const std::function<bool(const std::string&)>& installed);
+
+// Where the show starts, in the lines the player reads: the empty ones
+// left out, as feh, nsxiv and mpv leave them out.
+struct ShowStart {
+  std::string_view name;    // the line, as the list gives it; empty: the top
+  std::size_t index = 0;    // among the lines read, from 0
+  std::size_t skipped = 0;  // the lines read that will not be shown
+};
+
+// The first line at or after `startLine` that the player shows: any line
+// with a name on it, or for a picture viewer (`picturesOnly`) only the
+// ones that name a picture. None after it: the top.
+ShowStart FindShowStart(std::string_view list, std::size_t startLine, bool picturesOnly);
+
+// How long mpv shows each picture of a list of pictures and videos, in
+// seconds, when the user has not chosen a time.
+constexpr int kMixedSeconds = 5;
+
+// The command line that starts `program` (found at `path`) on the copy of
+// the list in `copyFile`. `mixed`: the list holds pictures and videos or
+// sound alike.
+std::vector<std::string> PlayerArguments(const std::string& program, const std::string& path,
+                                         const std::string& copyFile, const ShowStart& start,
+                                         const PlayOptions& options, bool mixed);
 
 // A private copy of a list: a file of its own in a folder of its own, which
 // only the user can read.
@@ -45,7 +70,9 @@ void RemoveListCopy(const ListCopy& copy);
 class ProgramPlayer final : public Player {
  public:
   ProgramPlayer(std::string searchPath, std::string tempRoot);
-  PlayOutcome Play(std::string_view list) override;
+  PlayOutcome Play(const PlayRequest& request) override;
+  // The players started here whose copy of the list is still there.
+  int OpenPlayers() override;
 
   // The full path of `program` in the search path, or empty.
   std::string Find(const std::string& program) const;
@@ -53,6 +80,8 @@ class ProgramPlayer final : public Player {
  private:
   std::string searchPath_;
   std::string tempRoot_;
+  // The folders of the copies of the players started, while they are open.
+  std::vector<std::string> started_;
 };
 
 }  // namespace vorandelix::host

@@ -8,7 +8,7 @@ namespace {
 // the list instead.
 class NoPlayer final : public Player {
  public:
-  PlayOutcome Play(std::string_view) override { return {}; }
+  PlayOutcome Play(const PlayRequest&) override { return {}; }
 };
 
 }  // namespace

@@ -48,6 +48,9 @@ on_desktop() {
   unset LANGUAGE
   export QT_QPA_PLATFORM=xcb
   e2e_work=$(mktemp -d "${TMPDIR:-/tmp}/vorandelix-e2e-XXXXXX")
+  # The program's settings (Play Options) are the test's own, not the
+  # user's.
+  export XDG_CONFIG_HOME=$e2e_work/config
   e2e_app=
   e2e_wm=
   trap e2e_cleanup EXIT

@@ -6,6 +6,9 @@
 #   - F9 plays the list as it is on screen, edited and not saved, in feh:
 #     feh's title names the first file of the edited list, it reads a
 #     private copy of the list, and the copy goes once feh has ended;
+#   - F9 starts at the caret's line (feh is given it by --start-at, and
+#     shows it first), Shift+F9 at the top; Results says what plays until
+#     the player has ended; Play Options, by keys, reach feh;
 #   - with no slideshow program installed, F9 says what to install; on an
 #     empty list it says there is nothing to play;
 #   - Find: Ctrl+F, a name in another case, Enter or F3 moves the caret to
@@ -104,9 +107,30 @@ build_pictures() {
   build_with F5
 }
 
+# feh as installed, behind a wrapper that records what it is given, one
+# file per start.
+real_feh=$(command -v feh)
+mkdir -p "$e2e_work/bin" "$e2e_work/feh-args"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/feh-args/$$"\nexec "%s" "$@"\n' \
+  "$e2e_work" "$real_feh" >"$e2e_work/bin/feh"
+chmod +x "$e2e_work/bin/feh"
+# The arguments of the feh started since the last feh_forget, once there.
+feh_started() { compgen -G "$e2e_work/feh-args/*" >/dev/null; }
+feh_arguments() { cat "$e2e_work"/feh-args/*; }
+feh_forget() { rm -f "$e2e_work"/feh-args/*; }
+# Ends the feh whose window's title matches $1, and waits for it to go.
+end_feh() {
+  local pid
+  pid=$(xdotool getwindowpid "$(window_id "$1")")
+  [[ -n $pid ]] || fail "feh's window has no process id"
+  kill "$pid"
+  wait_for "feh to end" no_window_named '^feh '
+}
+
 # --- The preview follows the caret ----------------------------------------
 export TMPDIR=$e2e_work/tmp
 mkdir -p "$TMPDIR"
+e2e_program_path=$e2e_work/bin:$PATH
 start_program "$tree"
 [[ -n $(widget_place frmPreview) ]] || fail "no preview beside the list in a new window"
 build_pictures
@@ -149,6 +173,57 @@ wait_for "the copy of the list to go once feh has ended" eval \
 shopt -u nullglob
 [[ $(title) == "Vorandelix*" ]] || fail "Play List changed the title: \"$(title)\""
 wait_for "the main window to be active after feh" main_window_active
+feh_arguments | grep -q -- '^--start-at$' && fail "F9 on the first line started feh at a line"
+feh_forget
+
+# --- F9 from the caret's line, Shift+F9 from the top ----------------------
+# The caret moved by keys to the second line of the two.
+xdotool key ctrl+Home Down F9
+wait_for "feh's window on the caret's line" window_named '^feh .*3-blue\.png'
+feh_title=$(xdotool getwindowname "$(window_id '^feh ')")
+[[ $feh_title == *"2 of 2"* ]] ||
+  fail "feh does not start at the caret's line of two: \"$feh_title\""
+wait_for "feh's arguments" feh_started
+feh_arguments | grep -x -A1 -- '--start-at' | tail -n1 | grep -qx -- "$album/3-blue.png" ||
+  fail "feh was not started at the caret's line: $(feh_arguments | tr '\n' ' ')"
+wait_for "Results to say what plays" eval '[[ $(shown_text lblPlaying) == "Playing in feh" ]]'
+shot "$main_window" playing
+shot "$(window_id '^feh ')" feh-start-at
+end_feh '^feh .*3-blue\.png'
+wait_for "Results to stop saying so once feh has ended" eval '[[ -z $(widget_place lblPlaying) ]]'
+wait_for "the main window to be active after feh" main_window_active
+feh_forget
+# The caret stays on the second line: Shift+F9 plays from the first.
+xdotool key shift+F9
+wait_for "feh's window from the top" window_named '^feh .*2-green\.png'
+wait_for "feh's arguments" feh_started
+feh_arguments | grep -q -- '^--start-at$' &&
+  fail "Shift+F9 started feh at a line: $(feh_arguments | tr '\n' ' ')"
+end_feh '^feh .*2-green\.png'
+wait_for "the main window to be active after feh" main_window_active
+feh_forget
+
+# --- Play Options: full screen, 3 seconds a picture ------------------------
+xdotool key alt+f
+wait_for "the File menu" eval 'grep -q "^window mnuFile " "$e2e_map"'
+xdotool key o
+wait_for "Play Options" window_named '^Play Options$'
+wait_for "Play Options to have the keyboard" eval \
+  '[[ $(xdotool getactivewindow getwindowname 2>/dev/null) == "Play Options" ]]'
+xdotool key space alt+t ctrl+a
+xdotool type --delay 5 3
+shot "$(window_id '^Play Options$')" play-options
+xdotool key Return
+wait_for "Play Options to close" no_window_named '^Play Options$'
+wait_for "the main window to be active again" main_window_active
+xdotool key F9
+wait_for "feh's window from the caret's line" window_named '^feh .*3-blue\.png'
+wait_for "feh's arguments" feh_started
+[[ $(feh_arguments | head -n4 | tr '\n' ' ') == "--scale-down -F -D 3 " ]] ||
+  fail "Play Options did not reach feh: $(feh_arguments | tr '\n' ' ')"
+end_feh '^feh .*3-blue\.png'
+wait_for "the main window to be active after feh" main_window_active
+feh_forget
 
 # --- Find -------------------------------------------------------------
 xdotool key ctrl+Home ctrl+f

@@ -1,4 +1,5 @@
-// Which lines of a list name pictures: it decides which program plays it.
+// Which lines of a list name pictures, videos or sound: it decides which
+// program plays it.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,26 @@ TEST(HasPictureLineTest, AnyLineOfTheList) {
   EXPECT_FALSE(HasPictureLine("/m/a.mp3\n/v/b.mkv\n"));
   EXPECT_FALSE(HasPictureLine("\n\n"));
   EXPECT_FALSE(HasPictureLine(""));
+}
+
+// Videos and sound: a list with them and pictures goes to mpv.
+TEST(VideoOrSoundNameTest, ByExtensionInAnyCase) {
+  for (const char* name : {"/films/clip.mp4", "/films/CLIP.MKV", "C:\\music\\song.Flac",
+                           "/m/a.mp3", "/m/b.opus", "/v/c.webm", "/v/d.m2ts"}) {
+    EXPECT_TRUE(IsVideoOrSoundName(name)) << name;
+  }
+  for (const char* name : {"/photos/a.jpg", "/films.mp4/readme", "/films/mp4", "/d/notes.txt",
+                           "/d/code.ts", ""}) {
+    EXPECT_FALSE(IsVideoOrSoundName(name)) << name;
+  }
+}
+
+TEST(HasVideoOrSoundLineTest, AnyLineOfTheList) {
+  EXPECT_TRUE(HasVideoOrSoundLine("/p/a.jpg\n/v/b.mkv\n"));
+  EXPECT_TRUE(HasVideoOrSoundLine("/p/a.jpg\r\n/m/b.OGG\r\n"));
+  EXPECT_TRUE(HasVideoOrSoundLine("/p/a.jpg\n/m/last.wav"));
+  EXPECT_FALSE(HasVideoOrSoundLine("/p/a.jpg\n\n/p/b.png\n"));
+  EXPECT_FALSE(HasVideoOrSoundLine(""));
 }
 
 }  // namespace

@@ -72,6 +72,10 @@ std::string ReadFile(const fs::path& path) {
   return bytes.str();
 }
 
+PlayRequest Request(std::string_view list, std::size_t startLine = 0, PlayOptions options = {}) {
+  return {list, startLine, options};
+}
+
 class ProgramPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,11 +93,10 @@ class ProgramPlayerTest : public ::testing::Test {
                           << "seen='" << (root_ / "seen").string() << "'\n"
                           << "printf '%s\\n' \"$@\" > \"$seen/args.tmp\"\n"
                           << "cat > \"$seen/stdin\"\n"
+                          << "prev=\n"
                           << "for a in \"$@\"; do case \"$a\" in\n"
                           << "  --playlist=*) list=${a#--playlist=} ;;\n"
-                          << "  -*) ;;\n"
-                          << "  *) list=$a ;;\n"
-                          << "esac; done\n"
+                          << "esac; [ \"$prev\" = --filelist ] && list=$a; prev=$a; done\n"
                           << "if [ -n \"$list\" ]; then cp \"$list\" \"$seen/copy\";"
                           << " stat -c %a \"$list\" \"$(dirname \"$list\")\" > \"$seen/modes\"; fi\n"
                           << "mv \"$seen/args.tmp\" \"$seen/args\"\n"
@@ -129,8 +132,8 @@ TEST_F(ProgramPlayerTest, PlaysAPrivateCopyThatIsRemovedWhenTheProgramEnds) {
   Install("mpv");
   // The list as shown: edited, unsaved, a name with spaces and letters
   // beyond ASCII, no line end after the last line.
-  const std::string list = "/p/a b.jpg\n/p/Ölfarbe.png\n\n/m/c.mp3";
-  const PlayOutcome outcome = MakePlayer().Play(list);
+  const std::string list = "/p/a b.jpg\n/p/Ölfarbe.png\n\n/d/notes.txt";
+  const PlayOutcome outcome = MakePlayer().Play(Request(list));
   ASSERT_EQ(outcome.result, PlayOutcome::Result::Started) << outcome.error.message();
   EXPECT_EQ(outcome.program, "feh");
 
@@ -150,7 +153,7 @@ TEST_F(ProgramPlayerTest, PlaysAPrivateCopyThatIsRemovedWhenTheProgramEnds) {
 TEST_F(ProgramPlayerTest, NsxivReadsTheListOnItsInput) {
   Install("nsxiv");
   const std::string list = "/p/a.jpg\n/p/b.jpg\n";
-  const PlayOutcome outcome = MakePlayer().Play(list);
+  const PlayOutcome outcome = MakePlayer().Play(Request(list));
   ASSERT_EQ(outcome.result, PlayOutcome::Result::Started) << outcome.error.message();
   EXPECT_EQ(outcome.program, "nsxiv");
   ASSERT_TRUE(WaitFor([&] { return fs::exists(root_ / "seen" / "args"); }));
@@ -164,7 +167,7 @@ TEST_F(ProgramPlayerTest, AListWithoutPicturesGoesToMpv) {
   Install("feh");
   Install("mpv");
   const std::string list = "/m/a.mp3\n/v/b.mkv\n";
-  const PlayOutcome outcome = MakePlayer().Play(list);
+  const PlayOutcome outcome = MakePlayer().Play(Request(list));
   ASSERT_EQ(outcome.result, PlayOutcome::Result::Started) << outcome.error.message();
   EXPECT_EQ(outcome.program, "mpv");
   ASSERT_TRUE(WaitFor([&] { return fs::exists(root_ / "seen" / "args"); }));
@@ -174,13 +177,121 @@ TEST_F(ProgramPlayerTest, AListWithoutPicturesGoesToMpv) {
   EXPECT_TRUE(WaitFor([&] { return TempIsEmpty(); }));
 }
 
+// What each player is given: where the show starts, the list's kind, full
+// screen and the time per picture. The copy of the list is "{copy}".
+struct ArgumentCase {
+  const char* name;
+  std::set<std::string> installed;
+  std::string list;
+  std::size_t startLine;
+  PlayOptions options;
+  std::string program;
+  std::vector<std::string> arguments;
+  std::size_t skipped = 0;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
+
+// Pictures with an empty line among them: the players leave it out, and
+// so must the count of the lines before the start.
+const std::string kPictures = "/p/a.jpg\n\n/p/b b.jpg\n/p/c.png\n";
+// Pictures, a video and a sound file.
+const std::string kMixed = "/p/a.jpg\n/v/clip.MP4\n\n/p/b.jpg\n/m/song.mp3\n";
+
+const ArgumentCase kArgumentCases[] = {
+    // Where the show starts.
+    {"FehFromTheTop", {"feh"}, kPictures, 0, {}, "feh",
+     {"--scale-down", "--filelist", "{copy}"}},
+    {"FehAtTheCaretsLineByItsName", {"feh"}, kPictures, 3, {}, "feh",
+     {"--scale-down", "--start-at", "/p/c.png", "--filelist", "{copy}"}},
+    {"FehOnAnEmptyLineAtTheNext", {"feh"}, kPictures, 1, {}, "feh",
+     {"--scale-down", "--start-at", "/p/b b.jpg", "--filelist", "{copy}"}},
+    {"FehAfterTheLastLineAtTheTop", {"feh"}, kPictures, 4, {}, "feh",
+     {"--scale-down", "--filelist", "{copy}"}},
+    {"FehNameWithoutTheCarriageReturn", {"feh"}, "/p/a.jpg\r\n/p/b.jpg\r\n", 1, {}, "feh",
+     {"--scale-down", "--start-at", "/p/b.jpg", "--filelist", "{copy}"}},
+    {"NsxivCountsFromOneWithoutEmptyLines", {"nsxiv"}, kPictures, 3, {}, "nsxiv",
+     {"-n", "3", "-i"}},
+    {"NsxivFromTheTop", {"nsxiv"}, kPictures, 0, {}, "nsxiv", {"-i"}},
+    {"MpvCountsFromNothingWithoutEmptyLines", {"mpv"}, kPictures, 3, {}, "mpv",
+     {"--player-operation-mode=pseudo-gui", "--playlist-start=2", "--playlist={copy}"}},
+    // Pictures with videos: mpv plays them all, each picture for a while.
+    {"MixedToMpvFirst", {"feh", "nsxiv", "mpv"}, kMixed, 3, {}, "mpv",
+     {"--player-operation-mode=pseudo-gui", "--image-display-duration=5",
+      "--playlist-start=2", "--playlist={copy}"}},
+    {"MixedToMpvForTheTimeChosen", {"feh", "mpv"}, kMixed, 0, {false, 8}, "mpv",
+     {"--player-operation-mode=pseudo-gui", "--image-display-duration=8",
+      "--playlist={copy}"}},
+    // Without mpv, the picture viewer passes over the video and the sound,
+    // and the show starts at the next picture.
+    {"MixedWithoutMpvInFeh", {"feh", "nsxiv"}, kMixed, 1, {}, "feh",
+     {"--scale-down", "--start-at", "/p/b.jpg", "--filelist", "{copy}"}, 2},
+    {"MixedWithoutMpvInNsxiv", {"nsxiv"}, kMixed, 1, {}, "nsxiv", {"-n", "3", "-i"}, 2},
+    {"MixedWithoutMpvAfterTheLastPictureAtTheTop", {"feh"}, kMixed, 4, {}, "feh",
+     {"--scale-down", "--filelist", "{copy}"}, 2},
+    // Full screen and the time per picture.
+    {"FehFullScreenAndDelay", {"feh"}, kPictures, 2, {true, 7}, "feh",
+     {"--scale-down", "-F", "-D", "7", "--start-at", "/p/b b.jpg", "--filelist", "{copy}"}},
+    {"NsxivFullScreenAndDelay", {"nsxiv"}, kPictures, 0, {true, 7}, "nsxiv",
+     {"-f", "-S", "7", "-i"}},
+    {"MpvFullScreenAndDelay", {"mpv"}, kPictures, 0, {true, 7}, "mpv",
+     {"--player-operation-mode=pseudo-gui", "--fs", "--image-display-duration=7",
+      "--playlist={copy}"}},
+    {"FullScreenAlone", {"nsxiv"}, kPictures, 0, {true, 0}, "nsxiv", {"-f", "-i"}},
+    {"DelayAlone", {"feh"}, kPictures, 0, {false, 3}, "feh",
+     {"--scale-down", "-D", "3", "--filelist", "{copy}"}},
+};
+
+class PlayerArgumentsTest : public ProgramPlayerTest,
+                            public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(PlayerArgumentsTest, AsTheListAndTheOptionsSay) {
+  const ArgumentCase& c = GetParam();
+  for (const std::string& program : c.installed) Install(program);
+  const PlayOutcome outcome = MakePlayer().Play(Request(c.list, c.startLine, c.options));
+  ASSERT_EQ(outcome.result, PlayOutcome::Result::Started) << outcome.error.message();
+  EXPECT_EQ(outcome.program, c.program);
+  EXPECT_EQ(outcome.skipped, c.skipped);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(root_ / "seen" / "args"); }));
+  const fs::path copy = fs::directory_iterator(root_ / "temp")->path() / "list.txt";
+  std::string expected;
+  for (std::string argument : c.arguments) {
+    if (const std::size_t at = argument.find("{copy}"); at != std::string::npos) {
+      argument.replace(at, 6, copy.string());
+    }
+    expected += argument + "\n";
+  }
+  EXPECT_EQ(Seen("args"), expected);
+  EXPECT_EQ(Seen("copy"), c.program == "nsxiv" ? "" : c.list);
+  EndProgram();
+  EXPECT_TRUE(WaitFor([&] { return TempIsEmpty(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, PlayerArgumentsTest, ::testing::ValuesIn(kArgumentCases),
+                         [](const ::testing::TestParamInfo<ArgumentCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Each Play List opens one more player; the count goes down as they end.
+TEST_F(ProgramPlayerTest, CountsThePlayersStillOpen) {
+  Install("feh");
+  ProgramPlayer player = MakePlayer();
+  EXPECT_EQ(player.OpenPlayers(), 0);
+  EXPECT_EQ(player.Play(Request("/p/a.jpg\n")).open, 1);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(root_ / "seen" / "args"); }));
+  EXPECT_EQ(player.Play(Request("/p/a.jpg\n")).open, 2);
+  EXPECT_EQ(player.OpenPlayers(), 2);
+  EndProgram();
+  EXPECT_TRUE(WaitFor([&] { return player.OpenPlayers() == 0; }));
+}
+
 TEST_F(ProgramPlayerTest, NoneInstalledNamesWhatToInstall) {
   // A file of that name that cannot be run is not a program.
   std::ofstream(root_ / "bin" / "feh") << "#!/bin/sh\n";
-  PlayOutcome outcome = MakePlayer().Play("/p/a.jpg\n");
+  PlayOutcome outcome = MakePlayer().Play(Request("/p/a.jpg\n"));
   EXPECT_EQ(outcome.result, PlayOutcome::Result::NoPlayer);
   EXPECT_EQ(outcome.candidates, (std::vector<std::string>{"feh", "nsxiv", "mpv"}));
-  outcome = MakePlayer().Play("/m/a.mp3\n");
+  outcome = MakePlayer().Play(Request("/m/a.mp3\n"));
   EXPECT_EQ(outcome.candidates, (std::vector<std::string>{"mpv", "feh", "nsxiv"}));
   EXPECT_TRUE(TempIsEmpty());
 }
@@ -190,7 +301,7 @@ TEST_F(ProgramPlayerTest, AProgramThatCannotStartIsReportedAndLeavesNoCopy) {
   const fs::path broken = root_ / "bin" / "feh";
   std::ofstream(broken) << "\x7f" "ELF not really";
   fs::permissions(broken, fs::perms::owner_all);
-  const PlayOutcome outcome = MakePlayer().Play("/p/a.jpg\n");
+  const PlayOutcome outcome = MakePlayer().Play(Request("/p/a.jpg\n"));
   EXPECT_EQ(outcome.result, PlayOutcome::Result::Failed);
   EXPECT_EQ(outcome.program, "feh");
   EXPECT_EQ(outcome.error, std::error_code(ENOEXEC, std::generic_category()));
@@ -203,7 +314,7 @@ TEST_F(ProgramPlayerTest, ACopyThatCannotBeWrittenIsReported) {
   Install("feh");
   const std::string missing = (root_ / "no-such-folder").string();
   ProgramPlayer player("/usr/bin:" + (root_ / "bin").string(), missing);
-  const PlayOutcome outcome = player.Play("/p/a.jpg\n");
+  const PlayOutcome outcome = player.Play(Request("/p/a.jpg\n"));
   EXPECT_EQ(outcome.result, PlayOutcome::Result::Failed);
   EXPECT_EQ(outcome.error, std::error_code(ENOENT, std::generic_category()));
   EXPECT_EQ(outcome.copyFolder, missing);

@@ -143,6 +143,8 @@ void WindowLayoutTests::menus_data() {
   // Ctrl+A is select-all in the list.
   row("mnuSaveAs", "Save List &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   row("mnuPlay", "&Play List", QKeySequence(Qt::Key_F9));
+  row("mnuPlayTop", "Play List from the &Top", QKeySequence(Qt::SHIFT | Qt::Key_F9));
+  row("mnuPlayOptions", "Play &Options...", QKeySequence());
   // Ctrl+Z where the focus leaves it to the window (New List at the start);
   // the keys of Undo and Redo show while the list has the focus.
   row("mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -177,7 +179,8 @@ void WindowLayoutTests::menus() {
   QStringList file;
   for (QAction* item : Ui(setup.window).mnuFile->actions()) file << item->objectName();
   QCOMPARE(file, QStringList({"mnuProcess", "mnuAppend", "mnuSep2", "mnuSave", "mnuSaveAs",
-                              "mnuPlay", "mnuSep1", "mnuExit"}));
+                              "mnuPlay", "mnuPlayTop", "mnuPlayOptions", "mnuSep1",
+                              "mnuExit"}));
   QStringList help;
   for (QAction* item : Ui(setup.window).mnuHelp->actions()) help << item->objectName();
   QCOMPARE(help, QStringList({"mnuHelp2", "mnuAbout"}));
