@@ -327,14 +327,6 @@
         <translation>Hilfe zu %1</translation>
     </message>
     <message>
-        <source>%1 creates a text file containing the names of all files contained within the sub-folders of a parent folder.  For example, if you select %2, and tell %1 to scan sub-folders one level deep, it will generate a list containing  all the files from %3, %4, etc.  </source>
-        <translation type="vanished">%1 erstellt eine Textdatei mit den Namen aller Dateien in den Unterordnern eines übergeordneten Ordners. Wenn Sie zum Beispiel %2 wählen und %1 Unterordner eine Ebene tief durchsuchen lassen, erstellt es eine Liste aller Dateien aus %3, %4 usw.</translation>
-    </message>
-    <message>
-        <source>This list can be saved as a text file and used to create a slideshow using image viewer programs such as %1.</source>
-        <translation type="vanished">Diese Liste kann als Textdatei gespeichert und mit Bildbetrachtern wie %1 als Diaschau gezeigt werden.</translation>
-    </message>
-    <message>
         <source>About %1</source>
         <translation>Über %1</translation>
     </message>
@@ -357,10 +349,6 @@
     <message>
         <source>Free software under the GNU General Public License, version 3 or later.</source>
         <translation>Freie Software unter der GNU General Public License, Version 3 oder später.</translation>
-    </message>
-    <message>
-        <source>Play List</source>
-        <translation>Liste abspielen</translation>
     </message>
     <message>
         <source>Find</source>
@@ -419,16 +407,28 @@
         <translation>„Liste speichern“ schreibt die Liste als Textdatei, einen vollen Pfad pro Zeile. Ein Stern im Titel bedeutet, dass die Liste ungespeicherte Änderungen hat; %1 fragt, bevor es sie verwirft.</translation>
     </message>
     <message>
-        <source>Play List shows the list as it is on screen, edits included, in the first of %1 that is installed.</source>
-        <translation>„Liste abspielen“ zeigt die Liste so, wie sie auf dem Bildschirm steht, mit allen Änderungen, im ersten installierten Programm von %1.</translation>
-    </message>
-    <message>
         <source>To play a saved list yourself: %1 or %2. (Given the list with %3, feh writes it back when it quits, without the lines it could not show.)</source>
         <translation>Eine gespeicherte Liste selbst abspielen: %1 oder %2. (Mit %3 übergeben, schreibt feh die Liste beim Beenden zurück, ohne die Zeilen, die es nicht anzeigen konnte.)</translation>
     </message>
     <message>
         <source>Keys</source>
         <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>Save List As</source>
+        <translation>Liste speichern unter</translation>
+    </message>
+    <message>
+        <source>Play List from the caret&apos;s line</source>
+        <translation>Liste ab der Zeile der Schreibmarke abspielen</translation>
+    </message>
+    <message>
+        <source>Play List from the top</source>
+        <translation>Liste von vorn abspielen</translation>
+    </message>
+    <message>
+        <source>Play List shows the list as it is on screen, edits included, in the first of %1 that is installed, from the caret&apos;s line; a list with videos goes to mpv, which shows its pictures for a few seconds each. Play Options in the File menu set full screen and the time per picture.</source>
+        <translation>„Liste abspielen“ zeigt die Liste so, wie sie auf dem Bildschirm steht, mit allen Änderungen, im ersten installierten Programm von %1, ab der Zeile der Schreibmarke; eine Liste mit Videos geht an mpv, das ihre Bilder jeweils einige Sekunden zeigt. Die Abspieloptionen im Menü „Datei“ stellen Vollbild und die Zeit pro Bild ein.</translation>
     </message>
 </context>
 <context>
@@ -537,10 +537,6 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
 </context>
 <context>
     <name>vorandelix::windows::FindBar</name>
-    <message>
-        <source>Fi&amp;nd:</source>
-        <translation type="vanished">Such&amp;en:</translation>
-    </message>
     <message>
         <source>Text to find in the list, in upper or lower case</source>
         <translation>Text, der in der Liste gesucht wird, in Groß- oder Kleinschreibung</translation>
@@ -711,40 +707,20 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
         <translation>Wählen Sie, welche Unterordner nach Dateien durchsucht werden</translation>
     </message>
     <message>
-        <source>Parent Folder</source>
-        <translation type="vanished">Übergeordneter Ordner</translation>
-    </message>
-    <message>
         <source>Include files from the parent folder</source>
         <translation>Dateien aus dem übergeordneten Ordner einbeziehen</translation>
-    </message>
-    <message>
-        <source>1 level deep</source>
-        <translation type="vanished">1 Ebene tief</translation>
     </message>
     <message>
         <source>Include all sub-folders one level deep</source>
         <translation>Alle Unterordner eine Ebene tief einbeziehen</translation>
     </message>
     <message>
-        <source>2 levels deep</source>
-        <translation type="vanished">2 Ebenen tief</translation>
-    </message>
-    <message>
         <source>Include all sub-folders two levels deep</source>
         <translation>Alle Unterordner zwei Ebenen tief einbeziehen</translation>
     </message>
     <message>
-        <source>3 levels deep</source>
-        <translation type="vanished">3 Ebenen tief</translation>
-    </message>
-    <message>
         <source>Include all sub-folders three levels deep</source>
         <translation>Alle Unterordner drei Ebenen tief einbeziehen</translation>
-    </message>
-    <message>
-        <source>All Sub-Folders</source>
-        <translation type="vanished">Alle Unterordner</translation>
     </message>
     <message>
         <source>Include all sub-folders at all levels deep</source>
@@ -781,10 +757,6 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
     <message>
         <source>&amp;Generate New List</source>
         <translation>&amp;Neue Liste erstellen</translation>
-    </message>
-    <message>
-        <source>A&amp;ppend Existing List</source>
-        <translation type="vanished">Bestehende Liste &amp;ergänzen</translation>
     </message>
     <message>
         <source>Save List &amp;As...</source>

@@ -38,7 +38,9 @@ const KeyLine kKeyLines[] = {
     {Qt::Key_F5, QT_TRANSLATE_NOOP("HelpAbout", "New List")},
     {Qt::Key_F6, QT_TRANSLATE_NOOP("HelpAbout", "Append List")},
     {Qt::CTRL | Qt::Key_S, QT_TRANSLATE_NOOP("HelpAbout", "Save List")},
-    {Qt::Key_F9, QT_TRANSLATE_NOOP("HelpAbout", "Play List")},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_S, QT_TRANSLATE_NOOP("HelpAbout", "Save List As")},
+    {Qt::Key_F9, QT_TRANSLATE_NOOP("HelpAbout", "Play List from the caret's line")},
+    {Qt::SHIFT | Qt::Key_F9, QT_TRANSLATE_NOOP("HelpAbout", "Play List from the top")},
     {Qt::CTRL | Qt::Key_F, QT_TRANSLATE_NOOP("HelpAbout", "Find")},
     {Qt::Key_F3, QT_TRANSLATE_NOOP("HelpAbout", "Find Next")},
     {Qt::SHIFT | Qt::Key_F3, QT_TRANSLATE_NOOP("HelpAbout", "Find Previous")},
@@ -156,7 +158,10 @@ QString HelpPage() {
       ApplicationTitle()));
   page += paragraph(
       escaped(HelpAbout::tr("Play List shows the list as it is on screen, edits included, in "
-                            "the first of %1 that is installed."))
+                            "the first of %1 that is installed, from the caret's line; a list "
+                            "with videos goes to mpv, which shows its pictures for a few "
+                            "seconds each. Play Options in the File menu set full screen and "
+                            "the time per picture."))
           .arg(escaped(Enumeration(example.viewers))));
   page += paragraph(
       escaped(HelpAbout::tr("To play a saved list yourself: %1 or %2. (Given the list with "
