@@ -312,16 +312,6 @@
         <translation>, </translation>
     </message>
     <message>
-        <source>%1 %2</source>
-        <extracomment>A key and the command it gives, as in &quot;F5 New List&quot;.</extracomment>
-        <translation type="vanished">%1 %2</translation>
-    </message>
-    <message>
-        <source>Keys: %1.</source>
-        <extracomment>%1 is the list of keys, as in &quot;F5 New List, F6 Append List&quot;.</extracomment>
-        <translation type="vanished">Tasten: %1.</translation>
-    </message>
-    <message>
         <source>%1 help</source>
         <extracomment>The title of the Help message; %1 is the program&apos;s name.</extracomment>
         <translation>Hilfe zu %1</translation>
