@@ -943,5 +943,13 @@ Die Ordnerliste bleibt bei %3.</translation>
         <source>&amp;Time per picture:</source>
         <translation>&amp;Zeit pro Bild:</translation>
     </message>
+    <message>
+        <source>Lea&amp;ve out folders:</source>
+        <translation>Aus&amp;zulassende Ordner:</translation>
+    </message>
+    <message>
+        <source>Folders with these names are neither listed nor entered, at any level: names separated by semicolons, * and ? as in the file pattern; empty leaves nothing out</source>
+        <translation>Ordner mit diesen Namen werden auf keiner Ebene aufgelistet oder betreten: Namen durch Semikolons getrennt, * und ? wie im Dateimuster; leer lässt nichts aus</translation>
+    </message>
 </context>
 </TS>

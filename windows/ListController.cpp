@@ -32,6 +32,7 @@ class ListController::View final : public engine::BuildSettings,
   bool IncludeParent() override { return w_.IncludeParent(); }
   bool LevelChecked(engine::LevelBox box) override { return w_.LevelChecked(box); }
   std::string FilePattern() override { return ToUtf8(w_.FilePattern()); }
+  std::string LeaveOutFolders() override { return ToUtf8(w_.LeaveOutFolders()); }
 
   // The list passes as UTF-8 bytes both ways, without conversion; what
   // ListText() hands out is the editor's own buffer.

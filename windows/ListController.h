@@ -37,6 +37,8 @@ class ListWindow {
   virtual bool LevelChecked(engine::LevelBox box) = 0;
   // The selected file pattern.
   virtual QString FilePattern() = 0;
+  // The names of folders to leave out.
+  virtual QString LeaveOutFolders() = 0;
   // Makes what was typed into the settings (a folder, a pattern) the
   // settings a build reads. Returns false, after telling the user why, when
   // one of them is refused.

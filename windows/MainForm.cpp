@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "FindBar.h"
+#include "engine/EngineView.h"
 #include "FolderChooser.h"
 #include "ListView.h"
 #include "PatternBox.h"
@@ -86,6 +87,18 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   cmbFileType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cmbFileType->setMinimumContentsLength(6);
   cmbFileType->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // Names of folders neither listed nor entered, in the pattern's syntax.
+  lblLeaveOut = Named(new QLabel(tr("Lea&ve out folders:")), "lblLeaveOut");
+  txtLeaveOut = Named(new QLineEdit(QString::fromUtf8(engine::kDefaultLeaveOut.data(),
+                                                      static_cast<qsizetype>(
+                                                          engine::kDefaultLeaveOut.size()))),
+                      "txtLeaveOut");
+  txtLeaveOut->setToolTip(tr("Folders with these names are neither listed nor entered, at any "
+                             "level: names separated by semicolons, * and ? as in the file "
+                             "pattern; empty leaves nothing out"));
+  txtLeaveOut->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  txtLeaveOut->setCursorPosition(0);
+  lblLeaveOut->setBuddy(txtLeaveOut);
   frmResults = new ResultsPanel;
 
   rtxList = Named(new ListView, "rtxList");
@@ -118,9 +131,16 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   fileType->addWidget(cmbFileType);
   fileType->addWidget(frmResults, 1);
 
+  // Under the boxes that choose what is included, what is left out.
+  auto* include = new QVBoxLayout;
+  include->setSpacing(Px(45));
+  include->addWidget(frmInclude, 1);
+  include->addWidget(lblLeaveOut);
+  include->addWidget(txtLeaveOut);
+
   auto* settings = new QHBoxLayout;
   settings->setSpacing(Px(105));
-  settings->addWidget(frmInclude);
+  settings->addLayout(include);
   settings->addLayout(fileType);
   settings->addStretch(1);
 
@@ -181,7 +201,7 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
                       cmbFileType,        rtxList,          frmFind->txtFind,
                       chkIncludeParent,
                       chkInclude1Level,   chkInclude2Level, chkInclude3Level,
-                      chkIncludeSubdirectories};
+                      chkIncludeSubdirectories, txtLeaveOut};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget::setTabOrder(order[i], order[i + 1]);
   }

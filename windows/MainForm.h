@@ -7,6 +7,7 @@ class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMainWindow;
 class QMenu;
 class QPushButton;
@@ -59,6 +60,8 @@ struct MainForm {
   QCheckBox* chkIncludeSubdirectories = nullptr;
   QLabel* lblFileType = nullptr;
   PatternBox* cmbFileType = nullptr;
+  QLabel* lblLeaveOut = nullptr;
+  QLineEdit* txtLeaveOut = nullptr;
   ResultsPanel* frmResults = nullptr;
 
   // The list area below the settings: the list, the preview of the caret's

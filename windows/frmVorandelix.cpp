@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -192,6 +193,7 @@ bool frmVorandelix::LevelChecked(engine::LevelBox box) {
 }
 
 QString frmVorandelix::FilePattern() { return form_->cmbFileType->Pattern(); }
+QString frmVorandelix::LeaveOutFolders() { return form_->txtLeaveOut->text(); }
 
 bool frmVorandelix::CommitTypedSettings() {
   return chooser_->CommitTypedFolder() && form_->cmbFileType->Commit();

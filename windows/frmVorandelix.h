@@ -65,6 +65,7 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   bool IncludeParent() override;
   bool LevelChecked(engine::LevelBox box) override;
   QString FilePattern() override;
+  QString LeaveOutFolders() override;
   bool CommitTypedSettings() override;
   ListView& List() override;
   ResultsPanel& Results() override;

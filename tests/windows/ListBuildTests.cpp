@@ -20,6 +20,7 @@ class ListBuildTests : public QObject {
   void refusedPattern();
   void presets_data();
   void presets();
+  void leaveOutFolders();
   void appendAfterDeletedLineEnd();
   void resultsFollowUndoAndRedo();
   void refusedBuildSaysNoListWasMade();
@@ -188,6 +189,40 @@ void ListBuildTests::presets() {
   QStringList expected;
   for (const QString& name : names) expected << tree.Path(qPrintable("day/" + name));
   QVERIFY(SameLines(Lines(ui.rtxList), expected));
+}
+
+// The box under the levels names the folders to leave out: a NAS's
+// thumbnails are left out from the start, and an empty box leaves nothing
+// out. A path in it is refused before any folder is read.
+void ListBuildTests::leaveOutFolders() {
+  FixtureTree tree({"2024/a.jpg", "@eaDir/a.jpg/SYNOFILE_THUMB_XL.jpg", "#recycle/old.jpg"});
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  const Ui ui(w);
+  auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtLeaveOut"));
+  QVERIFY(box != nullptr);
+  QVERIFY(box->text().startsWith(QStringLiteral("@eaDir;#recycle")));
+  ui.chkIncludeSubdirectories->setChecked(true);
+  Press(&w, Qt::Key_F5);
+  QVERIFY(SameLines(Lines(ui.rtxList), {tree.Path("2024/a.jpg")}));
+  QVERIFY2(ui.lblStats->text().endsWith(QStringLiteral("Left out 2 folders by their names")),
+           qPrintable(ui.lblStats->text()));
+
+  Focus(box);
+  box->selectAll();
+  Press(&w, Qt::Key_Delete);
+  Press(&w, Qt::Key_F5);
+  QVERIFY(SameLines(Lines(ui.rtxList),
+                    {tree.Path("@eaDir/a.jpg/SYNOFILE_THUMB_XL.jpg"), tree.Path("#recycle/old.jpg"),
+                     tree.Path("2024/a.jpg")}));
+
+  Focus(box);
+  QTest::keyClicks(box, QStringLiteral("2024/@eaDir"));
+  Press(&w, Qt::Key_F5);
+  QVERIFY2(ui.txtProblems->toPlainText().startsWith(QStringLiteral(
+               "No list was made: the folders to leave out, \"2024/@eaDir\", name a path.")),
+           qPrintable(ui.txtProblems->toPlainText()));
+  QCOMPARE(Lines(ui.rtxList).size(), 3);
 }
 
 // Append after the user deleted the list's last line end puts the line end

@@ -192,7 +192,7 @@ void WindowLayoutTests::keyboardOrder() {
   const Ui ui(w);
   Focus(ui.cmdProcess);
   QStringList order;
-  for (int i = 0; i < 13; ++i) {
+  for (int i = 0; i < 14; ++i) {
     order << QApplication::focusWidget()->objectName();
     Press(&w, Qt::Key_Tab);
   }
@@ -200,12 +200,12 @@ void WindowLayoutTests::keyboardOrder() {
   QCOMPARE(order, QStringList({"cmdProcess", "cmdAddFiles", "cmdSave", "Drive1", "txtFolder",
                                "Dir1", "cmbFileType", "rtxList", "chkIncludeParent",
                                "chkInclude1Level", "chkInclude2Level", "chkInclude3Level",
-                               "chkIncludeSubdirectories"}));
+                               "chkIncludeSubdirectories", "txtLeaveOut"}));
   // After the last stop, round to the first.
   QCOMPARE(QApplication::focusWidget(), ui.cmdProcess);
   // Backwards too: the box a user ticks by Shift+Tab from New List.
   Press(&w, Qt::Key_Backtab);
-  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("chkIncludeSubdirectories"));
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtLeaveOut"));
   // Out of the list backwards too, leaving no tab in it.
   Focus(ui.rtxList);
   Press(&w, Qt::Key_Backtab);
