@@ -162,6 +162,17 @@ void WordsTests::reportsInWords() {
     r.foldersToList = 7;
     return r;
   };
+  // A build that listed no file: the folders it had to list, those left
+  // out by name, and the folder's own files that match.
+  const auto empty = [&](std::int64_t toList, std::int64_t leftOut, std::int64_t ownMatches) {
+    BuildReport r = report(BuildEnd::Finished);
+    r.fileCount = 0;
+    r.foldersProcessed = toList;
+    r.foldersToList = toList;
+    r.foldersLeftOut = leftOut;
+    r.startFolderMatches = ownMatches;
+    return r;
+  };
   struct {
     BuildReport report;
     QString statistics, problems;
@@ -236,48 +247,18 @@ void WordsTests::reportsInWords() {
        "listed nor entered."},
       // An empty list says why: "Day 3" with 12 pictures and Parent Folder
       // not ticked said "List contains 0 files" and nothing more.
-      {[&] {
-         BuildReport r = report(BuildEnd::Finished);
-         r.fileCount = 0;
-         r.foldersProcessed = 0;
-         r.foldersToList = 0;
-         r.startFolderMatches = 12;
-         return r;
-       }(),
-       "List contains 0 files\nProcessed 0 folders",
+      {empty(0, 0, 12), "List contains 0 files\nProcessed 0 folders",
        "The list is empty, but 12 of the folder's own files match: tick Parent Folder to list "
        "them."},
-      {[&] {
-         BuildReport r = report(BuildEnd::Finished);
-         r.fileCount = 0;
-         r.foldersProcessed = 0;
-         r.foldersToList = 0;
-         r.foldersLeftOut = 1;
-         r.startFolderMatches = 0;
-         return r;
-       }(),
-       "",
+      {empty(0, 1, 0), "",
        "Left out 1 folder whose name is among the folders to leave out: it was neither "
        "listed nor entered.\nThe list is empty: every folder at the chosen levels was left out "
        "by its name."},
-      {[&] {
-         BuildReport r = report(BuildEnd::Finished);
-         r.fileCount = 0;
-         r.foldersProcessed = 0;
-         r.foldersToList = 0;
-         r.startFolderMatches = 0;
-         return r;
-       }(),
-       "",
+      {empty(0, 0, 0), "",
        "The list is empty: /photos/2024 has no sub-folders at the chosen levels, and Parent "
        "Folder is not ticked."},
-      {[&] {
-         BuildReport r = report(BuildEnd::Finished);
-         r.fileCount = 0;
-         r.startFolderMatches = 0;
-         return r;
-       }(),
-       "", "The list is empty: no file in the folders read matches the file pattern."},
+      {empty(3, 0, 0), "",
+       "The list is empty: no file in the folders read matches the file pattern."},
   };
   for (const auto& c : cases) {
     if (!c.statistics.isEmpty()) QCOMPARE(BuildWords::Statistics(c.report), c.statistics);
