@@ -86,6 +86,9 @@ class ListEngine {
   // Writes the list text to the list file on one of the file system's
   // readers, waiting with the windows alive.
   SaveFailure WriteList();
+  // Reads the list file for OpenList, the same way; false with `failure`
+  // saying why when the list stays as it was.
+  bool ReadList(const std::string& file, OpenFailure& failure);
 
   bool building_ = false;
   bool saving_ = false;

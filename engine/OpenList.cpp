@@ -31,12 +31,21 @@ bool ListEngine::OpenList(const std::string& file) {
     view_.saveDialog.OpenFailed(failure);
     return false;
   }
-  opening_ = true;
-  struct EndOfOpen {
-    bool& opening;
-    ~EndOfOpen() { opening = false; }
-  } endOfOpen{opening_};
+  // The failure is reported once the wait is over: the windows then show
+  // it as they show anything outside a wait.
+  const bool opened = [&] {
+    opening_ = true;
+    struct EndOfOpen {
+      bool& opening;
+      ~EndOfOpen() { opening = false; }
+    } endOfOpen{opening_};
+    return ReadList(file, failure);
+  }();
+  if (!opened) view_.saveDialog.OpenFailed(failure);
+  return opened;
+}
 
+bool ListEngine::ReadList(const std::string& file, OpenFailure& failure) {
   struct Read {
     std::error_code error;
     std::string bytes;
@@ -50,12 +59,10 @@ bool ListEngine::OpenList(const std::string& file) {
     });
   } catch (const std::bad_alloc&) {
     failure.error = std::make_error_code(std::errc::not_enough_memory);
-    view_.saveDialog.OpenFailed(failure);
     return false;
   }
   if (!host::WaitFor(read, [&] { return view_.saveDialog.OpenWaiting(file); })) {
     failure.gaveUp = true;
-    view_.saveDialog.OpenFailed(failure);
     return false;
   }
   try {
@@ -80,7 +87,6 @@ bool ListEngine::OpenList(const std::string& file) {
   } catch (...) {
     failure.error = host::Problem::Unexpected;
   }
-  view_.saveDialog.OpenFailed(failure);
   return false;
 }
 

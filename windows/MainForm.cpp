@@ -196,6 +196,7 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   mnuAppend = item(mnuFile, "mnuAppend", tr("A&ppend Existing List"),
                    QKeySequence(Qt::Key_F6));
   Named(mnuFile->addSeparator(), "mnuSep2");
+  mnuOpen = item(mnuFile, "mnuOpen", tr("&Open List..."), QKeySequence(Qt::CTRL | Qt::Key_O));
   mnuSave = item(mnuFile, "mnuSave", tr("&Save List"),
                  QKeySequence(Qt::CTRL | Qt::Key_S));
   // Ctrl+A and Ctrl+Z act here only while no text field has the focus: a

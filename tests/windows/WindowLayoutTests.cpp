@@ -123,6 +123,7 @@ void WindowLayoutTests::menus_data() {
   };
   row("mnuProcess", "&Generate New List", QKeySequence(Qt::Key_F5));
   row("mnuAppend", "A&ppend Existing List", QKeySequence(Qt::Key_F6));
+  row("mnuOpen", "&Open List...", QKeySequence(Qt::CTRL | Qt::Key_O));
   row("mnuSave", "&Save List", QKeySequence(Qt::CTRL | Qt::Key_S));
   row("mnuSaveAs", "Save List &As...", QKeySequence(Qt::CTRL | Qt::Key_A));
   row("mnuPlay", "&Play List", QKeySequence(Qt::Key_F9));
@@ -145,8 +146,8 @@ void WindowLayoutTests::menus() {
   QCOMPARE(Ui(setup.window).mnuHelp->title(), QStringLiteral("&Help"));
   QStringList file;
   for (QAction* item : Ui(setup.window).mnuFile->actions()) file << item->objectName();
-  QCOMPARE(file, QStringList({"mnuProcess", "mnuAppend", "mnuSep2", "mnuSave", "mnuSaveAs",
-                              "mnuPlay", "mnuSep1", "mnuExit"}));
+  QCOMPARE(file, QStringList({"mnuProcess", "mnuAppend", "mnuSep2", "mnuOpen", "mnuSave",
+                              "mnuSaveAs", "mnuPlay", "mnuSep1", "mnuExit"}));
   QStringList help;
   for (QAction* item : Ui(setup.window).mnuHelp->actions()) help << item->objectName();
   QCOMPARE(help, QStringList({"mnuHelp2", "mnuAbout"}));
