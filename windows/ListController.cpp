@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QWidget>
@@ -90,27 +89,22 @@ class ListController::View final : public engine::BuildSettings,
     dialog.setDirectory(w_.StartFolder());
     // A playlist's own choice, in a row of its own under the dialog's
     // fields. It applies when the list is written as a playlist: with that
-    // type chosen, or a name ending in ".m3u8".
-    auto* relative = new QCheckBox(WindowWords::tr("Paths &relative to the playlist's folder"), &dialog);
+    // type chosen, or a name ending in ".m3u8". It stays enabled, so that it
+    // can be ticked before the name is typed.
+    auto* relative =
+        new QCheckBox(WindowWords::tr("Paths &relative to the playlist's folder"), &dialog);
     relative->setObjectName(QStringLiteral("chkRelativePaths"));
+    relative->setToolTip(
+        WindowWords::tr("For M3U8 playlists; a text file always keeps full paths"));
     relative->setChecked(c_.relativePaths_);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
       grid->addWidget(relative, grid->rowCount(), 0, 1, grid->columnCount());
     }
-    auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    const auto playlistChosen = [&] {
-      return dialog.selectedNameFilter() == playlistFilter ||
-             (nameField != nullptr &&
-              nameField->text().endsWith(QStringLiteral(".m3u8"), Qt::CaseInsensitive));
+    const auto followType = [&dialog, playlistFilter](const QString& filter) {
+      dialog.setDefaultSuffix(filter == playlistFilter ? QStringLiteral("m3u8")
+                                                       : QStringLiteral("txt"));
     };
-    const auto follow = [&] {
-      relative->setEnabled(playlistChosen());
-      dialog.setDefaultSuffix(dialog.selectedNameFilter() == playlistFilter ? QStringLiteral("m3u8")
-                                                                           : QStringLiteral("txt"));
-    };
-    QObject::connect(&dialog, &QFileDialog::filterSelected, relative, follow);
-    if (nameField != nullptr) QObject::connect(nameField, &QLineEdit::textChanged, relative, follow);
-    follow();
+    QObject::connect(&dialog, &QFileDialog::filterSelected, relative, followType);
     const int answer = dialog.exec();
     // Yes to replacing a file closes the question and the dialog at once:
     // a window manager that hands the keyboard back to the dialog as its

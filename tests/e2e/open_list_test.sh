@@ -148,14 +148,14 @@ wait_title "Vorandelix - show.m3u8*" "the list after the refusal"
 list_is "the list after the refusal" "$e2e_work/show-edited.txt"
 
 # --- Save List As a playlist, by keys -----------------------------------
-# A name ending in .m3u8 makes a playlist; Alt+R ticks "Paths relative to
-# the playlist's folder".
+# Alt+R ticks "Paths relative to the playlist's folder", Alt+N goes back
+# to the name; a name ending in .m3u8 makes a playlist.
 xdotool key alt+f
 wait_for "the File menu" eval 'grep -q "^window mnuFile " "$e2e_map"'
 xdotool key a
 wait_save_dialog
+xdotool key alt+r alt+n
 xdotool type --delay 5 "$lists/new.m3u8"
-xdotool key alt+r
 # The picture is taken once the dialog has had a moment to draw the box;
 # the test itself is judged by the file written.
 [[ -z $shots ]] || { sleep 0.5; shot "$(window_id '^Save List$')" save-as-playlist; }

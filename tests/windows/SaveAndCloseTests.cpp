@@ -512,23 +512,22 @@ void SaveAndCloseTests::saveAsPlaylist() {
   answerer.fileToChoose = tree.Root() + QLatin1Char('/') + typed;
   answerer.timesToChoose = 1;
   QStringList types;
-  bool boxEnabled = false;
   answerer.onFileDialog = [&](QFileDialog& dialog) {
     types = dialog.nameFilters();
-    if (pickType) dialog.selectNameFilter(QStringLiteral("M3U8 playlist (*.m3u8)"));
+    // The type picked as a user does: Down in its list, from the first.
+    if (pickType) {
+      auto* type = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QVERIFY(type != nullptr);
+      QTest::keyClick(type, Qt::Key_Down);
+      QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("M3U8 playlist (*.m3u8)"));
+    }
     auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("chkRelativePaths"));
     QVERIFY(box != nullptr);
     QVERIFY(box->isVisible());
     box->setChecked(relative);
-    // Typing a playlist's name, or picking its type, lets the box apply.
-    if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-      field->setText(answerer.fileToChoose);
-    }
-    boxEnabled = box->isEnabled();
   };
   ui.mnuSaveAs->trigger();
   QCOMPARE(types, QStringList({"Text files (*.txt)", "M3U8 playlist (*.m3u8)", "All files (*)"}));
-  QCOMPARE(boxEnabled, playlist);
   const QString path = tree.Root() + QLatin1Char('/') + file;
   QCOMPARE(Title(w), QStringLiteral("Vorandelix - ") + QFileInfo(path).fileName());
   const QStringList lines = Lines(ui.rtxList);
