@@ -18,6 +18,21 @@
 #include "frmProgress.h"
 
 namespace vorandelix::windows {
+namespace {
+
+// The type of file Save List As offers beside the text file, and Open List
+// beside the others.
+QString PlaylistFilter() { return WindowWords::tr("M3U8 playlist (*.m3u8)"); }
+
+// The box in Save List As that writes a playlist's paths relative to it.
+QCheckBox* RelativePathsBox(QWidget* dialog) {
+  auto* box = new QCheckBox(WindowWords::tr("Paths &relative to the playlist's folder"), dialog);
+  box->setObjectName(QStringLiteral("chkRelativePaths"));
+  box->setToolTip(WindowWords::tr("For M3U8 playlists; a text file always keeps full paths"));
+  return box;
+}
+
+}  // namespace
 
 // The engine's way into the windows: its four roles, played by the main
 // window, the progress window and the save dialog.
@@ -83,7 +98,7 @@ class ListController::View final : public engine::BuildSettings,
     // under a bare X server.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     const QString textFilter = QCoreApplication::translate("frmVorandelix", "Text files (*.txt)");
-    const QString playlistFilter = WindowWords::tr("M3U8 playlist (*.m3u8)");
+    const QString playlistFilter = PlaylistFilter();
     dialog.setNameFilters(
         {textFilter, playlistFilter, QCoreApplication::translate("frmVorandelix", "All files (*)")});
     dialog.setDirectory(w_.StartFolder());
@@ -91,11 +106,7 @@ class ListController::View final : public engine::BuildSettings,
     // fields. It applies when the list is written as a playlist: with that
     // type chosen, or a name ending in ".m3u8". It stays enabled, so that it
     // can be ticked before the name is typed.
-    auto* relative =
-        new QCheckBox(WindowWords::tr("Paths &relative to the playlist's folder"), &dialog);
-    relative->setObjectName(QStringLiteral("chkRelativePaths"));
-    relative->setToolTip(
-        WindowWords::tr("For M3U8 playlists; a text file always keeps full paths"));
+    QCheckBox* relative = RelativePathsBox(&dialog);
     relative->setChecked(c_.relativePaths_);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
       grid->addWidget(relative, grid->rowCount(), 0, 1, grid->columnCount());
@@ -359,7 +370,7 @@ QString ListController::AskOpenFileName() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setNameFilters({WindowWords::tr("Lists and playlists (*.txt *.m3u8 *.m3u)"),
-                         WindowWords::tr("M3U8 playlist (*.m3u8)"),
+                         PlaylistFilter(),
                          QCoreApplication::translate("frmVorandelix", "Text files (*.txt)"),
                          QCoreApplication::translate("frmVorandelix", "All files (*)")});
   const std::string& current = engine_.ListFileName();
