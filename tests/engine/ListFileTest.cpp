@@ -94,8 +94,8 @@ struct ReadCase {
 
 TEST(ListFromFileText, GivesTheListWithFullPaths) {
   const ReadCase cases[] = {
-      {"plain list", "/lib/lists/show.txt", "/lib/a.jpg\n\nrel/b.jpg\n",
-       Lines({"/lib/a.jpg", "", "rel/b.jpg"}), ListFormat::Plain, false, 3},
+      {"plain list", "/lib/lists/show.txt", "/lib/a.jpg\n\nb.jpg\n",
+       Lines({"/lib/a.jpg", "", "b.jpg"}), ListFormat::Plain, false, 3},
       {"plain list with CR LF, last line without its end", "/lib/lists/show.txt",
        "/lib/a.jpg\r\n/lib/b.jpg", Lines({"/lib/a.jpg", "/lib/b.jpg"}), ListFormat::Plain, false,
        2},
