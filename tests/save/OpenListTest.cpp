@@ -113,6 +113,23 @@ TEST(OpenList, WhatCannotBeReadOrIsNotTextChangesNothing) {
   }
 }
 
+// The host reads the whole file, and nothing of one over the limit.
+TEST(ReadFile, ReadsAWholeFileWithinTheLimit) {
+  TreeBuilder folder;
+  folder.File("list.txt", "/p/a.jpg\n/p/b.jpg\n");
+  host::PosixFileSystem files;
+  const struct {
+    std::size_t limit;
+    std::error_code error;
+  } cases[] = {{18, {}}, {17, std::make_error_code(std::errc::file_too_large)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    std::string contents = "left over";
+    EXPECT_EQ(files.ReadFile(folder.Path("list.txt"), c.limit, contents), c.error);
+    EXPECT_EQ(contents, c.error ? "" : "/p/a.jpg\n/p/b.jpg\n");
+  }
+}
+
 // A file system whose reader never gets to the job: a share that does not
 // answer.
 class HungRead : public host::PosixFileSystem {
