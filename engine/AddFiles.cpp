@@ -58,7 +58,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
   // The commands stay enabled during a build, so New List can arrive from
   // inside one of its own event yields. A build inside a build would empty
   // the list and the folder list under the running one.
-  if (building_ || saving_) return;
+  if (building_ || saving_ || opening_) return;
   building_ = true;
   struct EndOfBuild {
     bool& building;
@@ -94,7 +94,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
       // A new list: no file holds it until it is saved, and Save List asks
       // for a name rather than writing over the old list's file.
       fileCount_ = 0;
-      listFileName_.clear();
+      listFile_ = {};
       view_.list.SetListText(std::string());
     }
     baseLevel_ = CountSeparators(startFolder);

@@ -10,6 +10,7 @@
 #include "BuildClock.h"
 #include "EngineView.h"
 #include "FilePattern.h"
+#include "ListFile.h"
 #include "NameStore.h"
 #include "host/FileSystem.h"
 #include "host/TextCollator.h"
@@ -37,18 +38,30 @@ class ListEngine {
   // Save List As: forgets the list file's name, so that SaveList asks for
   // one again. Refused during a build like SaveList, keeping the name.
   bool SaveListAs();
+  // Open List: reads the list file `file` (on one of the file system's
+  // readers, the windows alive meanwhile) and puts its list in place of the
+  // list text; the file then holds the list, in its format (ListFromFileText).
+  // A file that cannot be read, or is not text, is handed to the view as a
+  // failure, and nothing changes. Refused during a build or a save. True
+  // when the list was opened.
+  bool OpenList(const std::string& file);
 
   bool Building() const { return building_; }
   // A save is waiting for the list to be written.
   bool Saving() const { return saving_; }
+  // Open List is waiting for the list file to be read.
+  bool Opening() const { return opening_; }
   const std::vector<std::string>& FolderList() const { return folderList_; }
   std::int64_t FileCount() const { return fileCount_; }
   std::int64_t BaseLevel() const { return baseLevel_; }
   // The list file's name: set when the user chooses one to save to, and
   // forgotten by Save List As and by a new list, which no file holds yet.
-  const std::string& ListFileName() const { return listFileName_; }
-  // Undo and Redo of a build bring back a list with the name it had.
-  void RestoreListFileName(std::string name) { listFileName_ = std::move(name); }
+  const std::string& ListFileName() const { return listFile_.name; }
+  // The same, with the format the list is written in there.
+  const ListFile& CurrentListFile() const { return listFile_; }
+  // Undo and Redo of a build bring back a list with the file it had.
+  void RestoreListFileName(std::string name) { listFile_ = ListFileNamed(std::move(name)); }
+  void RestoreListFile(ListFile file) { listFile_ = std::move(file); }
 
   // Window events are handled at most this often during a build. Tests set
   // zero to yield at every point where the engine may yield.
@@ -78,14 +91,18 @@ class ListEngine {
   std::vector<std::string> folderList_;
   std::int64_t baseLevel_ = 0;
   std::int64_t fileCount_ = 0;
-  std::string listFileName_;
+  ListFile listFile_;
 
   // Writes the list text to the list file on one of the file system's
   // readers, waiting with the windows alive.
   SaveFailure WriteList();
+  // Reads the list file for OpenList, the same way; false with `failure`
+  // saying why when the list stays as it was.
+  bool ReadList(const std::string& file, OpenFailure& failure);
 
   bool building_ = false;
   bool saving_ = false;
+  bool opening_ = false;
   std::chrono::milliseconds yieldInterval_{30};
 };
 

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "ListFile.h"
+
 namespace vorandelix::engine {
 
 // The level check boxes of the main window.
@@ -107,6 +109,16 @@ struct SaveFailure {
   std::string keptCopy{};
 };
 
+// Why a list file could not be opened (Open List). The list stays as it was.
+struct OpenFailure {
+  std::string file;       // the list file
+  std::error_code error;  // the system's code for why it could not be read
+  bool notText = false;   // it was read, and is not text (not UTF-8, or NUL bytes)
+  // The user stopped waiting for a file system that did not answer.
+  bool gaveUp = false;
+  bool busy = false;  // refused: a build or a save is under way
+};
+
 // What the list engine reads from and writes to the windows, in four roles.
 // The main window and the progress window supply them; tests and the
 // benchmark supply their own, built on the no-op roles below. The engine
@@ -172,18 +184,28 @@ class BuildMonitor {
   virtual void BuildEnded(const BuildReport& report) = 0;
 };
 
-// The save dialog, and where a failed save is reported.
+// The save dialog, and where a failed save is reported; the same for
+// opening a list file.
 class SaveDialog {
  public:
   virtual ~SaveDialog() = default;
   // Asks for the name of the list file to save to. Returns the full path,
   // or an empty text when the user cancelled.
-  virtual std::string AskListFileName() = 0;
+  virtual std::string AskListFileName() { return {}; }
+  // Asks for the list file to save to and how to write it (a dialog that
+  // offers the formats). By default the name decides (ListFileNamed).
+  virtual ListFile AskListFile() { return ListFileNamed(AskListFileName()); }
   // Called about every 20 ms while the list is being written to `file`
   // (on another thread: a share may not answer), so that the windows stay
   // alive. Returns false to stop waiting.
   virtual bool SaveWaiting(const std::string& file) = 0;
   virtual void SaveFailed(const SaveFailure& failure) = 0;
+  // As SaveWaiting, while a list file is read (Open List).
+  virtual bool OpenWaiting(const std::string& file) {
+    (void)file;
+    return true;
+  }
+  virtual void OpenFailed(const OpenFailure& failure) { (void)failure; }
 };
 
 // The four roles together, as the engine is given them. One object may play

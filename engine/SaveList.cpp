@@ -27,14 +27,19 @@ namespace vorandelix::engine {
 bool ListEngine::SaveList() {
   // A save command given while a save waits for the file system (from its
   // event yields) would only write the same list again behind it.
-  if (saving_) return false;
+  if (saving_ || opening_) return false;
   if (building_) {
-    view_.saveDialog.SaveFailed({.stillBuilding = true, .file = listFileName_, .error = {}});
+    view_.saveDialog.SaveFailed({.stillBuilding = true, .file = listFile_.name, .error = {}});
     return false;
   }
-  if (listFileName_.empty()) {
-    listFileName_ = view_.saveDialog.AskListFileName();
-    if (listFileName_.empty()) return false;  // cancelled: nothing is written
+  if (listFile_.name.empty()) {
+    // The file's format is chosen with its name, and kept with it: Save
+    // List writes a playlist again as a playlist, relative paths and all.
+    listFile_ = view_.saveDialog.AskListFile();
+    if (listFile_.name.empty()) {  // cancelled: nothing is written
+      listFile_ = {};
+      return false;
+    }
   }
   const SaveFailure failure = WriteList();
   if (failure.error || failure.gaveUp) {
@@ -51,12 +56,13 @@ SaveFailure ListEngine::WriteList() {
     ~EndOfSave() { saving = false; }
   } endOfSave{saving_};
 
-  SaveFailure failure{.stillBuilding = false, .file = listFileName_, .error = {}};
+  SaveFailure failure{.stillBuilding = false, .file = listFile_.name, .error = {}};
   // The file is written on one of the file system's readers: a share that
   // stops answering holds that thread, never the windows. The job owns a
   // copy of the list, exactly the text the user sees (the list lines already
   // end with the platform's line end, and anything added after the last one
-  // would turn into an extra, empty entry in some players).
+  // would turn into an extra, empty entry in some players). A playlist is
+  // the same lines under its header.
   auto givenUp = std::make_shared<std::atomic<bool>>(false);
   struct Written {
     std::error_code error;
@@ -65,7 +71,7 @@ SaveFailure ListEngine::WriteList() {
   std::future<Written> written;
   try {
     written = host::Errand(
-        files_, [file = listFileName_, text = std::string(view_.list.ListText()),
+        files_, [file = listFile_.name, text = ListFileText(view_.list.ListText(), listFile_),
                  givenUp](host::FileSystem& files) {
           // The user was told that the list was not saved: a job still
           // waiting for a reader then writes nothing.
@@ -81,7 +87,7 @@ SaveFailure ListEngine::WriteList() {
     failure.error = std::make_error_code(std::errc::not_enough_memory);
     return failure;
   }
-  if (!host::WaitFor(written, [&] { return view_.saveDialog.SaveWaiting(listFileName_); })) {
+  if (!host::WaitFor(written, [&] { return view_.saveDialog.SaveWaiting(listFile_.name); })) {
     givenUp->store(true);
     failure.gaveUp = true;
     return failure;
@@ -102,7 +108,7 @@ SaveFailure ListEngine::WriteList() {
 }
 
 bool ListEngine::SaveListAs() {
-  if (!building_ && !saving_) listFileName_.clear();
+  if (!building_ && !saving_ && !opening_) listFile_ = {};
   return SaveList();
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "host/Problem.h"
@@ -152,6 +156,45 @@ class FileSystem {
   std::error_code ReplaceFile(const std::string& path, std::string_view contents) {
     std::string keptCopy;
     return ReplaceFile(path, contents, keptCopy);
+  }
+
+  // Reads the whole file at `path` into `contents`. Only an ordinary file
+  // is read (Problem::NotOrdinaryFile for a device or a pipe, which might
+  // never end), and only up to `limit` bytes: a longer file is not read at
+  // all (std::errc::file_too_large). Returns the code of what went wrong;
+  // `contents` is then left empty.
+  virtual std::error_code ReadFile(const std::string& path, std::size_t limit,
+                                   std::string& contents) {
+    contents.clear();
+    const std::filesystem::path name(std::u8string(path.begin(), path.end()));
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    if (error) return error;
+    if (!std::filesystem::is_regular_file(status)) return Problem::NotOrdinaryFile;
+    const std::uintmax_t size = std::filesystem::file_size(name, error);
+    if (error) return error;
+    if (size > limit) return std::make_error_code(std::errc::file_too_large);
+    errno = 0;
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+      return errno != 0 ? std::error_code(errno, std::generic_category())
+                        : std::make_error_code(std::errc::io_error);
+    }
+    // The file may have grown since it was measured: read on to its end,
+    // within the limit.
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    char more[4096];
+    while (in.read(more, sizeof more) || in.gcount() > 0) {
+      if (text.size() + static_cast<std::size_t>(in.gcount()) > limit) {
+        return std::make_error_code(std::errc::file_too_large);
+      }
+      text.append(more, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) return std::make_error_code(std::errc::io_error);
+    contents = std::move(text);
+    return {};
   }
 
   // Where `folder`'s entries come from. A hint for how many folders to read

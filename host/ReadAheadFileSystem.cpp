@@ -181,6 +181,11 @@ std::string ReadAheadFileSystem::CurrentFolder() {
   return shared_->files.CurrentFolder();
 }
 
+std::error_code ReadAheadFileSystem::ReadFile(const std::string& path, std::size_t limit,
+                                              std::string& contents) {
+  return shared_->files.ReadFile(path, limit, contents);
+}
+
 std::error_code ReadAheadFileSystem::ReplaceFile(const std::string& path, std::string_view contents,
                                                  std::string& keptCopy) {
   return shared_->files.ReplaceFile(path, contents, keptCopy);

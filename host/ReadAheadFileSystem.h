@@ -73,6 +73,8 @@ class ReadAheadFileSystem : public FileSystem {
   Attributes ExamineFolder(const std::string& path,
                            EntryVisitor& waiting) override;
   std::string CurrentFolder() override;
+  std::error_code ReadFile(const std::string& path, std::size_t limit,
+                           std::string& contents) override;
   using FileSystem::ReplaceFile;
   std::error_code ReplaceFile(const std::string& path, std::string_view contents,
                               std::string& keptCopy) override;

@@ -283,6 +283,26 @@
         <source>The list is empty: no file in the folders read matches the file pattern.</source>
         <translation>Die Liste ist leer: Keine Datei in den gelesenen Ordnern passt zum Dateimuster.</translation>
     </message>
+    <message>
+        <source>A list cannot be opened while the list is being built or saved. Open it once that has ended.</source>
+        <translation>Eine Liste kann nicht geöffnet werden, während die Liste erstellt oder gespeichert wird. Öffnen Sie sie, wenn das beendet ist.</translation>
+    </message>
+    <message>
+        <source>The list was not opened: %1 did not answer, and reading it was stopped.</source>
+        <translation>Die Liste wurde nicht geöffnet: %1 hat nicht geantwortet, und das Lesen wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Could not open %1: it is not a list of files, but holds something other than text.</source>
+        <translation>%1 konnte nicht geöffnet werden: Die Datei ist keine Dateiliste, sondern enthält etwas anderes als Text.</translation>
+    </message>
+    <message>
+        <source>Could not open the list %1: %2.</source>
+        <translation>Die Liste %1 konnte nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>The list on screen stays as it was.</source>
+        <translation>Die angezeigte Liste bleibt unverändert.</translation>
+    </message>
 </context>
 <context>
     <name>HelpAbout</name>
@@ -419,6 +439,14 @@
     <message>
         <source>Play List shows the list as it is on screen, edits included, in the first of %1 that is installed, from the caret&apos;s line; a list with videos goes to mpv, which shows its pictures for a few seconds each. Play Options in the File menu set full screen and the time per picture.</source>
         <translation>„Liste abspielen“ zeigt die Liste so, wie sie auf dem Bildschirm steht, mit allen Änderungen, im ersten installierten Programm von %1, ab der Zeile der Schreibmarke; eine Liste mit Videos geht an mpv, das ihre Bilder jeweils einige Sekunden zeigt. Die Abspieloptionen im Menü „Datei“ stellen Vollbild und die Zeit pro Bild ein.</translation>
+    </message>
+    <message>
+        <source>Open List</source>
+        <translation>Liste öffnen</translation>
+    </message>
+    <message>
+        <source>Save List As can write an M3U8 playlist instead, with paths relative to the playlist&apos;s folder if you like, so that it keeps working when the library moves. Open List loads a saved list or playlist.</source>
+        <translation>„Liste speichern unter“ kann stattdessen eine M3U8-Wiedergabeliste schreiben, auf Wunsch mit Pfaden relativ zum Ordner der Wiedergabeliste, damit sie weiter funktioniert, wenn die Sammlung umzieht. „Liste öffnen“ lädt eine gespeicherte Liste oder Wiedergabeliste.</translation>
     </message>
 </context>
 <context>
@@ -907,10 +935,6 @@ Die Ordnerliste bleibt bei %3.</translation>
         <translation>Liste von &amp;vorn abspielen</translation>
     </message>
     <message>
-        <source>Play &amp;Options...</source>
-        <translation>Abspiel&amp;optionen...</translation>
-    </message>
-    <message>
         <source>&amp;Edit</source>
         <translation>&amp;Bearbeiten</translation>
     </message>
@@ -950,6 +974,42 @@ Die Ordnerliste bleibt bei %3.</translation>
     <message>
         <source>Folders with these names are neither listed nor entered, at any level: names separated by semicolons, * and ? as in the file pattern; empty leaves nothing out</source>
         <translation>Ordner mit diesen Namen werden auf keiner Ebene aufgelistet oder betreten: Namen durch Semikolons getrennt, * und ? wie im Dateimuster; leer lässt nichts aus</translation>
+    </message>
+    <message>
+        <source>Save the list before opening another one?</source>
+        <translation>Die Liste speichern, bevor eine andere geöffnet wird?</translation>
+    </message>
+    <message>
+        <source>M3U8 playlist (*.m3u8)</source>
+        <translation>M3U8-Wiedergabeliste (*.m3u8)</translation>
+    </message>
+    <message>
+        <source>Paths &amp;relative to the playlist&apos;s folder</source>
+        <translation>Pfade &amp;relativ zum Ordner der Wiedergabeliste</translation>
+    </message>
+    <message>
+        <source>For M3U8 playlists; a text file always keeps full paths</source>
+        <translation>Für M3U8-Wiedergabelisten; eine Textdatei behält immer vollständige Pfade</translation>
+    </message>
+    <message>
+        <source>Reading the list from:</source>
+        <translation>Die Liste wird gelesen aus:</translation>
+    </message>
+    <message>
+        <source>Open List</source>
+        <translation>Liste öffnen</translation>
+    </message>
+    <message>
+        <source>Lists and playlists (*.txt *.m3u8 *.m3u)</source>
+        <translation>Listen und Wiedergabelisten (*.txt *.m3u8 *.m3u)</translation>
+    </message>
+    <message>
+        <source>&amp;Open List...</source>
+        <translation>Liste ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>Pla&amp;y Options...</source>
+        <translation>Abspiel&amp;optionen...</translation>
     </message>
 </context>
 </TS>

@@ -261,4 +261,24 @@ QString BuildWords::SaveFailed(const engine::SaveFailure& failure) {
   return text;
 }
 
+QString BuildWords::OpenFailed(const engine::OpenFailure& failure) {
+  if (failure.busy) {
+    return tr("A list cannot be opened while the list is being built or saved. Open it once "
+              "that has ended.");
+  }
+  QString text;
+  if (failure.gaveUp) {
+    text = tr("The list was not opened: %1 did not answer, and reading it was stopped.")
+               .arg(FromUtf8(failure.file));
+  } else if (failure.notText) {
+    text = tr("Could not open %1: it is not a list of files, but holds something other than "
+              "text.")
+               .arg(FromUtf8(failure.file));
+  } else {
+    const QString reason = failure.error ? Error(failure.error) : tr("unknown error");
+    text = tr("Could not open the list %1: %2.").arg(FromUtf8(failure.file), reason);
+  }
+  return text + QLatin1Char(' ') + tr("The list on screen stays as it was.");
+}
+
 }  // namespace vorandelix::windows

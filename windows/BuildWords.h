@@ -27,6 +27,7 @@ class BuildWords {
   static QStringList Problems(const engine::BuildReport& report);
   static QString Pattern(engine::PatternProblem problem, const QString& pattern);
   static QString SaveFailed(const engine::SaveFailure& failure);
+  static QString OpenFailed(const engine::OpenFailure& failure);
   // Why something failed, from the code the host or the engine handed over,
   // in a few lower-case words that fit after a colon ("permission denied").
   // A code with no words of its own is named with the system's message.

@@ -37,6 +37,7 @@ struct KeyLine {
 const KeyLine kKeyLines[] = {
     {Qt::Key_F5, QT_TRANSLATE_NOOP("HelpAbout", "New List")},
     {Qt::Key_F6, QT_TRANSLATE_NOOP("HelpAbout", "Append List")},
+    {Qt::CTRL | Qt::Key_O, QT_TRANSLATE_NOOP("HelpAbout", "Open List")},
     {Qt::CTRL | Qt::Key_S, QT_TRANSLATE_NOOP("HelpAbout", "Save List")},
     {Qt::CTRL | Qt::SHIFT | Qt::Key_S, QT_TRANSLATE_NOOP("HelpAbout", "Save List As")},
     {Qt::Key_F9, QT_TRANSLATE_NOOP("HelpAbout", "Play List from the caret's line")},
@@ -156,6 +157,10 @@ QString HelpPage() {
       "Save List writes the list as a text file, one full path a line. A star in the title "
       "means the list has changes that are not saved; %1 asks before it lets them go.")).arg(
       ApplicationTitle()));
+  page += paragraph(escaped(HelpAbout::tr(
+      "Save List As can write an M3U8 playlist instead, with paths relative to the "
+      "playlist's folder if you like, so that it keeps working when the library moves. Open "
+      "List loads a saved list or playlist.")));
   page += paragraph(
       escaped(HelpAbout::tr("Play List shows the list as it is on screen, edits included, in "
                             "the first of %1 that is installed, from the caret's line; a list "

@@ -1,7 +1,10 @@
 #include "ListController.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QWidget>
@@ -18,6 +21,21 @@
 #include "frmProgress.h"
 
 namespace vorandelix::windows {
+namespace {
+
+// The type of file Save List As offers beside the text file, and Open List
+// beside the others.
+QString PlaylistFilter() { return WindowWords::tr("M3U8 playlist (*.m3u8)"); }
+
+// The box in Save List As that writes a playlist's paths relative to it.
+QCheckBox* RelativePathsBox(QWidget* dialog) {
+  auto* box = new QCheckBox(WindowWords::tr("Paths &relative to the playlist's folder"), dialog);
+  box->setObjectName(QStringLiteral("chkRelativePaths"));
+  box->setToolTip(WindowWords::tr("For M3U8 playlists; a text file always keeps full paths"));
+  return box;
+}
+
+}  // namespace
 
 // The engine's way into the windows: its four roles, played by the main
 // window, the progress window and the save dialog.
@@ -41,7 +59,13 @@ class ListController::View final : public engine::BuildSettings,
     // The window is going: loading the lines of a stopped build would only
     // hold up the end of the program.
     if (c_.windowGone_) return;
-    w_.List().ReplaceAll(text);
+    // Open List keeps the list from the user's edits while it reads, not
+    // from the list it has read.
+    ListView& list = w_.List();
+    const bool readOnly = list.isReadOnly();
+    list.setReadOnly(false);
+    list.ReplaceAll(text);
+    list.setReadOnly(readOnly);
   }
   void AppendListText(std::string text) override {
     if (c_.windowGone_) return;
@@ -65,7 +89,7 @@ class ListController::View final : public engine::BuildSettings,
   }
   void BuildEnded(const engine::BuildReport& report) override { c_.ShowReport(report); }
 
-  std::string AskListFileName() override {
+  engine::ListFile AskListFile() override {
     QFileDialog dialog(&w_.Window(), QCoreApplication::translate("frmVorandelix", "Save List"));
     dialog.setObjectName(QStringLiteral("dlgSaveList"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -77,9 +101,25 @@ class ListController::View final : public engine::BuildSettings,
     // Qt's own dialog behaves the same on every desktop, and keys reach it
     // under a bare X server.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilters({QCoreApplication::translate("frmVorandelix", "Text files (*.txt)"),
-                           QCoreApplication::translate("frmVorandelix", "All files (*)")});
+    const QString textFilter = QCoreApplication::translate("frmVorandelix", "Text files (*.txt)");
+    const QString playlistFilter = PlaylistFilter();
+    dialog.setNameFilters(
+        {textFilter, playlistFilter, QCoreApplication::translate("frmVorandelix", "All files (*)")});
     dialog.setDirectory(w_.StartFolder());
+    // A playlist's own choice, in a row of its own under the dialog's
+    // fields. It applies when the list is written as a playlist: with that
+    // type chosen, or a name ending in ".m3u8". It stays enabled, so that it
+    // can be ticked before the name is typed.
+    QCheckBox* relative = RelativePathsBox(&dialog);
+    relative->setChecked(c_.relativePaths_);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+      grid->addWidget(relative, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    const auto followType = [&dialog, playlistFilter](const QString& filter) {
+      dialog.setDefaultSuffix(filter == playlistFilter ? QStringLiteral("m3u8")
+                                                       : QStringLiteral("txt"));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, relative, followType);
     const int answer = dialog.exec();
     // Yes to replacing a file closes the question and the dialog at once:
     // a window manager that hands the keyboard back to the dialog as its
@@ -87,7 +127,13 @@ class ListController::View final : public engine::BuildSettings,
     // with no window. The window the dialog belongs to takes it back.
     if (!c_.windowGone_) w_.Window().activateWindow();
     if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return NativePath(dialog.selectedFiles().constFirst());
+    engine::ListFile file = engine::ListFileNamed(NativePath(dialog.selectedFiles().constFirst()));
+    if (dialog.selectedNameFilter() == playlistFilter) file.format = engine::ListFormat::M3u8;
+    if (file.format == engine::ListFormat::M3u8) {
+      file.relativePaths = relative->isChecked();
+      c_.relativePaths_ = file.relativePaths;
+    }
+    return file;
   }
   bool SaveWaiting(const std::string& file) override {
     // The window is going: the list stays unsaved, and the question about
@@ -103,6 +149,25 @@ class ListController::View final : public engine::BuildSettings,
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     return !StopRequested();
+  }
+  bool OpenWaiting(const std::string& file) override {
+    if (c_.windowGone_) return false;
+    frmProgress& window = c_.Progress();
+    if (!window.isVisible() && c_.saveClock_.hasExpired(kQuietSave.count())) {
+      window.SetMessage(WindowWords::tr("Reading the list from:") + QLatin1Char('\n') +
+                        QtPath(file));
+      window.SetCount(0, 0);
+      window.ShowProgress();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return !StopRequested();
+  }
+  void OpenFailed(const engine::OpenFailure& failure) override {
+    if (c_.windowGone_) return;
+    auto* box = new QMessageBox(QMessageBox::Warning, WindowWords::tr("Vorandelix"),
+                                BuildWords::OpenFailed(failure), QMessageBox::Ok, &w_.Window());
+    box->setObjectName(QStringLiteral("msgOpenFailed"));
+    ShowMessageBox(box, c_.Busy());
   }
   void SaveFailed(const engine::SaveFailure& failure) override {
     auto* box = new QMessageBox(QMessageBox::Warning, WindowWords::tr("Vorandelix"),
@@ -178,7 +243,7 @@ void ListController::RunBuild(std::string_view listMode) {
     const ListState after = CurrentState();
     for (int step = stepBefore + 1; step <= stepAfter; ++step) steps_[step] = {before, after};
   }
-  if (engine_.ListFileName() != before.listFile) emit ListFileChanged();
+  if (engine_.CurrentListFile() != before.listFile) emit ListFileChanged();
   emit BuildFinished();
 }
 
@@ -190,8 +255,8 @@ void ListController::Restore(const ListState& state) {
   window_.Results().Show(state.results);
   // The list Undo or Redo brings back is the one that had this name (or
   // none): Save List writes to its file, and the title names it.
-  if (state.listFile == engine_.ListFileName()) return;
-  engine_.RestoreListFileName(state.listFile);
+  if (state.listFile == engine_.CurrentListFile()) return;
+  engine_.RestoreListFile(state.listFile);
   emit ListFileChanged();
 }
 
@@ -246,7 +311,7 @@ bool ListController::RunSave(bool askName) {
 
 bool ListController::Saved(bool written) {
   if (!written) return false;
-  savedListFile_ = engine_.ListFileName();
+  listFiles_.insert(engine_.ListFileName());
   window_.List().MarkSaved();
   emit ListSaved(SavedFile());
   emit ListFileChanged();
@@ -255,9 +320,72 @@ bool ListController::Saved(bool written) {
 
 QString ListController::SavedFile() const {
   // After a failed save the name is kept for the next Save List, but no
-  // file of that name holds the list.
+  // file of that name holds the list. A file that was written (or opened)
+  // holds it, or an earlier state of it: Undo of an Open List brings back
+  // the list of the file before.
   const std::string& file = engine_.ListFileName();
-  return file.empty() || file != savedListFile_ ? QString() : QtPath(file);
+  return file.empty() || !listFiles_.contains(file) ? QString() : QtPath(file);
+}
+
+void ListController::OpenList() {
+  // During a build or a save the engine refuses, saying why.
+  if (Busy()) {
+    engine_.OpenList(std::string());
+    return;
+  }
+  if (windowGone_) return;
+  const QString file = AskOpenFileName();
+  if (file.isEmpty() || windowGone_ || Busy()) return;
+  ListView& list = window_.List();
+  const ListState before = CurrentState();
+  const int stepBefore = list.BuildStep();
+  // While the file is read the list stays as it is: an edit made meanwhile
+  // would go with the list the opened one replaces, without a question.
+  const bool readOnly = list.isReadOnly();
+  stopAsked_ = false;
+  frmProgress& progress = Progress();
+  progress.ClearStopRequest();
+  progress.BuildStarted();
+  saveClock_.start();
+  list.setReadOnly(true);
+  const bool opened = engine_.OpenList(NativePath(file));
+  list.setReadOnly(readOnly);
+  // The opened list is one undo step: Undo brings back the list it replaced,
+  // with its file and its figures.
+  list.EndUndoStep();
+  EndProgress();
+  if (opened && !windowGone_) {
+    // No build made it: the count of its lines is all there is to show.
+    window_.Results().Show({});
+    const int stepAfter = list.BuildStep();
+    const ListState after = CurrentState();
+    for (int step = stepBefore + 1; step <= stepAfter; ++step) steps_[step] = {before, after};
+    // The list is what its file holds.
+    listFiles_.insert(engine_.ListFileName());
+    list.MarkSaved();
+    emit ListFileChanged();
+  }
+  emit SaveFinished();
+}
+
+QString ListController::AskOpenFileName() {
+  QFileDialog dialog(&window_.Window(), WindowWords::tr("Open List"));
+  dialog.setObjectName(QStringLiteral("dlgOpenList"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setNameFilters({WindowWords::tr("Lists and playlists (*.txt *.m3u8 *.m3u)"),
+                         PlaylistFilter(),
+                         QCoreApplication::translate("frmVorandelix", "Text files (*.txt)"),
+                         QCoreApplication::translate("frmVorandelix", "All files (*)")});
+  const std::string& current = engine_.ListFileName();
+  dialog.setDirectory(current.empty() ? window_.StartFolder()
+                                      : QFileInfo(QtPath(current)).absolutePath());
+  const int answer = dialog.exec();
+  // As after the save dialog: the window takes the keyboard back.
+  if (!windowGone_) window_.Window().activateWindow();
+  if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
 }
 
 void ListController::PlayList() {

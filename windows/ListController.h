@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -49,7 +50,8 @@ class ListWindow {
   virtual QWidget& Window() = 0;
 };
 
-// The commands of the list (New List, Append List, Save List, Save List As)
+// The commands of the list (New List, Append List, Open List, Save List,
+// Save List As)
 // and the list engine they run, against the window they serve. It keeps the
 // results panel describing the list on screen: Undo and Redo of a build
 // bring back the figures of the list they bring back.
@@ -65,7 +67,7 @@ class ListController final : public QObject {
   bool Building() const { return engine_.Building(); }
   // A build runs, or a save waits for the file system: the window is inside
   // one of their event yields.
-  bool Busy() const { return engine_.Building() || engine_.Saving(); }
+  bool Busy() const { return engine_.Building() || engine_.Saving() || engine_.Opening(); }
   // Created, hidden, the first time a build uses it.
   frmProgress& Progress();
   bool HasProgress() const { return progress_ != nullptr; }
@@ -75,7 +77,14 @@ class ListController final : public QObject {
   // True when the list was written.
   bool SaveList();
   bool SaveListAs();
-  // The file the list was last written to; empty before the first save.
+  // Open List: asks for a list file (plain or M3U8) and puts its list in
+  // place of the one on screen, as one undo step; the list is then that
+  // file's, saved. Whether the list on screen may go is the window's
+  // question, asked before. A file that cannot be opened is reported and
+  // changes nothing.
+  void OpenList();
+  // The list's file, once the list (or an earlier state of it) was written
+  // there or opened from there; empty otherwise.
   QString SavedFile() const;
   // Plays the list as shown, edits included, saved or not, in the user's
   // slideshow program, from the caret's line, as Play Options say; says why
@@ -98,7 +107,7 @@ class ListController final : public QObject {
   void BuildFinished();
   // The list was written to `file`.
   void ListSaved(const QString& file);
-  // A save that waited for the file system has ended, written or not.
+  // A save (or Open List) that waited for the file system has ended.
   void SaveFinished();
   // The file that holds the list changed: it was saved to another one, a
   // new list has none yet, or Undo or Redo brought back a list with another.
@@ -116,6 +125,8 @@ class ListController final : public QObject {
   // After a save: `written` when the list was written, then the list is
   // marked saved and the file named. Returns `written`.
   bool Saved(bool written);
+  // Open List's dialog; the chosen file, or empty when cancelled.
+  QString AskOpenFileName();
 
   ListWindow& window_;
   std::unique_ptr<View> view_;
@@ -130,7 +141,10 @@ class ListController final : public QObject {
   bool windowGone_ = false;
   bool stopAsked_ = false;
   bool committing_ = false;
-  std::string savedListFile_;
+  // The files the list was written to or opened from.
+  std::set<std::string> listFiles_;
+  // The last choice of "Paths relative to the playlist's folder".
+  bool relativePaths_ = false;
   // Since the save under way started; the progress window shows once it
   // has taken longer than kQuietSave.
   QElapsedTimer saveClock_;
@@ -140,7 +154,7 @@ class ListController final : public QObject {
   // build step of the list, by the step's number.
   struct ListState {
     ResultsPanel::Shown results;
-    std::string listFile;
+    engine::ListFile listFile;
   };
   struct StepResults {
     ListState before, after;

@@ -220,6 +220,7 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   mnuAppend = item(mnuFile, "mnuAppend", tr("Append &Existing List"),
                    QKeySequence(Qt::Key_F6));
   Named(mnuFile->addSeparator(), "mnuSep2");
+  mnuOpen = item(mnuFile, "mnuOpen", tr("&Open List..."), QKeySequence(Qt::CTRL | Qt::Key_O));
   mnuSave = item(mnuFile, "mnuSave", tr("&Save List"),
                  QKeySequence(Qt::CTRL | Qt::Key_S));
   // Ctrl+A is the list's and the text fields' select-all.
@@ -228,7 +229,7 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   mnuPlay = item(mnuFile, "mnuPlay", tr("&Play List"), QKeySequence(Qt::Key_F9));
   mnuPlayTop = item(mnuFile, "mnuPlayTop", tr("Play List from the &Top"),
                     QKeySequence(Qt::SHIFT | Qt::Key_F9));
-  mnuPlayOptions = item(mnuFile, "mnuPlayOptions", tr("Play &Options..."), QKeySequence());
+  mnuPlayOptions = item(mnuFile, "mnuPlayOptions", tr("Pla&y Options..."), QKeySequence());
   Named(mnuFile->addSeparator(), "mnuSep1");
   // Ctrl+Z is Exit only where no text field claims it for its own undo;
   // the window shows it beside Exit only there (see frmVorandelix::ShowEditKeys).

@@ -78,6 +78,7 @@ struct MainForm {
   QMenu* mnuFile = nullptr;
   QAction* mnuProcess = nullptr;
   QAction* mnuAppend = nullptr;
+  QAction* mnuOpen = nullptr;
   QAction* mnuSave = nullptr;
   QAction* mnuSaveAs = nullptr;
   QAction* mnuPlay = nullptr;

@@ -66,6 +66,7 @@ void frmVorandelix::ConnectCommands() {
   connect(f.mnuAppend, &QAction::triggered, controller_, &ListController::AppendList);
   connect(f.mnuSave, &QAction::triggered, controller_, &ListController::SaveList);
   connect(f.mnuSaveAs, &QAction::triggered, controller_, &ListController::SaveListAs);
+  connect(f.mnuOpen, &QAction::triggered, this, &frmVorandelix::OpenList);
   connect(f.mnuPlay, &QAction::triggered, controller_, &ListController::PlayList);
   connect(f.mnuPlayTop, &QAction::triggered, controller_, &ListController::PlayListFromTop);
   connect(f.mnuPlayOptions, &QAction::triggered, this, [this] { ShowPlayOptions(this); });
@@ -214,14 +215,23 @@ void frmVorandelix::ShowTitle() {
   setWindowModified(form_->rtxList->Changed());
 }
 
-bool frmVorandelix::MayLetListGo() {
+void frmVorandelix::OpenList() {
+  // During a build or a save the controller refuses, saying why; the
+  // question would come too early.
+  if (!controller_->Busy() && !MayLetListGo(tr("Save the list before opening another one?"))) {
+    return;
+  }
+  controller_->OpenList();
+}
+
+bool frmVorandelix::MayLetListGo(const QString& question) {
   ListView& list = *form_->rtxList;
   if (!list.Changed() || list.IsEmpty()) return true;
   QMessageBox box(QMessageBox::Warning, tr("Vorandelix"),
                   tr("The list has changes that have not been saved."),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
   box.setObjectName(QStringLiteral("msgListNotSaved"));
-  box.setInformativeText(tr("Save the list before closing Vorandelix?"));
+  box.setInformativeText(question);
   box.button(QMessageBox::Save)->setObjectName(QStringLiteral("cmdQuestionSave"));
   box.button(QMessageBox::Discard)->setObjectName(QStringLiteral("cmdQuestionDiscard"));
   box.button(QMessageBox::Cancel)->setObjectName(QStringLiteral("cmdQuestionCancel"));
@@ -253,7 +263,7 @@ void frmVorandelix::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!MayLetListGo()) {
+  if (!MayLetListGo(tr("Save the list before closing Vorandelix?"))) {
     event->ignore();
     return;
   }

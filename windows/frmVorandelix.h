@@ -46,6 +46,8 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   void AppendList() { controller_->AppendList(); }
   void SaveList() { controller_->SaveList(); }
   void SaveListAs() { controller_->SaveListAs(); }
+  // Asks about a list not saved, as closing does, then opens a list file.
+  void OpenList();
   void PlayList() { controller_->PlayList(); }
   void PlayListFromTop() { controller_->PlayListFromTop(); }
 
@@ -80,8 +82,9 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   void ConnectListViews(host::FileSystem& files);
   void ShowTitle();
   // Whether the list may go: it is saved, or the user said to save it (and
-  // it was) or to discard it. Asks when it holds changes not saved.
-  bool MayLetListGo();
+  // it was) or to discard it. Asks when it holds changes not saved;
+  // `question` says what for.
+  bool MayLetListGo(const QString& question);
 
   std::unique_ptr<MainForm> form_;
   FolderChooser* chooser_ = nullptr;

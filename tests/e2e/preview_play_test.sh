@@ -206,7 +206,7 @@ feh_forget
 # --- Play Options: full screen, 3 seconds a picture ------------------------
 xdotool key alt+f
 wait_for "the File menu" eval 'grep -q "^window mnuFile " "$e2e_map"'
-xdotool key o
+xdotool key y
 wait_for "Play Options" window_named '^Play Options$'
 wait_for "Play Options to have the keyboard" eval \
   '[[ $(xdotool getactivewindow getwindowname 2>/dev/null) == "Play Options" ]]'

@@ -42,6 +42,33 @@ class WindowsSaveTest : public ::testing::Test {
   host::WindowsFileSystem files;
 };
 
+// Open List reads a list file back whole, under a name in any script; what
+// is no file, or more than the limit, is not read.
+TEST_F(WindowsSaveTest, ReadsAListFileBack) {
+  const std::string list = folder.Path("\xC3\x9C" "bersicht.m3u8");
+  const std::string text = "#EXTM3U\r\n..\\b\\\xC3\xA9t\xC3\xA9.jpg\r\n";
+  ASSERT_FALSE(files.ReplaceFile(list, text));
+  folder.Folder("lists");
+  const struct {
+    const char* name;
+    std::string path;
+    std::size_t limit;
+    std::error_code error;
+  } cases[] = {
+      {"the file", list, text.size(), {}},
+      {"over the limit", list, text.size() - 1, std::make_error_code(std::errc::file_too_large)},
+      {"a folder", folder.Path("lists"), 1000, host::Problem::NotOrdinaryFile},
+      {"missing", folder.Path("missing.txt"), 1000,
+       std::make_error_code(std::errc::no_such_file_or_directory)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string contents = "left over";
+    EXPECT_EQ(files.ReadFile(c.path, c.limit, contents), c.error);
+    EXPECT_EQ(contents, c.error ? std::string() : text);
+  }
+}
+
 TEST_F(WindowsSaveTest, WritesAndReplaces) {
   const std::string list = folder.Path("\xC3\x9C" "bersicht.txt");
   const std::string text = "C:\\photos\\\xC3\xA9t\xC3\xA9.jpg\r\nC:\\photos\\b.jpg\r\n";

@@ -55,6 +55,13 @@ class FakeView : public engine::NullEngineView {
   // Called while a save waits for the file system, as the window is kept
   // alive meanwhile; false gives the save up, as Stop does.
   std::function<bool(const std::string& file)> onSaveWaiting;
+  // The dialog's "Paths relative to the playlist's folder", for the answers
+  // that name a playlist.
+  bool relativePathsAnswer = false;
+  // Open List: the failures handed over, and the wait for the file as for
+  // a save.
+  std::vector<engine::OpenFailure> openFailures;
+  std::function<bool(const std::string& file)> onOpenWaiting;
 
   // Ticks boxes as the level names of the "levels" table do: "1", "1,2",
   // "all" (which ticks all four, as the window's box does), "none".
@@ -117,6 +124,17 @@ class FakeView : public engine::NullEngineView {
     std::string answer = std::move(fileNameAnswers.front());
     fileNameAnswers.pop_front();
     return answer;
+  }
+  engine::ListFile AskListFile() override {
+    engine::ListFile file = engine::ListFileNamed(AskListFileName());
+    file.relativePaths = relativePathsAnswer && file.format == engine::ListFormat::M3u8;
+    return file;
+  }
+  bool OpenWaiting(const std::string& file) override {
+    return !onOpenWaiting || onOpenWaiting(file);
+  }
+  void OpenFailed(const engine::OpenFailure& failure) override {
+    openFailures.push_back(failure);
   }
   void SaveFailed(const engine::SaveFailure& failure) override {
     saveFailures.push_back(failure);

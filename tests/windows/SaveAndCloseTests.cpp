@@ -2,7 +2,10 @@
 // list not saved when the window closes, during a build too.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QtTest>
 
 #include "WindowTestSupport.h"
@@ -45,6 +48,12 @@ class SaveAndCloseTests : public QObject {
   void choosingAnExistingFileAsks();
   void aNewListHasNoFileUntilSaved();
   void undoAfterANewListBringsBackWhatWasNotSaved();
+  void saveAsPlaylist_data();
+  void saveAsPlaylist();
+  void openListAsksFirst_data();
+  void openListAsksFirst();
+  void openListRefusesWhatIsNotAList_data();
+  void openListRefusesWhatIsNotAList();
 };
 
 void SaveAndCloseTests::exitDuringBuild_data() {
@@ -447,6 +456,236 @@ void SaveAndCloseTests::undoAfterANewListBringsBackWhatWasNotSaved() {
   QCOMPARE(answerer.shown.back().kind, QStringLiteral("message"));
   QVERIFY2(answerer.shown.back().text.contains(QStringLiteral("not been saved")),
            qPrintable(answerer.shown.back().text));
+}
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The list's lines as a playlist in the folder "a" of the tree writes them
+// relative to it.
+QByteArray RelativeToA(const QStringList& lines, const QString& root) {
+  QByteArray text = "#EXTM3U\n";
+  for (const QString& line : lines) {
+    const QString inA = root + QStringLiteral("/a/");
+    text += (line.startsWith(inA) ? line.mid(inA.size())
+                                  : QStringLiteral("../") + line.mid(root.size() + 1))
+                .toUtf8() +
+            '\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+void SaveAndCloseTests::saveAsPlaylist_data() {
+  QTest::addColumn<QString>("typed");  // the name typed into the dialog
+  QTest::addColumn<bool>("pickType");  // "M3U8 playlist" chosen as the type
+  QTest::addColumn<bool>("relative");  // the box ticked
+  QTest::addColumn<QString>("file");   // the file written
+  QTest::addColumn<bool>("playlist");  // ... as a playlist
+  QTest::newRow("playlist type, full paths") << "a/show" << true << false << "a/show.m3u8" << true;
+  QTest::newRow("playlist type, relative") << "a/show" << true << true << "a/show.m3u8" << true;
+  QTest::newRow("name .m3u8, relative") << "a/show.m3u8" << false << true << "a/show.m3u8"
+                                        << true;
+  // The box applies to playlists only.
+  QTest::newRow("text file, box ticked") << "a/show" << false << true << "a/show.txt" << false;
+}
+
+// Save List As offers the playlist beside the plain list; Save List then
+// writes the playlist again the same way.
+void SaveAndCloseTests::saveAsPlaylist() {
+  QFETCH(QString, typed);
+  QFETCH(bool, pickType);
+  QFETCH(bool, relative);
+  QFETCH(QString, file);
+  QFETCH(bool, playlist);
+  FixtureTree tree;
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  const Ui ui(w);
+  Press(&w, Qt::Key_F5);
+  ModalAnswerer answerer;
+  answerer.fileToChoose = tree.Root() + QLatin1Char('/') + typed;
+  answerer.timesToChoose = 1;
+  QStringList types;
+  answerer.onFileDialog = [&](QFileDialog& dialog) {
+    types = dialog.nameFilters();
+    // The type picked as a user does: Down in its list, from the first.
+    if (pickType) {
+      auto* type = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QVERIFY(type != nullptr);
+      QTest::keyClick(type, Qt::Key_Down);
+      QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("M3U8 playlist (*.m3u8)"));
+    }
+    auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("chkRelativePaths"));
+    QVERIFY(box != nullptr);
+    QVERIFY(box->isVisible());
+    box->setChecked(relative);
+  };
+  ui.mnuSaveAs->trigger();
+  QCOMPARE(types, QStringList({"Text files (*.txt)", "M3U8 playlist (*.m3u8)", "All files (*)"}));
+  const QString path = tree.Root() + QLatin1Char('/') + file;
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - ") + QFileInfo(path).fileName());
+  const QStringList lines = Lines(ui.rtxList);
+  QByteArray expected;
+  if (!playlist) {
+    expected = Text(ui.rtxList).toUtf8();
+  } else if (relative) {
+    expected = RelativeToA(lines, tree.Root());
+  } else {
+    expected = "#EXTM3U\n" + Text(ui.rtxList).toUtf8();
+  }
+  QCOMPARE(Bytes(path), expected);
+
+  // An edit, then Save List: no dialog, the same format.
+  Focus(ui.rtxList);
+  Press(&w, Qt::Key_Home, Qt::ControlModifier);
+  Press(&w, Qt::Key_Down, Qt::ShiftModifier);
+  Press(&w, Qt::Key_Delete);
+  Focus(ui.cmdSave);
+  Press(&w, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(answerer.shown.size(), std::size_t{1});
+  const QStringList rest = lines.mid(1);
+  if (!playlist) {
+    expected = Text(ui.rtxList).toUtf8();
+  } else if (relative) {
+    expected = RelativeToA(rest, tree.Root());
+  } else {
+    expected = "#EXTM3U\n" + Text(ui.rtxList).toUtf8();
+  }
+  QCOMPARE(Bytes(path), expected);
+}
+
+void SaveAndCloseTests::openListAsksFirst_data() {
+  QTest::addColumn<QString>("answer");  // to the question about the list on screen
+  QTest::addColumn<bool>("opens");
+  QTest::newRow("Discard") << "Discard" << true;
+  QTest::newRow("Save") << "Save" << true;
+  QTest::newRow("Cancel") << "Cancel" << false;
+}
+
+// Open List over a list not saved asks the question closing asks; the
+// opened list is the file's, with full paths, saved, and one undo step.
+void SaveAndCloseTests::openListAsksFirst() {
+  QFETCH(QString, answer);
+  QFETCH(bool, opens);
+  FixtureTree tree;
+  {
+    QFile playlist(tree.Path("a/show.m3u8"));
+    QVERIFY(playlist.open(QIODevice::WriteOnly));
+    playlist.write("#EXTM3U\n#EXTINF:-1,Picture\npic1.jpg\n\n../b/img2.jpg\n");
+  }
+  const QString opened = tree.Path("a/pic1.jpg") + QLatin1Char('\n') + tree.Path("b/img2.jpg") +
+                         QLatin1Char('\n');
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  const Ui ui(w);
+  Press(&w, Qt::Key_F5);
+  const QString built = Text(ui.rtxList);
+  ModalAnswerer answerer;
+  answerer.buttonToPress = answer;
+  // The save dialog, for Save, then Open List's.
+  answerer.fileToChoose = tree.Path("built.txt");
+  answerer.onFileDialog = [&](QFileDialog& dialog) {
+    if (dialog.acceptMode() == QFileDialog::AcceptOpen) {
+      answerer.fileToChoose = tree.Path("a/show.m3u8");
+    }
+  };
+  Focus(ui.cmdSave);
+  Press(&w, Qt::Key_O, Qt::ControlModifier);
+  QVERIFY(!answerer.shown.empty());
+  QCOMPARE(answerer.shown[0].kind, QStringLiteral("message"));
+  QVERIFY2(answerer.shown[0].text.contains(QStringLiteral("not been saved")),
+           qPrintable(answerer.shown[0].text));
+  QCOMPARE(answerer.shown[0].informative,
+           QStringLiteral("Save the list before opening another one?"));
+  if (!opens) {
+    QCOMPARE(answerer.shown.size(), std::size_t{1});
+    QCOMPARE(Text(ui.rtxList), built);
+    QCOMPARE(Title(w), QStringLiteral("Vorandelix*"));
+    return;
+  }
+  QCOMPARE(answerer.shown.back().kind, QStringLiteral("file dialog"));
+  QCOMPARE(answerer.shown.back().title, QStringLiteral("Open List"));
+  if (answer == QLatin1String("Save")) QCOMPARE(Saved(tree.Path("built.txt")), built);
+  QCOMPARE(Text(ui.rtxList), opened);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - show.m3u8"));
+  QCOMPARE(ui.lblStats->text(), QStringLiteral("List contains 2 files"));
+
+  // Saved as it was opened: relative again, without the comment and the
+  // empty line.
+  Focus(ui.cmdSave);
+  Press(&w, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(Bytes(tree.Path("a/show.m3u8")), QByteArray("#EXTM3U\npic1.jpg\n../b/img2.jpg\n"));
+
+  // Undo brings back the list before, with its name and its mark.
+  Focus(ui.rtxList);
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Text(ui.rtxList), built);
+  QCOMPARE(Title(w), answer == QLatin1String("Save") ? QStringLiteral("Vorandelix - built.txt*")
+                                                     : QStringLiteral("Vorandelix*"));
+  Press(&w, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(Text(ui.rtxList), opened);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - show.m3u8"));
+}
+
+void SaveAndCloseTests::openListRefusesWhatIsNotAList_data() {
+  QTest::addColumn<QByteArray>("bytes");  // empty: no such file
+  QTest::addColumn<QString>("says");
+  QTest::newRow("NUL bytes") << QByteArray("/a.jpg\n\0\n", 9)
+                             << "it is not a list of files, but holds something other than text";
+  QTest::newRow("not UTF-8") << QByteArray("/caf\xE9.jpg\n")
+                             << "it is not a list of files, but holds something other than text";
+  QTest::newRow("missing") << QByteArray() << "no such file";
+}
+
+// A file that is no list, or cannot be read, is refused in words, and the
+// list, its file and its mark stay.
+void SaveAndCloseTests::openListRefusesWhatIsNotAList() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, says);
+  FixtureTree tree;
+  if (!bytes.isEmpty()) {
+    QFile file(tree.Path("bad.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  RealSetup setup(tree);
+  frmVorandelix& w = *setup.window;
+  const Ui ui(w);
+  Press(&w, Qt::Key_F5);
+  ModalAnswerer answerer;
+  answerer.fileToChoose = tree.Path("list.txt");
+  answerer.timesToChoose = 1;
+  Focus(ui.cmdSave);
+  Press(&w, Qt::Key_S, Qt::ControlModifier);
+  const QString list = Text(ui.rtxList);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - list.txt"));
+
+  // Qt's open dialog refuses a missing file itself: the file goes once the
+  // dialog has accepted it, as a file on a share can.
+  answerer.fileToChoose = tree.Path("bad.txt");
+  answerer.timesToChoose = 1;
+  if (bytes.isEmpty()) {
+    QFile(tree.Path("bad.txt")).open(QIODevice::WriteOnly);
+    answerer.onFileDialog = [&](QFileDialog& dialog) {
+      QObject::connect(&dialog, &QDialog::accepted, [&] { QFile::remove(tree.Path("bad.txt")); });
+    };
+  }
+  ui.mnuFile->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+  QCOMPARE(answerer.shown.size(), std::size_t{3});
+  QCOMPARE(answerer.shown[2].kind, QStringLiteral("message"));
+  QCOMPARE(answerer.shown[2].icon, QMessageBox::Warning);
+  QVERIFY2(answerer.shown[2].text.contains(tree.Path("bad.txt")), qPrintable(answerer.shown[2].text));
+  QVERIFY2(answerer.shown[2].text.contains(says), qPrintable(answerer.shown[2].text));
+  QVERIFY2(answerer.shown[2].text.endsWith(QStringLiteral("The list on screen stays as it was.")),
+           qPrintable(answerer.shown[2].text));
+  QCOMPARE(Text(ui.rtxList), list);
+  QCOMPARE(Title(w), QStringLiteral("Vorandelix - list.txt"));
 }
 
 QTEST_MAIN(SaveAndCloseTests)

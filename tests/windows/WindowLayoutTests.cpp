@@ -139,12 +139,13 @@ void WindowLayoutTests::menus_data() {
   };
   row("mnuProcess", "&Generate New List", QKeySequence(Qt::Key_F5));
   row("mnuAppend", "Append &Existing List", QKeySequence(Qt::Key_F6));
+  row("mnuOpen", "&Open List...", QKeySequence(Qt::CTRL | Qt::Key_O));
   row("mnuSave", "&Save List", QKeySequence(Qt::CTRL | Qt::Key_S));
   // Ctrl+A is select-all in the list.
   row("mnuSaveAs", "Save List &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   row("mnuPlay", "&Play List", QKeySequence(Qt::Key_F9));
   row("mnuPlayTop", "Play List from the &Top", QKeySequence(Qt::SHIFT | Qt::Key_F9));
-  row("mnuPlayOptions", "Play &Options...", QKeySequence());
+  row("mnuPlayOptions", "Pla&y Options...", QKeySequence());
   // Ctrl+Z where the focus leaves it to the window (New List at the start);
   // the keys of Undo and Redo show while the list has the focus.
   row("mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -178,9 +179,9 @@ void WindowLayoutTests::menus() {
                               "mnuFindPrevious"}));
   QStringList file;
   for (QAction* item : Ui(setup.window).mnuFile->actions()) file << item->objectName();
-  QCOMPARE(file, QStringList({"mnuProcess", "mnuAppend", "mnuSep2", "mnuSave", "mnuSaveAs",
-                              "mnuPlay", "mnuPlayTop", "mnuPlayOptions", "mnuSep1",
-                              "mnuExit"}));
+  QCOMPARE(file, QStringList({"mnuProcess", "mnuAppend", "mnuSep2", "mnuOpen", "mnuSave",
+                              "mnuSaveAs", "mnuPlay", "mnuPlayTop", "mnuPlayOptions",
+                              "mnuSep1", "mnuExit"}));
   QStringList help;
   for (QAction* item : Ui(setup.window).mnuHelp->actions()) help << item->objectName();
   QCOMPARE(help, QStringList({"mnuHelp2", "mnuAbout"}));

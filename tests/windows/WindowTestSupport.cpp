@@ -32,6 +32,7 @@ void ModalAnswerer::Answer() {
   if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
     seen.kind = QStringLiteral("message");
     seen.text = box->text();
+    seen.informative = box->informativeText();
     seen.icon = box->icon();
     for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
     if (keyToPress != Qt::Key_unknown) {
@@ -53,6 +54,7 @@ void ModalAnswerer::Answer() {
     if (!fileToChoose.isEmpty() && timesToChoose != 0) {
       if (timesToChoose > 0) --timesToChoose;
       shown.push_back(seen);
+      if (onFileDialog) onFileDialog(*files);
       // selectFile() leaves the name field alone once it has the focus,
       // and the dialog then takes the folder for the answer and stays.
       if (auto* field = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,7 @@ struct Shown {
   QString kind;  // "message" or "file dialog"
   QString title;
   QString text;
+  QString informative;  // a message box's informative text
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;
 };
@@ -68,6 +70,9 @@ class ModalAnswerer {
   QString buttonToPress;
   // When set, a message box is answered with this key instead.
   Qt::Key keyToPress = Qt::Key_unknown;
+  // When set, called with a file dialog before it is answered with
+  // `fileToChoose` (to pick a type of file, or tick a box in it).
+  std::function<void(QFileDialog&)> onFileDialog;
 
  private:
   void Answer();

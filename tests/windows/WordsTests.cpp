@@ -50,7 +50,7 @@ void WordsTests::helpAndAbout() {
         "* stands for any number of characters, ? for exactly one",
         "*.jpg;*.png", "the preview shows the picture on the caret's line",
         "the first of feh, nsxiv and mpv that is installed, from the caret's line", "feh -f - < list.txt",
-        "mpv --playlist=list.txt", "F5\nNew List", "F9\nPlay List from the caret's line", "Shift+F9\nPlay List from the top", "Ctrl+F\nFind",
+        "mpv --playlist=list.txt", "F5\nNew List", "F9\nPlay List from the caret's line", "Shift+F9\nPlay List from the top", "Ctrl+O\nOpen List", "an M3U8 playlist", "Ctrl+F\nFind",
         "Shift+F3\nFind Previous"}) {
     QVERIFY2(page.contains(QString::fromUtf8(words)), qPrintable(QStringLiteral("lacks: ") + words + "\n" + page.right(600)));
   }
