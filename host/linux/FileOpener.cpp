@@ -32,7 +32,8 @@ class DesktopOpener final : public FileOpener {
                                      const_cast<char* const*>(arguments), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-      answer.set_value(error == ENOENT ? OpenAnswer::NoProgram : OpenAnswer::Failed);
+      // Without the desktop's opener itself nothing can be started.
+      answer.set_value(OpenAnswer::Failed);
       return future;
     }
     try {
