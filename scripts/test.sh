@@ -26,8 +26,11 @@ echo "== engine tests with ThreadSanitizer"
 # ThreadSanitizer, where any report fails the run. Only that test program is
 # built.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+tsan_launcher=()
+if command -v ccache >/dev/null; then tsan_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORANDELIX_WERROR=ON -DVORANDELIX_TSAN=ON -DVORANDELIX_BUILD_WINDOWS=OFF >/dev/null
+  -DVORANDELIX_WERROR=ON -DVORANDELIX_TSAN=ON -DVORANDELIX_BUILD_WINDOWS=OFF \
+  "${tsan_launcher[@]}" >/dev/null
 cmake --build "$root/build-tsan" --parallel "$jobs" --target engine_tests
 # ThreadSanitizer needs its own memory layout, which the wider address
 # randomisation of some kernels breaks: run without it where that is allowed.
