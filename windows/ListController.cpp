@@ -136,26 +136,19 @@ class ListController::View final : public engine::BuildSettings,
     return file;
   }
   bool SaveWaiting(const std::string& file) override {
-    // The window is going: the list stays unsaved, and the question about
-    // it comes next.
-    if (c_.windowGone_) return false;
-    // A save that takes a moment shows where it writes, and Stop.
-    frmProgress& window = c_.Progress();
-    if (!window.isVisible() && c_.saveClock_.hasExpired(kQuietSave.count())) {
-      window.SetMessage(WindowWords::tr("Saving the list to:") + QLatin1Char('\n') +
-                        QtPath(file));
-      window.SetCount(0, 0);
-      window.ShowProgress();
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return !StopRequested();
+    return WaitingForTheFile(WindowWords::tr("Saving the list to:"), file);
   }
   bool OpenWaiting(const std::string& file) override {
+    return WaitingForTheFile(WindowWords::tr("Reading the list from:"), file);
+  }
+  // While a list file is written or read: one that takes a moment shows
+  // which file, and Stop. The window going ends the wait: the list stays
+  // as it is, and the question about it comes next.
+  bool WaitingForTheFile(const QString& doing, const std::string& file) {
     if (c_.windowGone_) return false;
     frmProgress& window = c_.Progress();
     if (!window.isVisible() && c_.saveClock_.hasExpired(kQuietSave.count())) {
-      window.SetMessage(WindowWords::tr("Reading the list from:") + QLatin1Char('\n') +
-                        QtPath(file));
+      window.SetMessage(doing + QLatin1Char('\n') + QtPath(file));
       window.SetCount(0, 0);
       window.ShowProgress();
     }
