@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "AddFiles.h"
+#include "CurrentError.h"
 #include "ListFile.h"
 #include "host/Errand.h"
 
@@ -80,12 +81,8 @@ bool ListEngine::ReadList(const std::string& file, OpenFailure& failure) {
       folderList_.clear();
       return true;
     }
-  } catch (const std::bad_alloc&) {
-    failure.error = std::make_error_code(std::errc::not_enough_memory);
-  } catch (const std::system_error& e) {
-    failure.error = e.code();
   } catch (...) {
-    failure.error = host::Problem::Unexpected;
+    failure.error = CurrentError();
   }
   return false;
 }

@@ -1,4 +1,5 @@
 #include "AddFiles.h"
+#include "CurrentError.h"
 
 #include <atomic>
 #include <future>
@@ -96,13 +97,10 @@ SaveFailure ListEngine::WriteList() {
     Written result = written.get();
     failure.error = result.error;
     failure.keptCopy = std::move(result.keptCopy);
-  } catch (const std::bad_alloc&) {
-    // The host keeps the old file whole until the new one is written.
-    failure.error = std::make_error_code(std::errc::not_enough_memory);
-  } catch (const std::system_error& e) {
-    failure.error = e.code();
   } catch (...) {
-    failure.error = host::Problem::Unexpected;
+    // Out of memory, say: the host keeps the old file whole until the new
+    // one is written.
+    failure.error = CurrentError();
   }
   return failure;
 }

@@ -125,6 +125,29 @@ wait_for() {
   fail "timed out waiting for $what"
 }
 
+# A screenshot of window $1 as $shots/$2.png, when the test was given a
+# folder for them ($shots; the test sets $grab_window).
+shot() { [[ -z ${shots:-} ]] || "$grab_window" "$1" "$shots/$2.png"; }
+# The main window's title ($main_window, set by the test).
+title() { xdotool getwindowname "$main_window" 2>/dev/null; }
+# Waits for the title bar to read $1 (at once when it does already); $2
+# says what the test waits for.
+wait_title() {
+  local want=$1 what=$2 i
+  for ((i = 0; i < 400; i++)); do
+    [[ $(title) == "$want" ]] && return 0
+    sleep 0.05
+  done
+  fail "$what: the title is \"$(title)\", not \"$want\""
+}
+# The file $2 holds exactly the bytes of the file $3; $1 says after what.
+same_bytes() {
+  local what=$1 file=$2 expected=$3
+  if ! cmp -s "$file" "$expected"; then
+    diff -u "$expected" "$file" | head -n 20 >&2 || true
+    fail "$what: $(basename "$file") is not what it should be"
+  fi
+}
 window_named() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 no_window_named() { ! window_named "$1"; }
 window_id() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }

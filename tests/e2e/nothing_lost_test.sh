@@ -38,27 +38,7 @@ videos=("$start/videos/clip-a.mp4" "$start/videos/clip-b.mp4" "$start/videos/cli
 lines "$e2e_work/pictures.txt" "${pictures[@]}"
 lines "$e2e_work/videos.txt" "${videos[@]}"
 
-shot() { [[ -z $shots ]] || "$grab_window" "$1" "$shots/$2.png"; }
-title() { xdotool getwindowname "$main_window" 2>/dev/null; }
-title_is() { [[ $(title) == "$1" ]]; }
-# Waits for the title bar to read $1 (at once when it does already).
-wait_title() {
-  local want=$1 what=$2 i
-  for ((i = 0; i < 400; i++)); do
-    title_is "$want" && return 0
-    sleep 0.05
-  done
-  fail "$what: the title is \"$(title)\", not \"$want\""
-}
 alive() { kill -0 "$e2e_app" 2>/dev/null; }
-# The file $1 holds exactly the bytes of the file $2.
-same_bytes() {
-  local what=$1 file=$2 expected=$3
-  if ! cmp -s "$file" "$expected"; then
-    diff -u "$expected" "$file" | head -n 20 >&2 || true
-    fail "$what: $(basename "$file") is not what it should be"
-  fi
-}
 
 # Qt's save dialog asks whether to replace a file in a message box of its
 # own title ("Save List"), over the dialog.

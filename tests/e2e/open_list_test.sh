@@ -36,23 +36,6 @@ lines() { local file=$1; shift; printf '%s\n' "$@" >"$file"; }
 lines "$e2e_work/built.txt" "$start/pics/beach.jpg" "$start/pics/dunes.jpg"
 lines "$e2e_work/show-full.txt" "$start/pics/beach.jpg" "$start/videos/clip-a.mp4"
 
-shot() { [[ -z $shots ]] || "$grab_window" "$1" "$shots/$2.png"; }
-title() { xdotool getwindowname "$main_window" 2>/dev/null; }
-wait_title() {
-  local want=$1 what=$2 i
-  for ((i = 0; i < 400; i++)); do
-    [[ $(title) == "$want" ]] && return 0
-    sleep 0.05
-  done
-  fail "$what: the title is \"$(title)\", not \"$want\""
-}
-same_bytes() {
-  local what=$1 file=$2 expected=$3
-  if ! cmp -s "$file" "$expected"; then
-    diff -u "$expected" "$file" | head -n 20 >&2 || true
-    fail "$what: $(basename "$file") is not what it should be"
-  fi
-}
 active_is() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
 active_named() { [[ $(xdotool getactivewindow getwindowname 2>/dev/null) == "$1" ]]; }
 
