@@ -101,37 +101,49 @@ std::error_code ReadAheadFileSystem::Enumerate(const std::string& folder,
   Shared& s = *self;
   std::shared_ptr<Folder> read;
   {
-    std::unique_lock lock(s.mutex);
+    std::unique_lock lock = readahead::LockSoon(s.mutex);
     const auto found = s.byPath.find(folder);
     if (found == s.byPath.end() || found->second->choice != choice) {
       lock.unlock();
       return s.ReadForWalk(self, folder, choice, visitor);
     }
     std::shared_ptr<Folder> wanted = found->second;
-    if (wanted->state != Folder::State::Reading &&
-        wanted->state != Folder::State::Read) {
-      // Not started: it is read for the walk, now, and the read-ahead
-      // passes it by.
+    // Several threads read in the walk's order, and one of them is about to
+    // take a folder not started yet; one thread leaves it to the walk.
+    if (wanted->state == Folder::State::Announced &&
+        (s.walkReaders < 2 || s.readAhead.empty())) {
       wanted->state = Folder::State::Taken;
       s.byPath.erase(found);
       lock.unlock();
       return s.ReadForWalk(self, folder, choice, visitor);
     }
     const std::uint64_t walk = s.walk.load();
-    while (wanted->state == Folder::State::Reading) {
-      s.walkWaits = true;
-      const std::cv_status status = s.folderRead.wait_for(lock, kWaitingEvery);
-      s.walkWaits = false;
-      if (status == std::cv_status::timeout &&
-          wanted->state == Folder::State::Reading) {
-        lock.unlock();
-        const bool goOn = visitor.Waiting();
-        lock.lock();
-        if (!goOn) return {};
-        // EndWalk, called while it waited, left the read-ahead's thread to
-        // itself: it may never come back.
-        if (s.walk.load() != walk) break;
-      }
+    s.awaited = wanted;
+    if (wanted->state == Folder::State::Announced && s.readersWaiting != 0) {
+      s.workToDo.notify_all();
+    }
+    bool goOn = true;
+    while (goOn && (wanted->state == Folder::State::Announced ||
+                    wanted->state == Folder::State::Reading)) {
+      if (s.folderRead.wait_for(lock, kWaitingEvery) == std::cv_status::no_timeout) continue;
+      // Every reader is busy, perhaps in a folder that does not answer:
+      // the walk has its folder read for itself.
+      if (wanted->state == Folder::State::Announced) break;
+      if (wanted->state != Folder::State::Reading) continue;
+      lock.unlock();
+      goOn = visitor.Waiting();
+      lock.lock();
+      // EndWalk, called while it waited, left the read-ahead's thread to
+      // itself: it may never come back.
+      if (s.walk.load() != walk) break;
+    }
+    s.awaited = nullptr;
+    if (!goOn) return {};
+    if (wanted->state == Folder::State::Announced) {
+      wanted->state = Folder::State::Taken;
+      s.byPath.erase(folder);
+      lock.unlock();
+      return s.ReadForWalk(self, folder, choice, visitor);
     }
     if (wanted->state != Folder::State::Read) {
       // The read-ahead gave it up.
@@ -146,15 +158,10 @@ std::error_code ReadAheadFileSystem::Enumerate(const std::string& folder,
     } else {
       --s.foldersAhead;
       s.bytesAhead -= wanted->record.size();
+      if (wanted->listAhead != nullptr) --*wanted->listAhead;
     }
     read = std::move(wanted);
-    // The read-ahead, stopped at its limit, goes on once the walk has taken
-    // half of what it read: waking it for every folder would cost more than
-    // it saves.
-    if (s.readersWaiting != 0 && s.foldersAhead <= kMaxFoldersAhead / 2 &&
-        s.bytesAhead <= kMaxBytesAhead / 2) {
-      s.workToDo.notify_all();
-    }
+    s.NoteTaken();
   }
   if (!Replay(read->record, visitor)) return {};
   return read->error;
@@ -220,11 +227,18 @@ void ReadAheadFileSystem::ExpectFolders(std::vector<std::string> folders,
     }
     list.folders.push_back(std::make_shared<Folder>(std::move(path), choice));
   }
-  if (list.folders.empty()) return;
+  // Guesses that are now announced leave room to guess again.
+  if (list.folders.empty()) {
+    if (s.readersWaiting != 0) s.workToDo.notify_all();
+    return;
+  }
   // Without a thread to read ahead, the folders are simply read as the
   // walk asks for them.
   if (!s.StartReadAhead(shared_)) return;
-  for (const auto& folder : list.folders) s.byPath.emplace(folder->path, folder);
+  for (const auto& folder : list.folders) {
+    s.byPath.emplace(folder->path, folder);
+    folder->listAhead = list.ahead;
+  }
   list.end = list.folders.size();
   s.announced.push_back(std::move(list));
   if (s.readersWaiting != 0) s.workToDo.notify_all();

@@ -101,7 +101,7 @@ class ReadAheadFileSystem : public FileSystem {
   static constexpr std::size_t kMaxBytesAhead = std::size_t{8} << 20;
   // Threads that read ahead for a walk on local storage and on a network
   // share (bench/engine_bench.sh and bench/share_bench.sh measured them).
-  static constexpr std::size_t kLocalReaders = 1;
+  static constexpr std::size_t kLocalReaders = 2;
   static constexpr std::size_t kNetworkReaders = 24;
   // Guessed folders read or being read that the walk has not asked for, and
   // guesses waiting to be read.

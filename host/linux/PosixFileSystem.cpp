@@ -140,19 +140,13 @@ std::error_code PosixFileSystem::Enumerate(const std::string& folder,
       // Hidden names, "." and "..".
       if (d->d_name[0] == '.') continue;
       if (!searchable) {
-        // Looking "." up needs the right to search the folder. A path
-        // handle asks for nothing more, so a network file system answers
-        // it without a round trip to its server, where the attributes of
-        // the folder would cost one.
-        // With no descriptor to spare, the attributes are asked for instead.
-        const Descriptor self(
-            openat(dir.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (self.get() < 0) {
-          struct stat attributes;
-          if ((errno != EMFILE && errno != ENFILE) ||
-              fstatat(dir.get(), ".", &attributes, 0) != 0) {
-            return ErrnoError(errno);
-          }
+        // Looking "." up needs the right to search the folder. Its
+        // attributes are not asked for (mask 0, and what is cached is
+        // enough), so a network file system answers without a round trip
+        // to its server, and no descriptor is needed.
+        struct statx self;
+        if (statx(dir.get(), ".", AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, 0, &self) != 0) {
+          return ErrnoError(errno);
         }
         searchable = true;
       }

@@ -79,7 +79,7 @@ void ReadAheadFileSystem::Shared::ReadForCaller(std::shared_ptr<Shared> self,
     r->reader = nullptr;
     r->threw = threw;
     r->done = true;
-    s.folderRead.notify_all();
+    s.requestDone.notify_all();
     if (me->abandoned) break;
   }
   --s.callerThreads;
@@ -118,9 +118,7 @@ bool ReadAheadFileSystem::Shared::Run(std::shared_ptr<Shared> self,
     return true;
   }
   while (!r->done) {
-    walkWaits = true;
-    const std::cv_status status = folderRead.wait_for(lock, kWaitingEvery);
-    walkWaits = false;
+    const std::cv_status status = requestDone.wait_for(lock, kWaitingEvery);
     if (status == std::cv_status::no_timeout || r->done) continue;
     lock.unlock();
     const bool goOn = waiting.Waiting();

@@ -41,6 +41,8 @@ struct Folder {
   std::error_code error;
   // Read on a guess, not announced by the walk (yet).
   bool guess = false;
+  // Folders of its list read ahead and not yet taken; none for a guess.
+  std::shared_ptr<std::size_t> listAhead;
 };
 
 // The announced folders of one ExpectFolders call. Those before `next` and
@@ -49,6 +51,8 @@ struct Announced {
   std::vector<std::shared_ptr<Folder>> folders;
   std::size_t next = 0;
   std::size_t end = 0;
+  // Its folders read ahead and not yet taken.
+  std::shared_ptr<std::size_t> ahead = std::make_shared<std::size_t>(0);
 };
 
 // One reader thread's standing: a thread left waiting in the kernel is
@@ -83,6 +87,20 @@ struct Request {
 // How long a caller waits between calls to EntryVisitor::Waiting.
 inline constexpr std::chrono::milliseconds kWaitingEvery{20};
 
+// Takes `mutex`, trying for a moment before sleeping on it. The walk and
+// the readers each hold it for a few hundred instructions per folder, and
+// putting a thread to sleep and waking it again costs more than that, most
+// of all on a virtual machine.
+inline std::unique_lock<std::mutex> LockSoon(std::mutex& mutex) {
+  for (int tries = 0; tries < 200; ++tries) {
+    if (mutex.try_lock()) return std::unique_lock(mutex, std::adopt_lock);
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return std::unique_lock(mutex);
+}
+
 }  // namespace vorandelix::host::readahead
 
 namespace vorandelix::host {
@@ -113,14 +131,20 @@ struct ReadAheadFileSystem::Shared {
 
   // Reading ahead of a walk.
   //
-  // With mutex held: whether the read-ahead is as far ahead as it may go,
-  // and the folder it should read next, if any.
-  bool Full() const;
+  // With mutex held: whether the read-ahead may read one more folder of
+  // `list`, and the folder it should read next, if any.
+  bool RoomFor(const Announced& list) const;
   std::shared_ptr<Folder> NextToRead();
+  // With mutex held: the walk has taken a folder read ahead, which may
+  // leave the readers room to go on.
+  void NoteTaken();
   std::shared_ptr<Folder> NextGuess();
   // With mutex held: queues the sub-folders of `folder`, just read, as
   // guesses.
   void Guess(const Folder& folder);
+  // With mutex held: the sub-folders of `folder`, just read, on which
+  // another file system is mounted, whose storage may differ.
+  static std::vector<std::string> MountRoots(const Folder& folder);
   // With mutex held: whether a thread that reads ahead is in a folder.
   bool ReadingAhead() const;
   // With mutex held: starts threads to read ahead until the walk has the
@@ -157,8 +181,8 @@ struct ReadAheadFileSystem::Shared {
 
   std::mutex mutex;
   // The read-ahead.
-  std::condition_variable workToDo;   // the read-ahead thread waits on it
-  std::condition_variable folderRead;  // the caller waits on it
+  std::condition_variable workToDo;    // the read-ahead threads wait on it
+  std::condition_variable folderRead;  // the walk waits on it
   std::vector<Announced> announced;
   std::unordered_map<std::string, std::shared_ptr<Folder>> byPath;
   std::size_t foldersAhead = 0;
@@ -173,8 +197,10 @@ struct ReadAheadFileSystem::Shared {
   std::size_t guessBytes = 0;
   // Who waits on what, so that neither side wakes the other for nothing: on
   // a walk of small folders the wake-ups would cost more than the reads.
+  // The walk is woken only for the folder it waits for.
   std::size_t readersWaiting = 0;
-  bool walkWaits = false;
+  std::shared_ptr<Folder> awaited;
+  std::size_t takenSinceWake = 0;
   // A caller waits until the read-ahead has put down its folders.
   bool holdReadAhead = false;
   // The threads that read ahead, and how many the walk under way wants;
@@ -183,8 +209,10 @@ struct ReadAheadFileSystem::Shared {
   std::size_t walkReaders;
   const std::size_t fixedReaders;
   bool storageAsked = false;
-  // What the caller asked for, and the thread that reads it.
+  // What the caller asked for, and the thread that reads it; callers wait
+  // on requestDone.
   std::condition_variable requestReady;
+  std::condition_variable requestDone;
   std::deque<std::shared_ptr<Request>> requests;  // not yet started
   std::vector<std::shared_ptr<Reader>> forCallers;
   // Readers for callers still alive, those abandoned in the kernel among

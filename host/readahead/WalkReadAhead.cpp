@@ -48,12 +48,29 @@ bool ReadAheadFileSystem::Shared::ReadingAhead() const {
                      [](const std::shared_ptr<Reader>& r) { return r->busy; });
 }
 
-bool ReadAheadFileSystem::Shared::Full() const {
-  return foldersAhead >= kMaxFoldersAhead || bytesAhead >= kMaxBytesAhead;
+bool ReadAheadFileSystem::Shared::RoomFor(const Announced& list) const {
+  // No list may take more than half the room: a long list read far ahead
+  // would keep the read-ahead from the folders the walk announces next,
+  // those it is about to ask for.
+  return foldersAhead < kMaxFoldersAhead && bytesAhead < kMaxBytesAhead &&
+         *list.ahead < kMaxFoldersAhead / 2;
+}
+
+void ReadAheadFileSystem::Shared::NoteTaken() {
+  // Readers that found nothing they may read (the room to read ahead, or
+  // to guess, was used up) go on once the walk has taken a few folders:
+  // waking them for every folder would cost more than it saves.
+  if (readersWaiting == 0) return;
+  if (++takenSinceWake < kMaxFoldersAhead / 8) return;
+  takenSinceWake = 0;
+  workToDo.notify_all();
 }
 
 std::shared_ptr<Folder> ReadAheadFileSystem::Shared::NextToRead() {
-  if (Full() || holdReadAhead) return nullptr;
+  if (holdReadAhead) return nullptr;
+  // The folder the walk waits for, before anything else and whatever the
+  // room: the walk takes it as soon as it is read.
+  if (awaited != nullptr && awaited->state == Folder::State::Announced) return awaited;
   // Lists whose folders have all been started are done with for good.
   auto started = [](Announced& list) {
     while (list.next < list.folders.size() &&
@@ -64,41 +81,42 @@ std::shared_ptr<Folder> ReadAheadFileSystem::Shared::NextToRead() {
   };
   while (!announced.empty() && started(announced.back())) announced.pop_back();
   if (announced.empty()) return NextGuess();
-  // The folder the walk asks for next is the first of the last list: it is
-  // left to the walk, which would otherwise only wait for the read-ahead. A
+  // Several threads read in the walk's own order, its next folder too: they
+  // keep that many folders ahead of it, and the walk finds most of its
+  // folders read or being read.
+  //
+  // One thread leaves the folder the walk asks for next (the first of the
+  // last list) to the walk, which would otherwise only wait for it. A
   // short list (the folders of one folder, most often) is read from its
   // end, so that the walk, reading from its start, and the read-ahead meet
   // once in the middle instead of the walk waiting, folder after folder,
   // for the one the read-ahead has just started. A long one is read from
   // its start: its far end would fill the room to read ahead long before
   // the walk got there.
-  //
-  // Several threads (a network share) read in the walk's own order, its
-  // next folder too: the walk would wait as long having it read for itself
-  // as waiting for the read-ahead, and the threads then keep that many
-  // folders ahead of it.
   Announced& soonest = announced.back();
-  if (walkReaders > 1) {
-    for (std::size_t k = soonest.next; k < soonest.folders.size(); ++k) {
-      if (soonest.folders[k]->state == Folder::State::Announced) {
-        return soonest.folders[k];
+  auto firstOfSoonest = [&]() -> std::shared_ptr<Folder> {
+    if (walkReaders > 1) {
+      for (std::size_t k = soonest.next; k < soonest.folders.size(); ++k) {
+        if (soonest.folders[k]->state == Folder::State::Announced) return soonest.folders[k];
+      }
+    } else if (soonest.end - soonest.next <= kMaxFoldersAhead / 2) {
+      while (soonest.end > soonest.next + 1 &&
+             soonest.folders[soonest.end - 1]->state != Folder::State::Announced) {
+        --soonest.end;
+      }
+      if (soonest.end > soonest.next + 1) return soonest.folders[soonest.end - 1];
+    } else {
+      for (std::size_t k = soonest.next + 1; k < soonest.end; ++k) {
+        if (soonest.folders[k]->state == Folder::State::Announced) return soonest.folders[k];
       }
     }
-  } else if (soonest.end - soonest.next <= kMaxFoldersAhead / 2) {
-    while (soonest.end > soonest.next + 1 &&
-           soonest.folders[soonest.end - 1]->state != Folder::State::Announced) {
-      --soonest.end;
-    }
-    if (soonest.end > soonest.next + 1) return soonest.folders[soonest.end - 1];
-  } else {
-    for (std::size_t k = soonest.next + 1; k < soonest.end; ++k) {
-      if (soonest.folders[k]->state == Folder::State::Announced) {
-        return soonest.folders[k];
-      }
-    }
+    return nullptr;
+  };
+  if (RoomFor(soonest)) {
+    if (std::shared_ptr<Folder> next = firstOfSoonest()) return next;
   }
   for (auto list = announced.rbegin() + 1; list != announced.rend(); ++list) {
-    if (!started(*list)) return list->folders[list->next];
+    if (!started(*list) && RoomFor(*list)) return list->folders[list->next];
   }
   return NextGuess();
 }
@@ -156,10 +174,52 @@ void ReadAheadFileSystem::Shared::Guess(const Folder& folder) {
   Replay(folder.record, subFolders);
 }
 
+std::vector<std::string> ReadAheadFileSystem::Shared::MountRoots(const Folder& folder) {
+  class Mounts : public EntryVisitor {
+   public:
+    explicit Mounts(const std::string& parent) : parent_(parent) {}
+    bool Visit(const FolderEntry& entry) override {
+      if (entry.kind == EntryKind::Folder && entry.mountRoot && !entry.systemView) {
+        found.push_back(parent_ + std::string(entry.name));
+      }
+      return true;
+    }
+    std::vector<std::string> found;
+
+   private:
+    const std::string& parent_;
+  } mounts(folder.path);
+  Replay(folder.record, mounts);
+  return std::move(mounts.found);
+}
+
 void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
                                             std::shared_ptr<Reader> me) {
   Shared& s = *self;
   std::unique_lock lock(s.mutex);
+  // Asks where the folders at `paths` are kept and, on a network share,
+  // reads with as many threads as a share wants. Asked here, not by the
+  // walk: a hung share may not answer.
+  auto askStorage = [&](const std::vector<std::string>& paths, std::uint64_t walk) {
+    // Busy while it asks: EndWalk leaves a thread that does not come back.
+    const bool wasBusy = me->busy;
+    me->busy = true;
+    lock.unlock();
+    bool network = false;
+    for (const std::string& path : paths) {
+      if (s.files.StorageOf(path) == Storage::Network) {
+        network = true;
+        break;
+      }
+    }
+    lock.lock();
+    me->busy = wasBusy;
+    if (network && s.walk.load() == walk && s.walkReaders != kNetworkReaders) {
+      s.walkReaders = kNetworkReaders;
+      s.StartReadAhead(self);
+      if (s.readersWaiting != 0) s.workToDo.notify_all();
+    }
+  };
   for (;;) {
     std::shared_ptr<Folder> folder;
     while (!s.quit && !me->abandoned && !(s.Wanted(*me) && (folder = s.NextToRead()))) {
@@ -171,21 +231,12 @@ void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
     folder->state = Folder::State::Reading;
     me->busy = true;
     const std::uint64_t walk = s.walk.load();
-    const bool askStorage = !s.storageAsked && s.fixedReaders == 0;
-    s.storageAsked = true;
-    lock.unlock();
-
-    // The walk's first folder read ahead tells where its folders come from.
-    // Asked here, not by the walk: a hung share may not answer.
-    if (askStorage && s.files.StorageOf(folder->path) == Storage::Network) {
-      lock.lock();
-      if (s.walk.load() == walk) {
-        s.walkReaders = kNetworkReaders;
-        s.StartReadAhead(self);
-        if (s.readersWaiting != 0) s.workToDo.notify_all();
-      }
-      lock.unlock();
+    // The walk's first folder read ahead tells where its folders are kept.
+    if (!s.storageAsked && s.fixedReaders == 0) {
+      s.storageAsked = true;
+      askStorage({folder->path}, walk);
     }
+    lock.unlock();
 
     std::error_code error;
     bool recorded = true;
@@ -198,8 +249,9 @@ void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
       recorded = false;
     }
 
-    lock.lock();
+    lock = readahead::LockSoon(s.mutex);
     me->busy = false;
+    std::vector<std::string> mounts;
     if (s.walk.load() != walk) {
       // The walk has ended, and what was read for it is dropped. A walk
       // that was waiting for this folder meanwhile (EndWalk called from its
@@ -221,17 +273,29 @@ void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
       } else {
         ++s.foldersAhead;
         s.bytesAhead += folder->record.size();
+        if (folder->listAhead != nullptr) ++*folder->listAhead;
       }
       if (s.walkReaders > 1 && folder->choice == EntryChoice::FilesAndFolders &&
           !folder->error) {
         s.Guess(*folder);
         if (s.readersWaiting != 0 && !s.guesses.empty()) s.workToDo.notify_all();
       }
+      // A share mounted inside a local tree is read as a share.
+      if (s.fixedReaders == 0 && s.walkReaders != kNetworkReaders &&
+          folder->choice == EntryChoice::FilesAndFolders) {
+        mounts = MountRoots(*folder);
+      }
     }
-    // The walk may wait for this folder, or for the read-ahead to put it
-    // down.
-    s.folderRead.notify_all();
+    // The walk may wait for this folder, or for the read-ahead to put its
+    // folder down; nobody else is woken.
+    if (s.awaited == folder || s.holdReadAhead || s.walk.load() != walk) {
+      s.folderRead.notify_all();
+    }
     if (me->abandoned) break;
+    if (!mounts.empty()) {
+      askStorage(mounts, walk);
+      if (me->abandoned) break;
+    }
   }
   --s.running;
   s.threadEnded.notify_all();

@@ -112,7 +112,7 @@ TEST(ReadAhead, WaitingThatReturnsFalseEndsTheEnumeration) {
 TEST(ReadAhead, NoFolderIsReadTwice) {
   GatedFileSystem gated(Plain({"A/", "B/", "C/"}));
   {
-    ReadAheadFileSystem files(gated);
+    ReadAheadFileSystem files(gated, 1);  // one reader: the walk reads its next folder
     gated.Hold("B/");
     // A short list is read from its end: B first.
     files.ExpectFolders({"A/", "C/", "B/"}, kBoth);
@@ -135,7 +135,7 @@ TEST(ReadAhead, NoFolderIsReadTwice) {
 TEST(ReadAhead, LeavesTheNextFolderToTheWalkAndReadsTheNewestListFirst) {
   GatedFileSystem gated(Plain({"A/", "B/", "C/", "A/1/", "A/2/", "A/3/"}));
   {
-    ReadAheadFileSystem files(gated);
+    ReadAheadFileSystem files(gated, 1);  // one reader: the walk reads its next folder
     gated.Hold("C/");
     files.ExpectFolders({"A/", "B/", "C/"}, kBoth);
     ASSERT_TRUE(gated.WaitUntilHeld("C/"));
@@ -171,7 +171,7 @@ TEST(ReadAhead, ReadsALongListFromItsStart) {
     folders[many.back()] = Files({"1.jpg"});
   }
   GatedFileSystem gated(folders);
-  ReadAheadFileSystem files(gated);
+  ReadAheadFileSystem files(gated, 1);  // one reader: the walk reads its next folder
   gated.Hold("F1/");
   files.ExpectFolders(many, kBoth);
   // F0 is the walk's; the thread starts on the one after it.
@@ -184,7 +184,7 @@ TEST(ReadAhead, EndWalkStopsTheThreadAtOnceAndDropsWhatItRead) {
   std::map<std::string, FakeFolder> folders = Plain({"A/", "B/", "X/", "Y/"});
   folders["C/"] = Files({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
   GatedFileSystem gated(folders);
-  ReadAheadFileSystem files(gated);
+  ReadAheadFileSystem files(gated, 1);  // one reader: the walk reads its next folder
   gated.Hold("C/", 3);
   files.ExpectFolders({"A/", "C/", "B/"}, kBoth);
   ASSERT_TRUE(gated.WaitUntilHeld("C/"));  // B is read, C in part
@@ -277,26 +277,46 @@ TEST(ReadAhead, CallersWaitingAtOnceEachGetWhatTheyAskedFor) {
 
 TEST(ReadAhead, StaysWithinItsLimitsWhileTheWalkTakesNothing) {
   {
-    // Many small folders: the count of folders decides. Each reader may
-    // have started one more as the room ran out.
+    // Many small folders: the count of folders decides. One list takes at
+    // most half the room, and the lists announced after it the rest. Each
+    // reader may have started one more as the room ran out.
     constexpr std::size_t kLimit = ReadAheadFileSystem::kMaxFoldersAhead;
     std::map<std::string, FakeFolder> folders;
-    std::vector<std::string> announced;
-    for (std::size_t k = 0; k < 2 * kLimit + 1; ++k) {
-      announced.push_back(std::to_string(k) + "/");
-      folders[announced.back()] = Files({"a.jpg"});
+    std::vector<std::string> lists[3];
+    for (std::size_t list = 0; list < 3; ++list) {
+      for (std::size_t k = 0; k < kLimit; ++k) {
+        lists[list].push_back(std::to_string(list) + "-" + std::to_string(k) + "/");
+        folders[lists[list].back()] = Files({"a.jpg"});
+      }
     }
     for (const std::size_t readers : {1u, 4u}) {
       SCOPED_TRACE(std::to_string(readers) + " readers");
       GatedFileSystem gated(folders);
       {
         ReadAheadFileSystem files(gated, readers);
-        files.ExpectFolders(announced, kBoth);
+        files.ExpectFolders(lists[0], kBoth);
+        ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked().size() >= kLimit / 2; }));
+        files.ExpectFolders(lists[1], kBoth);
         ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked().size() >= kLimit; }));
+        files.ExpectFolders(lists[2], kBoth);
+        // Give the readers a folder of the last list to show they stop.
+        EXPECT_EQ(EnumerateText(files, lists[2].front()), "file a.jpg\n");
         files.EndWalk();
       }
-      EXPECT_GE(gated.ReadAhead().size(), kLimit);
-      EXPECT_LE(gated.ReadAhead().size(), kLimit + readers - 1);
+      const auto read = gated.ReadAhead();
+      EXPECT_GE(read.size(), kLimit);
+      EXPECT_LE(read.size(), kLimit + readers);
+      for (std::size_t list = 0; list < 2; ++list) {
+        const auto inList = std::count_if(read.begin(), read.end(), [&](const std::string& f) {
+          return f.starts_with(std::to_string(list) + "-");
+        });
+        EXPECT_GE(inList, kLimit / 2 - readers) << "list " << list;
+        EXPECT_LE(inList, kLimit / 2 + readers - 1) << "list " << list;
+      }
+      // With no room left, only the folder the walk asked for.
+      EXPECT_LE(std::count_if(read.begin(), read.end(),
+                              [](const std::string& f) { return f.starts_with("2-"); }),
+                1);
     }
   }
   {

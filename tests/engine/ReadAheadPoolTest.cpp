@@ -34,6 +34,48 @@ TEST(ReadAheadPool, TheStorageDecidesHowManyFoldersAreReadAtOnce) {
   }
 }
 
+TEST(ReadAheadPool, AShareMountedInsideALocalTreeIsReadAsAShare) {
+  std::map<std::string, FakeFolder> folders;
+  FakeEntry share = FolderEntry("share", {2, 1});
+  share.mountRoot = true;
+  folders["home/"].entries = {FolderEntry("local", {1, 2}), share};
+  std::vector<std::string> onTheShare;
+  for (std::size_t k = 0; k < ReadAheadFileSystem::kNetworkReaders + 2; ++k) {
+    onTheShare.push_back("home/share/" + std::to_string(k) + "/");
+    folders[onTheShare.back()] = Files({"1.jpg"});
+  }
+  GatedFileSystem gated(folders);
+  gated.storageOf["home/share"] = host::Storage::Network;
+  for (const std::string& folder : onTheShare) gated.Hold(folder);
+  ReadAheadFileSystem files(gated);
+  files.ExpectFolders({"home/"}, kBoth);
+  EnumerateText(files, "home/");
+  files.ExpectFolders(onTheShare, kBoth);
+  EXPECT_TRUE(gated.WaitFor(
+      [&] { return gated.HeldLocked() == ReadAheadFileSystem::kNetworkReaders; }));
+  files.EndWalk();
+  for (const std::string& folder : onTheShare) gated.Open(folder);
+}
+
+TEST(ReadAheadPool, TheWalkReadsItsNextFolderItselfWhileEveryReaderIsHeld) {
+  GatedFileSystem gated(Plain({"A/", "B/", "C/"}));
+  {
+    ReadAheadFileSystem files(gated, 2);
+    gated.Hold("A/");
+    gated.Hold("B/");
+    files.ExpectFolders({"A/", "B/", "C/"}, kBoth);
+    ASSERT_TRUE(gated.WaitFor([&] { return gated.HeldLocked() == 2; }));
+    EXPECT_EQ(EnumerateText(files, "C/"), "file 1.jpg\nfile 2.jpg\nfile 3.jpg\n");
+    gated.Open("A/");
+    gated.Open("B/");
+    EXPECT_EQ(EnumerateText(files, "A/"), "file 1.jpg\nfile 2.jpg\nfile 3.jpg\n");
+    EXPECT_EQ(EnumerateText(files, "B/"), "file 1.jpg\nfile 2.jpg\nfile 3.jpg\n");
+  }
+  const auto reads = gated.ReadsOf("C/");
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_TRUE(reads[0].byWalk);
+}
+
 TEST(ReadAheadPool, HandsEveryFolderOverWholeInTheWalksOrderAndReadsItOnce) {
   std::map<std::string, FakeFolder> folders =
       Plain({"A/", "B/", "C/", "D/", "E/", "F/", "G/", "H/"});

@@ -34,6 +34,7 @@ struct FakeEntry {
   host::FolderId id;  // folders
   bool throughLink = false;
   bool systemView = false;
+  bool mountRoot = false;
   std::error_code error;  // unreadable entries
 };
 
@@ -134,6 +135,8 @@ class GatedFileSystem : public host::FileSystem {
 
   // What StorageOf says of every folder; set before the first read.
   host::Storage storage = host::Storage::Local;
+  // Where other paths are kept; set before the first read.
+  std::map<std::string, host::Storage> storageOf;
 
   std::vector<Read> Reads() {
     const std::lock_guard lock(mutex_);
@@ -199,6 +202,7 @@ class GatedFileSystem : public host::FileSystem {
         entry.id = e.id;
         entry.throughLink = e.throughLink;
         entry.systemView = e.systemView;
+        entry.mountRoot = e.mountRoot;
         goOn = visitor.Visit(entry);
       }
       lock.lock();
@@ -214,7 +218,11 @@ class GatedFileSystem : public host::FileSystem {
     return found->second.error;
   }
   host::Attributes QueryAttributes(const std::string&) override { return {}; }
-  host::Storage StorageOf(const std::string&) override { return storage; }
+  host::Storage StorageOf(const std::string& path) override {
+    const std::lock_guard lock(mutex_);
+    const auto found = storageOf.find(path);
+    return found != storageOf.end() ? found->second : storage;
+  }
   std::string CurrentFolder() override { return "/"; }
   std::error_code ReplaceFile(const std::string&, std::string_view, std::string&) override {
     return std::make_error_code(std::errc::read_only_file_system);
