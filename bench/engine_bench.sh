@@ -18,15 +18,21 @@
 # folder read on one thread (--no-read-ahead), and listbench's time as a
 # ratio of each of the others, beside the target; then listbench's peak
 # memory (the largest max RSS of the rounds) as a ratio of the size of the list
-# it wrote. A line that misses its target says MISSED. It also checks that
-# listbench and find list the same number of files.
+# it wrote: the whole process's, and the engine's own (what the process holds
+# beyond what it holds listing an empty folder: its code, its libraries and
+# ICU's data). A line that misses its target says MISSED. It also checks that
+# listbench and find list the same number of files, and that the previous
+# build's list is byte for byte the same.
 #
 #   bench/engine_bench.sh [BUILD_DIR] [TREE_ROOT]
 #
 # BUILD_DIR defaults to build/ (it needs the listbench and readdir_floor
 # targets); TREE_ROOT to /tmp/vorandelix-bench, where the trees are made on
 # the first run and kept. Environment: RUNS=5 rounds; TREES="tree-1m
-# tree-100k-intl tree-flat-300k" (any of them, by space or comma).
+# tree-100k-intl tree-flat-300k" (any of them, by space or comma);
+# PREVIOUS=DIR, a build of an earlier commit (bench/build_previous.sh makes
+# one) whose listbench runs in the same rounds, so that a slowdown shows in
+# one run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -37,13 +43,14 @@ trees=${TREES:-$all_trees}
 trees=${trees//,/ }
 listbench=$build/bench/listbench
 floor=$build/bench/readdir_floor
+previous=${PREVIOUS:+$PREVIOUS/bench/listbench}
 
 die() { echo "engine_bench: $*" >&2; exit 1; }
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a whole number of rounds, 1 or more (got '$runs')"
 for t in $trees; do
   [[ " $all_trees " == *" $t "* ]] || die "unknown tree '$t' in TREES (the trees: $all_trees)"
 done
-for tool in "$listbench" "$floor"; do
+for tool in "$listbench" "$floor" $previous; do
   [ -x "$tool" ] || die "missing $tool: build it with
   cmake --build $build --target listbench readdir_floor"
 done
@@ -122,6 +129,9 @@ bench_tree() {
     run listbench "$listbench" --folder "$tree" "${list_args[@]}" --pattern '*.jpg' --out "$out/list.txt"
     sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' "$out/listbench.out" >>"$out/build.times"
     run serial "$listbench" --folder "$tree" "${list_args[@]}" --pattern '*.jpg' --out "$out/serial.txt" --no-read-ahead
+    if [ -n "$previous" ]; then
+      run previous "$previous" --folder "$tree" "${list_args[@]}" --pattern '*.jpg' --out "$out/previous.txt"
+    fi
     run find bash -c "$find_cmd"
     run fdfind fdfind -u -t f -e jpg "${fd_depth[@]}" . "$tree"
     run floor "$floor" "$tree"
@@ -150,20 +160,46 @@ bench_tree() {
   else
     echo "  !!! COUNT MISMATCH: listbench lists $lines files, find lists $find_lines (fdfind $fd_lines) !!!"
   fi
+  if [ -n "$previous" ]; then
+    if cmp -s "$out/list.txt" "$out/previous.txt"; then
+      echo "  the previous build's list is byte for byte the same"
+    else
+      echo "  !!! LISTS DIFFER: listbench and the previous build's listbench !!!"
+    fi
+  fi
   row "command" "median s" "user s" "sys s" "ratio" "target" ""
   row "listbench" "$(printf %.3f "$t_list")" "$user" "$sys" "" "" ""
   row "  building the list alone" "$(printf %.3f "$t_build")" "" "" "" "" ""
   row "  without read-ahead" "$(printf %.3f "$t_serial")" "" "" "" "" ""
   local r
+  if [ -n "$previous" ]; then
+    local t_prev
+    t_prev=$(median "$out/previous.times" 1)
+    r=$(ratio "$t_list" "$t_prev")
+    row "previous build's listbench" "$(printf %.3f "$t_prev")" "$(median "$out/previous.times" 2)" \
+      "$(median "$out/previous.times" 3)" "$r" "<= 1.00" "$(verdict "$r" "<=" 1.00)"
+  fi
+  # Several readers beat one walk on a tree of many folders; one folder is
+  # read by one thread.
+  local floor_target=1.80
+  if [ "$name" = tree-1m ]; then floor_target=0.80; fi
   r=$(ratio "$t_list" "$t_floor")
-  row "readdir_floor" "$(printf %.3f "$t_floor")" "" "" "$r" "<= 1.80" "$(verdict "$r" "<=" 1.80 1.50)"
+  row "readdir_floor" "$(printf %.3f "$t_floor")" "" "" "$r" "<= $floor_target" "$(verdict "$r" "<=" "$floor_target")"
   r=$(ratio "$t_list" "$t_fd")
   row "fdfind -u -t f -e jpg" "$(printf %.3f "$t_fd")" "" "" "$r" "< 1.00" "$(verdict "$r" "<" 1.00)"
   r=$(ratio "$t_list" "$t_find")
   row "find -iname | sort -f" "$(printf %.3f "$t_find")" "" "" "$r" "<= 0.60" "$(verdict "$r" "<=" 0.60)"
   r=$(ratio "$((mem_kb * 1024))" "$list_bytes")
   printf '  %-28s %9s %17s  %6s  %-8s %s\n' "listbench peak memory" "$(mb $((mem_kb * 1024)))" \
-    "list $(mb "$list_bytes")" "$r" "<= 2.50" "$(verdict "$r" "<=" 2.50)"
+    "list $(mb "$list_bytes")" "$r" "" ""
+  r=$(ratio "$(((mem_kb - empty_kb) * 1024))" "$list_bytes")
+  printf '  %-28s %9s %17s  %6s  %-8s %s\n' "  the engine's own" "$(mb $(((mem_kb - empty_kb) * 1024)))" \
+    "" "$r" "<= 1.50" "$(verdict "$r" "<=" 1.50)"
+  if [ -n "$previous" ]; then
+    local prev_kb
+    prev_kb=$(largest "$out/previous.times" 4)
+    printf '  %-28s %9s\n' "previous build's peak" "$(mb $((prev_kb * 1024)))"
+  fi
   echo "  (listbench on an empty folder: $(mb $((empty_kb * 1024))))"
 }
 mb() { awk -v b="$1" 'BEGIN{printf "%.1f MB", b / 1048576}'; }

@@ -16,15 +16,16 @@
 # Every command lists the share's *.jpg files at every level. The commands run
 # round-robin, RUNS rounds after one untimed round, at each delay of DELAYS;
 # for each delay it prints the median wall time of each command and
-# listbench's time as a ratio of each, beside the targets at 0.5 ms: at most
-# fdfind -j8's time, and an aim of half fdfind's default.
+# listbench's time as a ratio of each, beside the targets at 0.5 and 2 ms: at
+# most fdfind -j8's time, and an aim of a quarter of fdfind's default.
 #
 #   bench/share_bench.sh [BUILD_DIR]
 #
 # BUILD_DIR defaults to build/ (it needs the listbench target). Environment:
 # RUNS=3 rounds; DELAYS="0.5 2 0" milliseconds; TREE_ROOT=/tmp/vorandelix-bench
-# where the tree is made once and kept. Needs /dev/fuse and root (or a user
-# allowed to mount with fusermount3).
+# where the tree is made once and kept; PREVIOUS=DIR, a build of an earlier
+# commit (bench/build_previous.sh), whose listbench runs in the same rounds.
+# Needs /dev/fuse and root (or a user allowed to mount with fusermount3).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -32,6 +33,7 @@ runs=${RUNS:-3}
 delays=${DELAYS:-0.5 2 0}
 tree_root=${TREE_ROOT:-/tmp/vorandelix-bench}
 listbench=$build/bench/listbench
+previous=${PREVIOUS:+$PREVIOUS/bench/listbench}
 
 die() { echo "share_bench: $*" >&2; exit 1; }
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a whole number of rounds, 1 or more (got '$runs')"
@@ -88,6 +90,9 @@ for delay in $delays; do
   for round in $(seq 0 "$runs"); do
     run listbench "$listbench" --folder "$mnt" --levels all --pattern '*.jpg' --out "$out/list.txt"
     run serial "$listbench" --folder "$mnt" --levels all --pattern '*.jpg' --out "$out/serial.txt" --no-read-ahead
+    if [ -n "$previous" ]; then
+      run previous "$previous" --folder "$mnt" --levels all --pattern '*.jpg' --out "$out/previous.txt"
+    fi
     run fd fdfind -u -t f -e jpg . "$mnt"
     run fd8 fdfind -j8 -u -t f -e jpg . "$mnt"
     run find bash -c "$find_cmd"
@@ -104,15 +109,20 @@ for delay in $delays; do
   row "command" "median s" "ratio" "target" ""
   row "listbench --levels all" "$(printf %.3f "$t_list")" "" "" ""
   row "listbench --no-read-ahead" "$(printf %.3f "$t_serial")" "$(ratio "$t_list" "$t_serial")" "" ""
+  if [ -n "$previous" ]; then
+    t_prev=$(median "$out/previous.times")
+    row "previous build's listbench" "$(printf %.3f "$t_prev")" "$(ratio "$t_list" "$t_prev")" "" ""
+    cmp -s "$out/list.txt" "$out/previous.txt" || echo "  !!! LISTS DIFFER: listbench and the previous build's !!!"
+  fi
   r=$(ratio "$t_list" "$t_fd8")
-  if [ "$delay" = 0.5 ]; then
+  if [ "$delay" = 0.5 ] || [ "$delay" = 2 ]; then
     row "fdfind -j8 -u -t f -e jpg" "$(printf %.3f "$t_fd8")" "$r" "<= 1.00" "$(verdict "$r" 1.00)"
   else
     row "fdfind -j8 -u -t f -e jpg" "$(printf %.3f "$t_fd8")" "$r" "" ""
   fi
   r=$(ratio "$t_list" "$t_fd")
-  if [ "$delay" = 0.5 ]; then
-    row "fdfind -u -t f -e jpg" "$(printf %.3f "$t_fd")" "$r" "aim 0.50" "$(verdict "$r" 0.50)"
+  if [ "$delay" = 0.5 ] || [ "$delay" = 2 ]; then
+    row "fdfind -u -t f -e jpg" "$(printf %.3f "$t_fd")" "$r" "aim 0.25" "$(verdict "$r" 0.25)"
   else
     row "fdfind -u -t f -e jpg" "$(printf %.3f "$t_fd")" "$r" "" ""
   fi

@@ -4,8 +4,9 @@
 # tree is still reading that folder then, and must not hold the build up.
 # Beside listbench on the same folder (its own files, "Parent Folder" only).
 #   bench/window_open_bench.sh [BUILD_DIR] [TREES_DIR]
-# Target: window time <= 1.5 x listbench. RUNS (default 3) runs of each; the
-# fastest counts.
+# Targets: window time <= 1.2 x listbench, the moment the window opens and
+# once it has settled; window peak memory <= 4 x the list. RUNS (default 3)
+# runs of each; the fastest time and the largest peak count.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -36,19 +37,40 @@ value() { grep -o "\b$1=[0-9.]*" <<<"$2" | head -n1 | cut -d= -f2; }
 smaller() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(b == "" || a < b)}'; }
 
 "$listbench" --folder "$flat" --parent --levels none --pattern '*.jpg' >/dev/null  # warm the cache
-engine= window= lines=
+# the fastest of RUNS runs of each; the window at once, and once it has
+# settled (its folder tree done with the folder).
+engine= at_once= settled= lines= peak=0
 for _ in $(seq "$runs"); do
-  said=$("$listbench" --folder "$flat" --parent --levels none --pattern '*.jpg')
+  said=$("$listbench" --folder "$flat" --parent --levels none --pattern '*.jpg' --out "$e2e_work/list.txt")
   t=$(value seconds "$said")
   if smaller "$t" "$engine"; then engine=$t; fi
-  said=$(cd "$flat" && "$window_bench" open "$flat" 2>"$e2e_work/err") ||
-    { cat "$e2e_work/err" >&2; fail "window_bench open failed"; }
-  t=$(value seconds "$said")
-  lines=$(value lines "$said")
-  if smaller "$t" "$window"; then window=$t; fi
+  for settle in 0 3000; do
+    said=$(cd "$flat" && WINDOW_BENCH_SETTLE_MS=$settle /usr/bin/time -o "$e2e_work/mem" -f %M \
+             "$window_bench" open "$flat" 2>"$e2e_work/err") ||
+      { cat "$e2e_work/err" >&2; fail "window_bench open failed"; }
+    t=$(value seconds "$said")
+    lines=$(value lines "$said")
+    m=$(tail -n1 "$e2e_work/mem")
+    if [ "$m" -gt "$peak" ]; then peak=$m; fi
+    if [ "$settle" = 0 ]; then
+      if smaller "$t" "$at_once"; then at_once=$t; fi
+    elif smaller "$t" "$settled"; then
+      settled=$t
+    fi
+  done
 done
 [ "$lines" = 500000 ] || echo "warning: the window listed $lines lines, not 500000"
-echo "folder of 500,000 files, F5 the moment the window is on the screen (Xvfb, openbox):"
+list_mb=$(awk -v b="$(stat -c %s "$e2e_work/list.txt")" 'BEGIN{printf "%.1f", b / 1048576}')
+verdict() { awk -v r="$1" -v lim="$2" 'BEGIN{ print (r + 0 <= lim + 0) ? "ok" : "MISSED" }'; }
+echo "folder of 500,000 files, F5 in the window (Xvfb, openbox):"
 printf '  %-44s %8s s\n' "listbench (engine alone)" "$engine"
-printf '  %-44s %8s s\n' "window: F5 to list shown" "$window"
-echo "  window / listbench = $(awk -v a="$window" -v b="$engine" 'BEGIN{printf "%.2f", a/b}') (target <= 1.5)"
+for what in at_once settled; do
+  t=${!what}
+  r=$(awk -v a="$t" -v b="$engine" 'BEGIN{printf "%.2f", a/b}')
+  label="window: F5 to list shown, the moment it opens"
+  [ "$what" = settled ] && label="window: F5 to list shown, once settled"
+  printf '  %-44s %8s s  %5s x  (target <= 1.2) %s\n' "$label" "$t" "$r" "$(verdict "$r" 1.2)"
+done
+r=$(awk -v m="$peak" -v l="$list_mb" 'BEGIN{printf "%.2f", m / 1024 / l}')
+printf '  %-44s %8s MB %5s x the list of %s MB (target <= 4) %s\n' "window peak memory" \
+  "$(awk -v m="$peak" 'BEGIN{printf "%.1f", m / 1024}')" "$r" "$list_mb" "$(verdict "$r" 4)"

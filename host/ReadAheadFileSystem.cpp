@@ -108,10 +108,14 @@ std::error_code ReadAheadFileSystem::Enumerate(const std::string& folder,
       return s.ReadForWalk(self, folder, choice, visitor);
     }
     std::shared_ptr<Folder> wanted = found->second;
-    // Several threads read in the walk's order, and one of them is about to
-    // take a folder not started yet; one thread leaves it to the walk.
-    if (wanted->state == Folder::State::Announced &&
-        (s.walkReaders < 2 || s.readAhead.empty())) {
+    // A folder not started yet: on a local disk the readers read in the
+    // walk's order, and one of them is about to take it. One reader leaves
+    // it to the walk, and so do the many readers of a share, where each
+    // folder waits a round trip for the server: the walk's own reader
+    // starts it at once, beside theirs (bench/share_bench.sh).
+    const bool readerTakesIt =
+        s.walkReaders > 1 && s.walkReaders <= kLocalReaders && !s.readAhead.empty();
+    if (wanted->state == Folder::State::Announced && !readerTakesIt) {
       wanted->state = Folder::State::Taken;
       s.byPath.erase(found);
       lock.unlock();

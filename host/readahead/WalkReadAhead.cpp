@@ -58,10 +58,13 @@ bool ReadAheadFileSystem::Shared::RoomFor(const Announced& list) const {
 
 void ReadAheadFileSystem::Shared::NoteTaken() {
   // Readers that found nothing they may read (the room to read ahead, or
-  // to guess, was used up) go on once the walk has taken a few folders:
-  // waking them for every folder would cost more than it saves.
+  // to guess, was used up) go on once the walk has taken a few folders: on
+  // a local disk waking them for every folder would cost more than it
+  // saves. On a share, where every folder waits a round trip for the
+  // server, they go on at once.
   if (readersWaiting == 0) return;
-  if (++takenSinceWake < kMaxFoldersAhead / 8) return;
+  const std::size_t every = walkReaders > kLocalReaders ? 1 : kMaxFoldersAhead / 8;
+  if (++takenSinceWake < every) return;
   takenSinceWake = 0;
   workToDo.notify_all();
 }
