@@ -27,7 +27,11 @@ echo "== engine tests with ThreadSanitizer"
 # built.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 tsan_launcher=()
-if command -v ccache >/dev/null; then tsan_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+if command -v ccache >/dev/null; then
+  tsan_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+fi
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORANDELIX_WERROR=ON -DVORANDELIX_TSAN=ON -DVORANDELIX_BUILD_WINDOWS=OFF \
   "${tsan_launcher[@]}" >/dev/null

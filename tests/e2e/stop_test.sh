@@ -12,7 +12,9 @@ e2e_program=$(realpath "$1")
 
 # --- Fixtures -----------------------------------------------------------
 # A tree whose scan is long (many folders, with "All Sub-Folders") and
-# whose listing is short: one picture in each top folder.
+# whose listing is short: one picture in each top folder. Two readers go
+# through 30,000 empty folders in about half a second, long after the click
+# has landed.
 scan=$e2e_work/scan
 # A tree whose scan is one folder and whose listing is long.
 listing=$e2e_work/listing
@@ -21,8 +23,8 @@ import os, sys
 scan, listing, expected = sys.argv[1:4]
 for t in range(120):
     top = os.path.join(scan, f"top {t:03d}")
-    for s in range(100):
-        os.makedirs(os.path.join(top, f"sub {s:02d}"))
+    for s in range(250):
+        os.makedirs(os.path.join(top, f"sub {s:03d}"))
     open(os.path.join(top, "cover.jpg"), "wb").close()
 # Links to one file per folder: a name costs less to make than a file. Long
 # names that are not ASCII take the listing longest for the number of
