@@ -193,13 +193,14 @@ void WindowLayoutTests::keyboardOrder() {
   const Ui ui(w);
   Focus(ui.cmdProcess);
   QStringList order;
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < 15; ++i) {
     order << QApplication::focusWidget()->objectName();
     Press(&w, Qt::Key_Tab);
   }
-  // Labels and frames take no focus.
+  // Labels and frames take no focus, nor does the seed box until the order
+  // is a shuffle.
   QCOMPARE(order, QStringList({"cmdProcess", "cmdAddFiles", "cmdSave", "Drive1", "txtFolder",
-                               "Dir1", "cmbFileType", "rtxList", "chkIncludeParent",
+                               "Dir1", "cmbFileType", "cmbOrder", "rtxList", "chkIncludeParent",
                                "chkInclude1Level", "chkInclude2Level", "chkInclude3Level",
                                "chkIncludeSubdirectories", "txtLeaveOut"}));
   // After the last stop, round to the first.
@@ -210,7 +211,7 @@ void WindowLayoutTests::keyboardOrder() {
   // Out of the list backwards too, leaving no tab in it.
   Focus(ui.rtxList);
   Press(&w, Qt::Key_Backtab);
-  QCOMPARE(QApplication::focusWidget(), ui.cmbFileType);
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmbOrder"));
   QVERIFY(ui.rtxList->IsEmpty());
 }
 
