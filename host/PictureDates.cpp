@@ -182,6 +182,127 @@ std::optional<std::int64_t> QuickTimeCreation(
   return {};
 }
 
+namespace {
+
+// A TIFF structure in `tiff`, in its byte order, every read checked against
+// its end.
+class TiffReader {
+ public:
+  explicit TiffReader(std::string_view tiff) : tiff_(tiff) {
+    bigEndian_ = tiff.substr(0, 4) == std::string_view("MM\0*", 4);
+    valid_ = bigEndian_ || tiff.substr(0, 4) == std::string_view("II*\0", 4);
+  }
+  bool Valid() const { return valid_; }
+
+  std::optional<std::uint32_t> U16(std::uint64_t at) const { return Number(at, 2); }
+  std::optional<std::uint32_t> U32(std::uint64_t at) const { return Number(at, 4); }
+
+  // The entry of `tag` in the IFD at `ifd`: its type, count and the offset
+  // of its value (inline when it fits in four bytes).
+  struct Entry {
+    std::uint32_t type = 0, count = 0;
+    std::uint64_t value = 0;
+  };
+  std::optional<Entry> Find(std::uint64_t ifd, std::uint32_t tag) const {
+    const std::optional<std::uint32_t> count = U16(ifd);
+    if (!count) return {};
+    for (std::uint32_t i = 0; i < *count; ++i) {
+      const std::uint64_t at = ifd + 2 + 12ull * i;
+      const std::optional<std::uint32_t> found = U16(at);
+      if (!found) return {};
+      if (*found != tag) continue;
+      Entry entry;
+      entry.type = U16(at + 2).value_or(0);
+      entry.count = U32(at + 4).value_or(0);
+      // ASCII is one byte a character; LONG four.
+      const std::uint64_t size = entry.type == 2 ? entry.count : 4ull * entry.count;
+      entry.value = at + 8;
+      if (size > 4) {
+        const std::optional<std::uint32_t> offset = U32(at + 8);
+        if (!offset) return {};
+        entry.value = *offset;
+      }
+      return entry;
+    }
+    return {};
+  }
+
+  // An ASCII entry's text, up to its NUL.
+  std::optional<std::string_view> Text(const Entry& entry) const {
+    if (entry.type != 2 || entry.value > tiff_.size() ||
+        entry.count > tiff_.size() - entry.value) {
+      return {};
+    }
+    std::string_view text = tiff_.substr(entry.value, entry.count);
+    const std::size_t end = text.find('\0');
+    if (end != std::string_view::npos) text = text.substr(0, end);
+    return text;
+  }
+
+ private:
+  std::optional<std::uint32_t> Number(std::uint64_t at, unsigned bytes) const {
+    if (at > tiff_.size() || bytes > tiff_.size() - at) return {};
+    std::uint32_t value = 0;
+    for (unsigned i = 0; i < bytes; ++i) {
+      const auto byte =
+          static_cast<unsigned char>(tiff_[at + (bigEndian_ ? i : bytes - 1 - i)]);
+      value = value << 8 | byte;
+    }
+    return value;
+  }
+
+  std::string_view tiff_;
+  bool bigEndian_ = false;
+  bool valid_ = false;
+};
+
+std::optional<WallClock> ExifDateInTiff(std::string_view tiff) {
+  const TiffReader reader(tiff);
+  if (!reader.Valid()) return {};
+  const std::optional<std::uint32_t> ifd0 = reader.U32(4);
+  if (!ifd0) return {};
+  const std::optional<TiffReader::Entry> pointer = reader.Find(*ifd0, 0x8769);
+  if (!pointer || pointer->type != 4) return {};
+  const std::optional<std::uint32_t> exif = reader.U32(pointer->value);
+  if (!exif) return {};
+  const std::optional<TiffReader::Entry> date = reader.Find(*exif, 0x9003);
+  if (!date) return {};
+  const std::optional<std::string_view> text = reader.Text(*date);
+  if (!text) return {};
+  std::string_view offset;
+  if (const std::optional<TiffReader::Entry> zone = reader.Find(*exif, 0x9011)) {
+    offset = reader.Text(*zone).value_or(std::string_view());
+  }
+  return ParseExifDate(*text, offset);
+}
+
+}  // namespace
+
+std::optional<WallClock> ExifDateInBytes(std::string_view bytes) {
+  if (bytes.substr(0, 2) != "\xFF\xD8") return ExifDateInTiff(bytes);
+  // The segments of a JPEG up to its picture data: the EXIF is in the first
+  // APP1 segment that starts with "Exif".
+  std::size_t at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (static_cast<unsigned char>(bytes[at]) != 0xFF) return {};
+    const auto marker = static_cast<unsigned char>(bytes[at + 1]);
+    if (marker == 0xFF) {  // fill bytes
+      ++at;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) return {};  // the picture, or the end
+    const std::size_t length = static_cast<unsigned char>(bytes[at + 2]) << 8 |
+                               static_cast<unsigned char>(bytes[at + 3]);
+    if (length < 2 || at + 2 + length > bytes.size()) return {};
+    const std::string_view body = bytes.substr(at + 4, length - 2);
+    if (marker == 0xE1 && body.substr(0, 6) == std::string_view("Exif\0\0", 6)) {
+      return ExifDateInTiff(body.substr(6));
+    }
+    at += 2 + length;
+  }
+  return {};
+}
+
 bool IsQuickTimeName(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;

@@ -69,6 +69,13 @@ std::optional<std::int64_t> QuickTimeCreation(
     const std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t size)>&
         readAt);
 
+// DateTimeOriginal and OffsetTimeOriginal read straight from the EXIF of a
+// JPEG (its APP1 segment) or a TIFF (its Exif IFD), in `bytes`: the whole
+// file or its head. Nothing when there is no such date, or the EXIF is
+// damaged or cut short before it. The system's readers come first; this
+// is for what they cannot make out.
+std::optional<WallClock> ExifDateInBytes(std::string_view bytes);
+
 // Whether `name` has the extension of an MP4 or QuickTime video.
 bool IsQuickTimeName(std::string_view name);
 

@@ -66,6 +66,44 @@ TEST(ExifDateTest, Texts) {
   }
 }
 
+TEST(ExifBytesTest, DatesInJpegAndTiffHeads) {
+  const std::string tiff = ExifTiff("2023:07:14 18:05:09", "+02:00");
+  // The same in big-endian order, as some cameras write it.
+  const std::string bigEndian = std::string("MM\0*\0\0\0\x08", 8) +
+                                std::string("\0\x01\x87\x69\0\x04\0\0\0\x01\0\0\0\x1A\0\0\0\0", 18) +
+                                std::string("\0\x01\x90\x03\0\x02\0\0\0\x14\0\0\0\x2C\0\0\0\0", 18) +
+                                std::string("2023:07:14 18:05:09\0", 20);
+  const std::string app0 = std::string("\xFF\xE0\x00\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 18);
+  std::string xmp = std::string("\xFF\xE1\x00\x20", 4) + "http://ns.adobe.com/xap/1.0/" + std::string(2, '\0');
+  std::string badPointer = tiff;
+  badPointer[18] = '\x7F';  // the Exif IFD's offset, far past the end
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::optional<WallClock> expected;
+  } cases[] = {
+      {"JPEG", ExifJpeg(tiff), WallClock{k2023, 7200}},
+      {"JPEG, JFIF segment first", "\xFF\xD8" + app0 + ExifJpeg(tiff).substr(2),
+       WallClock{k2023, 7200}},
+      {"JPEG, XMP segment first", "\xFF\xD8" + xmp + ExifJpeg(tiff).substr(2),
+       WallClock{k2023, 7200}},
+      {"TIFF, little-endian", ExifTiff("2023:07:14 18:05:09", "", true), WallClock{k2023, {}}},
+      {"TIFF, big-endian", bigEndian, WallClock{k2023, {}}},
+      {"no DateTimeOriginal", ExifJpeg(ExifTiff("")), std::nullopt},
+      {"zero date", ExifJpeg(ExifTiff("0000:00:00 00:00:00")), std::nullopt},
+      {"no EXIF", testing::BareJpeg(), std::nullopt},
+      {"segment cut short", ExifJpeg(tiff, 30), std::nullopt},
+      {"date cut short", tiff.substr(0, tiff.size() - 12), std::nullopt},
+      {"Exif IFD past the end", badPointer, std::nullopt},
+      {"neither JPEG nor TIFF", "GIF89a", std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ExifDateInBytes(c.bytes), c.expected);
+  }
+}
+
 // An MP4's boxes: `ftyp`, then optionally `mdat`, then `moov` holding `mvhd`.
 std::string Box(const std::string& type, const std::string& body) {
   const std::size_t size = body.size() + 8;
@@ -170,8 +208,10 @@ TEST_F(DateReaderTest, DatesFromFiles) {
        {TakenDate::Source::Taken, k2023}},
       {"zero date", "zero.jpg", ExifJpeg(ExifTiff("0000:00:00 00:00:00")), modified},
       {"no DateTimeOriginal", "nodate.jpg", ExifJpeg(ExifTiff("")), modified},
+      {"a TIFF's EXIF", "scan.tif", ExifTiff("2023:07:14 18:05:09", "+02:00", true),
+       {TakenDate::Source::Taken, k2023 - 7200}},
       {"EXIF cut short", "cut.jpg", ExifJpeg(ExifTiff("2023:07:14 18:05:09"), 30), modified},
-      {"no EXIF at all", "bare.jpg", std::string("\xFF\xD8\xFF\xD9", 4), modified},
+      {"no EXIF at all", "bare.jpg", testing::BareJpeg(), modified},
       {"not a picture", "notes.jpg", "hello", modified},
       {"empty file", "empty.jpg", "", modified},
       {"a video's creation time", "clip.mp4",
