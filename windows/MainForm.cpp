@@ -239,11 +239,13 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   // --- Keyboard order ------------------------------------------------------
   QWidget* order[] = {cmdProcess,         cmdAddFiles,      cmdSave,
                       chooser->Drives(),  chooser->PathField(), chooser->Tree(),
-                      cmbFileType,        cmbOrder,         txtSeed,
-                      rtxList,            frmFind->txtFind,
+                      cmbFileType,        rtxList,          frmFind->txtFind,
                       chkIncludeParent,
                       chkInclude1Level,   chkInclude2Level, chkInclude3Level,
-                      chkIncludeSubdirectories, txtLeaveOut};
+                      chkIncludeSubdirectories, txtLeaveOut,
+                      // Last, so that the keys people learnt reach the
+                      // list as they did.
+                      cmbOrder,           txtSeed};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget::setTabOrder(order[i], order[i + 1]);
   }

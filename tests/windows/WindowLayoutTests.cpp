@@ -200,18 +200,18 @@ void WindowLayoutTests::keyboardOrder() {
   // Labels and frames take no focus, nor does the seed box until the order
   // is a shuffle.
   QCOMPARE(order, QStringList({"cmdProcess", "cmdAddFiles", "cmdSave", "Drive1", "txtFolder",
-                               "Dir1", "cmbFileType", "cmbOrder", "rtxList", "chkIncludeParent",
+                               "Dir1", "cmbFileType", "rtxList", "chkIncludeParent",
                                "chkInclude1Level", "chkInclude2Level", "chkInclude3Level",
-                               "chkIncludeSubdirectories", "txtLeaveOut"}));
+                               "chkIncludeSubdirectories", "txtLeaveOut", "cmbOrder"}));
   // After the last stop, round to the first.
   QCOMPARE(QApplication::focusWidget(), ui.cmdProcess);
-  // Backwards too: the box a user ticks by Shift+Tab from New List.
+  // Backwards too: from New List, Shift+Tab reaches the order, last of all.
   Press(&w, Qt::Key_Backtab);
-  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtLeaveOut"));
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmbOrder"));
   // Out of the list backwards too, leaving no tab in it.
   Focus(ui.rtxList);
   Press(&w, Qt::Key_Backtab);
-  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmbOrder"));
+  QCOMPARE(QApplication::focusWidget(), ui.cmbFileType);
   QVERIFY(ui.rtxList->IsEmpty());
 }
 
