@@ -476,6 +476,10 @@
         <source>Save List As can write an M3U8 playlist instead, with paths relative to the playlist&apos;s folder if you like, so that it keeps working when the library moves. Open List loads a saved list or playlist.</source>
         <translation>„Liste speichern unter“ kann stattdessen eine M3U8-Wiedergabeliste schreiben, auf Wunsch mit Pfaden relativ zum Ordner der Wiedergabeliste, damit sie weiter funktioniert, wenn die Sammlung umzieht. „Liste öffnen“ lädt eine gespeicherte Liste oder Wiedergabeliste.</translation>
     </message>
+    <message>
+        <source>Order puts the files a build adds by name, by the date each picture was taken (across folders, or folder by folder; a file without one by the time it was last changed), or shuffled. A seed typed beside it shuffles the same files the same way again; without one, Results says which seed was drawn.</source>
+        <translation>„Reihenfolge“ ordnet die Dateien, die ein Durchlauf hinzufügt, nach Namen, nach dem Aufnahmedatum jedes Bildes (über alle Ordner oder Ordner für Ordner; eine Datei ohne eines nach ihrer letzten Änderung) oder gemischt. Ein daneben eingegebener Startwert mischt dieselben Dateien wieder genauso; ohne einen steht unter „Ergebnisse“, welcher Startwert gezogen wurde.</translation>
+    </message>
 </context>
 <context>
     <name>OpenFile</name>
@@ -1077,7 +1081,7 @@ Die Ordnerliste bleibt bei %3.</translation>
     </message>
     <message>
         <source>The same seed shuffles the same files the same way again; empty draws a new seed for each build, shown in Results</source>
-        <translation>Derselbe Startwert mischt dieselben Dateien wieder genauso; leer zieht für jeden Durchlauf einen neuen Startwert, der unter Ergebnisse steht</translation>
+        <translation>Derselbe Startwert mischt dieselben Dateien wieder genauso; leer zieht für jeden Durchlauf einen neuen Startwert, der unter „Ergebnisse“ steht</translation>
     </message>
 </context>
 </TS>
