@@ -15,11 +15,17 @@
 # of the floor, beside its target (3), and of name; a ratio that misses its
 # target says MISSED. It also checks that both orders list the same files.
 #
+# With SHARE=1 it then does the same on a network share: a tree of 10,000
+# of the pictures (100 folders of 100) on an sshfs mount on loopback behind
+# a delay of DELAY ms each way (0.5), made as bench/share_bench.sh makes its
+# share (scripts/loopback-share.sh), with the client's caches off. There
+# every file's date waits for the server, and the readers' number counts.
+#
 #   bench/dates_bench.sh [BUILD_DIR] [TREE_ROOT]
 #
 # BUILD_DIR defaults to build/ (it needs listbench and head_floor);
-# TREE_ROOT to /tmp/vorandelix-bench, where the tree is made on the first
-# run and kept. Environment: RUNS=5.
+# TREE_ROOT to /tmp/vorandelix-bench, where the trees are made on the first
+# run and kept. Environment: RUNS=5, SHARE=0, DELAY=0.5.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -42,7 +48,12 @@ if [[ ! -f $tree/.complete ]]; then
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+mounted=
+cleanup() {
+  if [[ -n $mounted ]]; then share_unmount "$mounted" || true; share_stop || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 "$listbench" --folder "$tree" --levels all --out "$work/name.txt" >/dev/null
 
 # Seconds of wall time of one run of the command.
@@ -55,32 +66,37 @@ timed() {
 }
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-declare -A commands=(
-  [name]="$listbench --folder $tree --levels all --order name --out $work/by-name.txt"
-  [taken]="$listbench --folder $tree --levels all --order taken --out $work/by-taken.txt"
-  [floor]="$floor $work/name.txt $readers"
-)
+declare -A commands times med
 order=(name taken floor)
-for c in "${order[@]}"; do ${commands[$c]} >/dev/null; done  # warm-up round
-declare -A times
-for ((r = 0; r < runs; r++)); do
-  for c in "${order[@]}"; do
-    # shellcheck disable=SC2086
-    times[$c]+="$(timed ${commands[$c]}) "
+# Times the three commands on the tree at $1, named $2 in what is printed.
+measure() {
+  local at=$1 label=$2
+  "$listbench" --folder "$at" --levels all --out "$work/name.txt" >/dev/null
+  commands=(
+    [name]="$listbench --folder $at --levels all --order name --out $work/by-name.txt"
+    [taken]="$listbench --folder $at --levels all --order taken --out $work/by-taken.txt"
+    [floor]="$floor $work/name.txt $readers"
+  )
+  times=()
+  for c in "${order[@]}"; do ${commands[$c]} >/dev/null; done  # warm-up round
+  for ((r = 0; r < runs; r++)); do
+    for c in "${order[@]}"; do
+      # shellcheck disable=SC2086
+      times[$c]+="$(timed ${commands[$c]}) "
+    done
   done
-done
-
-if [[ $(sort "$work/by-name.txt" | md5sum) != $(sort "$work/by-taken.txt" | md5sum) ]]; then
-  echo "dates_bench: the orders do not list the same files" >&2
-  exit 1
-fi
-
-echo "tree-dated-100k: $(wc -l <"$work/name.txt") files, $runs rounds, medians of wall time"
-declare -A med
-for c in "${order[@]}"; do
-  med[$c]=$(tr ' ' '\n' <<<"${times[$c]}" | grep . | median)
-  printf '  %-6s %8.3f s\n' "$c" "${med[$c]}"
-done
+  if [[ $(sort "$work/by-name.txt" | md5sum) != $(sort "$work/by-taken.txt" | md5sum) ]]; then
+    echo "dates_bench: the orders do not list the same files" >&2
+    exit 1
+  fi
+  echo "$label: $(wc -l <"$work/name.txt") files, $runs rounds, medians of wall time"
+  for c in "${order[@]}"; do
+    med[$c]=$(tr ' ' '\n' <<<"${times[$c]}" | grep . | median)
+    printf '  %-6s %8.3f s\n' "$c" "${med[$c]}"
+  done
+  report "taken / floor" "$(ratio taken floor)" 3
+  report "taken / name" "$(ratio taken name)" ""
+}
 ratio() { awk -v a="${med[$1]}" -v b="${med[$2]}" 'BEGIN {print a / b}'; }
 report() {
   local what=$1 value=$2 target=$3
@@ -94,6 +110,26 @@ report() {
     printf '  %-22s %6.2f\n' "$what" "$value"
   fi
 }
-report "taken / floor" "$(ratio taken floor)" 3
-report "taken / name" "$(ratio taken name)" ""
+
+measure "$tree" tree-dated-100k
 echo "  load: $(uptime)"
+
+if [[ ${SHARE:-0} == 1 ]]; then
+  share_tree=$tree_root/share-dated-10k
+  if [[ ! -f $share_tree/.complete ]]; then
+    rm -rf "$share_tree"
+    mkdir -p "$share_tree"
+    python3 "$root/bench/make_dated_pictures.py" "$share_tree" 100 100
+    touch "$share_tree/.complete"
+  fi
+  # shellcheck source=../scripts/loopback-share.sh
+  source "$root/scripts/loopback-share.sh"
+  missing=$(share_missing)
+  [[ -z $missing ]] || { echo "dates_bench: no sshfs share can be made here: $missing" >&2; exit 1; }
+  share_start_sshd "$work"
+  mkdir -p "$work/mnt"
+  share_mount "$share_tree" "$work/mnt" "${DELAY:-0.5}"
+  mounted=$work/mnt
+  measure "$work/mnt" "share-dated-10k on sshfs, ${DELAY:-0.5} ms each way"
+  echo "  load: $(uptime)"
+fi
