@@ -1,11 +1,15 @@
 // Program start: checks that there is a display, picks the system's
-// language, then shows the main window and runs the event loop.
+// language, then shows the main window, on the folder named on the command
+// line if there is one, and runs the event loop.
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "host/Host.h"
 #include "host/Opener.h"
@@ -69,7 +73,18 @@ int Run(int argc, char* argv[]) {
   window.SetPlayer(player.get());
   const auto opener = vorandelix::host::MakeFileOpener();
   window.SetOpener(opener.get());
+  window.SetPictureDates(vorandelix::host::MakePictureDates());
 
+  // A folder named on the command line is the one to list, whatever the
+  // last run left open.
+  const std::vector<std::string> arguments = vorandelix::host::ProgramArguments(argc, argv);
+  QString folder;
+  if (!arguments.empty()) {
+    const std::string full = vorandelix::host::FullPath(arguments.front());
+    folder = QDir::fromNativeSeparators(QString::fromUtf8(full.data(),
+                                                          static_cast<qsizetype>(full.size())));
+  }
+  window.RememberSettings(folder);
   window.show();
   return QApplication::exec();
 }

@@ -2,7 +2,9 @@
 // with the same settings, and reports how long it took.
 //
 //   listbench --folder DIR [--parent] [--levels LIST] [--pattern GLOB]
-//             [--append FILE] [--out FILE] [--no-read-ahead]
+//             [--append FILE] [--out FILE] [--leave-out NAMES]
+//             [--order name|taken|folder-taken|shuffle] [--seed N]
+//             [--no-read-ahead]
 //
 // Paths are the system's own: --folder /home/alex/Pictures on Linux,
 // --folder C:\Users\alex\Pictures on Windows.
@@ -15,6 +17,7 @@
 // only when the list was built; otherwise it is left as it was.
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include <iterator>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +47,8 @@ class HeadlessView : public vorandelix::engine::NullEngineView {
   std::string pattern = "*.jpg";
   std::string leaveOut{vorandelix::engine::kDefaultLeaveOut};
   std::string list;
+  vorandelix::engine::ListOrder order = vorandelix::engine::ListOrder::Name;
+  std::optional<std::uint64_t> seed;
   vorandelix::engine::BuildReport report;
 
   std::string StartFolder() override { return folder; }
@@ -52,6 +58,8 @@ class HeadlessView : public vorandelix::engine::NullEngineView {
   }
   std::string FilePattern() override { return pattern; }
   std::string LeaveOutFolders() override { return leaveOut; }
+  vorandelix::engine::ListOrder Order() override { return order; }
+  std::optional<std::uint64_t> ShuffleSeed() override { return seed; }
   std::string_view ListText() override { return list; }
   void SetListText(std::string text) override { list = std::move(text); }
   void AppendListText(std::string text) override {
@@ -118,11 +126,43 @@ void PrintProblems(const vorandelix::engine::BuildReport& report) {
 int Usage() {
   std::cerr << "usage: listbench --folder DIR [--parent] [--levels LIST] "
                "[--pattern GLOB] [--append FILE] [--out FILE]\n"
-               "       [--leave-out NAMES] [--no-read-ahead]\n"
+               "       [--leave-out NAMES] [--order ORDER] [--seed N] [--no-read-ahead]\n"
+               "  ORDER: name (default), taken, folder-taken or shuffle; a shuffle\n"
+               "         without --seed draws one and prints it\n"
                "  NAMES: folder names in the pattern's syntax, neither listed nor entered\n"
                "         (default \"" << vorandelix::engine::kDefaultLeaveOut << "\"; \"\" for none)\n"
                "  LIST: comma list of 1, 2, 3, all; or none (default 1)\n";
   return 2;
+}
+
+bool ParseOrder(const std::string& text, vorandelix::engine::ListOrder& order) {
+  using vorandelix::engine::ListOrder;
+  if (text == "name") {
+    order = ListOrder::Name;
+  } else if (text == "taken") {
+    order = ListOrder::Taken;
+  } else if (text == "folder-taken") {
+    order = ListOrder::FolderTaken;
+  } else if (text == "shuffle") {
+    order = ListOrder::Shuffle;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A seed: digits only, and no more than 64 bits hold.
+bool ParseSeed(const std::string& text, std::optional<std::uint64_t>& seed) {
+  if (text.empty() || text.size() > 20) return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  seed = value;
+  return true;
 }
 
 bool ParseLevels(const std::string& text, bool (&levels)[4]) {
@@ -207,6 +247,10 @@ int Run(int argc, char** argv) {
       view.pattern = v;
     } else if (arg == "--leave-out" && (v = value())) {
       view.leaveOut = v;
+    } else if (arg == "--order" && (v = value())) {
+      if (!ParseOrder(v, view.order)) return Usage();
+    } else if (arg == "--seed" && (v = value())) {
+      if (!ParseSeed(v, view.seed)) return Usage();
     } else if (arg == "--append" && (v = value())) {
       appendFrom = v;
     } else if (arg == "--out" && (v = value())) {
@@ -231,6 +275,7 @@ int Run(int argc, char** argv) {
   const auto files = vorandelix::host::MakeFileSystem(readAhead);
   const auto collator = vorandelix::host::MakeTextCollator();
   vorandelix::engine::ListEngine engine(*files, *collator, view);
+  engine.SetPictureDates(vorandelix::host::MakePictureDates());
 
   const auto start = std::chrono::steady_clock::now();
   engine.BuildList(std::string(), appendFrom.empty() ? "" : "append");
@@ -252,10 +297,19 @@ int Run(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("files=%lld folders=%lld seconds=%.3f\n",
+  std::printf("files=%lld folders=%lld seconds=%.3f",
               static_cast<long long>(engine.FileCount()),
               static_cast<long long>(view.report.foldersProcessed),
               seconds.count());
+  if (view.order == vorandelix::engine::ListOrder::Shuffle) {
+    std::printf(" seed=%llu", static_cast<unsigned long long>(view.report.seed));
+  }
+  if (view.report.placedByModified > 0 || view.report.withoutDate > 0) {
+    std::printf(" by-modified=%lld no-date=%lld",
+                static_cast<long long>(view.report.placedByModified),
+                static_cast<long long>(view.report.withoutDate));
+  }
+  std::printf("\n");
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <random>
 #include <system_error>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "FilePattern.h"
 #include "FolderScan.h"
 #include "ListLine.h"
+#include "ListOrder.h"
 #include "Listing.h"
 #include "basSortSearch.h"
 #include "host/Platform.h"
@@ -47,6 +49,13 @@ class StartWaiting final : public host::EntryVisitor {
  private:
   BuildClock& clock_;
 };
+
+// A seed for a shuffle the user gave none for: short enough to be read off
+// the window and typed again.
+std::uint64_t NewShuffleSeed() {
+  std::random_device device;
+  return device();
+}
 
 }  // namespace
 
@@ -126,15 +135,29 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
         throw Failure{BuildFailure::PatternRefused, {}};
       }
       report.foldersToList = static_cast<std::int64_t>(folderList_.size());
+      // The order, like the pattern, is the one chosen when the listing
+      // starts.
+      report.order = view_.settings.Order();
+      if (report.order == ListOrder::Shuffle) {
+        const std::optional<std::uint64_t> typed = view_.settings.ShuffleSeed();
+        report.seed = typed ? *typed : NewShuffleSeed();
+      }
+      OrderedRun ordered(view_.list, files_, dates_, clock, report.order, report.seed, report);
       FolderListing listing(files_, collator_, clock, tally);
       const FolderListing::Outcome listed =
-          listing.AddFilesFromFolders(folderList_, kept, *pattern, view_.list);
-      // Counted only once the lines are in the list: a build that fails
-      // before that leaves the count of the list as it is.
-      fileCount_ += listed.files;
-      report.foldersProcessed = listed.foldersProcessed;
-      if (listed.stopped) report.end = BuildEnd::StoppedInListing;
-      if (!listed.stopped && listed.files == 0 && !includeParent) {
+          listing.AddFilesFromFolders(folderList_, kept, *pattern, ordered);
+      if (ordered.Stopped()) {
+        // The lines were not added: a list in part by date would look
+        // ordered and be wrong.
+        report.end = BuildEnd::StoppedInDates;
+      } else {
+        // Counted only once the lines are in the list: a build that fails
+        // before that leaves the count of the list as it is.
+        fileCount_ += listed.files;
+        report.foldersProcessed = listed.foldersProcessed;
+        if (listed.stopped) report.end = BuildEnd::StoppedInListing;
+      }
+      if (!listed.stopped && !ordered.Stopped() && listed.files == 0 && !includeParent) {
         report.startFolderMatches = CountOwnMatches(startFolder, *pattern, clock);
       }
     }

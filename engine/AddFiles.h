@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "ListFile.h"
 #include "NameStore.h"
 #include "host/FileSystem.h"
+#include "host/PictureDates.h"
 #include "host/TextCollator.h"
 
 namespace vorandelix::engine {
@@ -45,6 +47,10 @@ class ListEngine {
   // failure, and nothing changes. Refused during a build or a save. True
   // when the list was opened.
   bool OpenList(const std::string& file);
+
+  // Where builds ordered by date taken read the dates; without one every
+  // file counts as having none, and the lines stay in name order.
+  void SetPictureDates(std::shared_ptr<host::PictureDates> dates) { dates_ = std::move(dates); }
 
   bool Building() const { return building_; }
   // A save is waiting for the list to be written.
@@ -86,6 +92,7 @@ class ListEngine {
   host::FileSystem& files_;
   const host::TextCollator& collator_;
   const EngineView view_;
+  std::shared_ptr<host::PictureDates> dates_;
 
   // Engine state, for the run of the program.
   std::vector<std::string> folderList_;

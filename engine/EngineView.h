@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -20,12 +21,21 @@ enum class PatternProblem {
   HasSeparator,  // it names a path, not files in a folder
 };
 
+// The order of the lines a build adds to the list.
+enum class ListOrder {
+  Name,         // folder by folder, by name within each folder
+  Taken,        // by the date each picture was taken, across folders
+  FolderTaken,  // folder by folder, by date taken within each folder
+  Shuffle,      // shuffled, the same way for the same seed and lines
+};
+
 // What a build is doing, handed to the progress window at every yield.
-enum class BuildPhase { Scanning, Sorting, Listing };
+enum class BuildPhase { Scanning, Sorting, Listing, ReadingDates };
 struct BuildProgress {
   BuildPhase phase = BuildPhase::Scanning;
   std::string folder;           // the folder scanned or listed; empty while sorting
-  std::int64_t folderNumber = 0;  // while listing: folder i (from 1) ...
+  std::int64_t folderNumber = 0;  // while listing: folder i (from 1) ...; while
+                                  // reading dates: files read ...
   std::int64_t folderCount = 0;   // ... of n
 };
 
@@ -34,6 +44,7 @@ enum class BuildEnd {
   Finished,
   StoppedInScan,     // nothing was added to the list
   StoppedInListing,  // the folders up to the one being listed were added
+  StoppedInDates,    // stopped while the dates taken were read: nothing was added
   Refused,           // it never started: the list and the counts are as they were
   Failed,            // it ended part-way: nothing of this build was added
 };
@@ -93,6 +104,15 @@ struct BuildReport {
   // the start folder's own files the pattern matches (-1: not counted), so
   // that an empty list can say why it is empty.
   std::int64_t startFolderMatches = -1;
+
+  // The order the lines of this build were put in, and for Shuffle the
+  // seed it used (the one typed, or one drawn for this build).
+  ListOrder order = ListOrder::Name;
+  std::uint64_t seed = 0;
+  // By date taken: the files placed by their modification time, having no
+  // date of their own, and those with neither (placed last, by name).
+  std::int64_t placedByModified = 0;
+  std::int64_t withoutDate = 0;
 };
 
 // Why the list could not be saved.
@@ -151,6 +171,11 @@ class BuildSettings {
   // the file pattern's syntax; empty leaves nothing out. The start folder
   // itself is listed whatever its name.
   virtual std::string LeaveOutFolders() { return std::string(kDefaultLeaveOut); }
+  // The order of the lines a build adds; read when the listing starts.
+  virtual ListOrder Order() { return ListOrder::Name; }
+  // The seed of a shuffle, when the user gave one; without one each build
+  // draws a new one (and reports it).
+  virtual std::optional<std::uint64_t> ShuffleSeed() { return std::nullopt; }
 };
 
 // The list text the user sees and edits.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/FileSystem.h"
+#include "host/PictureDates.h"
 #include "host/TextCollator.h"
 #include "host/Volumes.h"
 
@@ -20,6 +21,10 @@ std::unique_ptr<FileSystem> MakeFileSystem(bool readAhead = true);
 
 // Comparison of names under the collation of the user's locale.
 std::unique_ptr<TextCollator> MakeTextCollator();
+
+// Where the dates pictures were taken are read: EXIF through libexiv2 on
+// Linux, the Windows Imaging Component on Windows.
+std::shared_ptr<PictureDates> MakePictureDates();
 
 // The volumes the drive list offers: mount points on Linux, drive letters
 // on Windows.

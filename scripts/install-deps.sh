@@ -10,7 +10,7 @@ if [[ ${1:-} == --packages ]]; then
 else
   packages=(
     build-essential cmake ninja-build pkg-config ccache
-    qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev libicu-dev libgtest-dev
+    qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev libicu-dev libgtest-dev libexiv2-dev
     qt6-image-formats-plugins
     xvfb xauth xdotool x11-utils openbox xclip python3 feh fd-find
     desktop-file-utils time librsvg2-bin

@@ -43,7 +43,7 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then
   fixed_layout=(setarch "$(uname -m)" -R)
 fi
 VORANDELIX_TEST_READ_AHEAD=1 "${fixed_layout[@]}" "$root/build-tsan/tests/engine/engine_tests" \
-  --gtest_filter='ReadAhead*:Errand*:EngineTest.*:*/LevelsTest.*:HungFolderTest.*'
+  --gtest_filter='ReadAhead*:Errand*:EngineTest.*:*/LevelsTest.*:HungFolderTest.*:OrderTest.*'
 # Again through four readers, as on a network share.
 VORANDELIX_TEST_READ_AHEAD=4 "${fixed_layout[@]}" "$root/build-tsan/tests/engine/engine_tests" \
   --gtest_filter='EngineTest.*:*/LevelsTest.*'

@@ -303,6 +303,34 @@
         <source>The list on screen stays as it was.</source>
         <translation>Die angezeigte Liste bleibt unverändert.</translation>
     </message>
+    <message>
+        <source>Reading the dates the pictures were taken: %1 of %2</source>
+        <translation>Aufnahmedaten der Bilder werden gelesen: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Shuffled with seed %1</source>
+        <translation>Gemischt mit Startwert %1</translation>
+    </message>
+    <message>
+        <source>1 file had no date taken: placed by its modification time</source>
+        <translation>1 Datei ohne Aufnahmedatum: nach ihrem Änderungsdatum eingereiht</translation>
+    </message>
+    <message>
+        <source>%1 files had no date taken: placed by their modification times</source>
+        <translation>%1 Dateien ohne Aufnahmedatum: nach ihrem Änderungsdatum eingereiht</translation>
+    </message>
+    <message>
+        <source>1 file had no date at all: placed last</source>
+        <translation>1 Datei ganz ohne Datum: ans Ende gestellt</translation>
+    </message>
+    <message>
+        <source>%1 files had no date at all: placed last</source>
+        <translation>%1 Dateien ganz ohne Datum: ans Ende gestellt</translation>
+    </message>
+    <message>
+        <source>Stopped before the files were put in order by date: no files were added to the list.</source>
+        <translation>Angehalten, bevor die Dateien nach Datum geordnet waren: Es wurden keine Dateien zur Liste hinzugefügt.</translation>
+    </message>
 </context>
 <context>
     <name>HelpAbout</name>
@@ -447,6 +475,10 @@
     <message>
         <source>Save List As can write an M3U8 playlist instead, with paths relative to the playlist&apos;s folder if you like, so that it keeps working when the library moves. Open List loads a saved list or playlist.</source>
         <translation>„Liste speichern unter“ kann stattdessen eine M3U8-Wiedergabeliste schreiben, auf Wunsch mit Pfaden relativ zum Ordner der Wiedergabeliste, damit sie weiter funktioniert, wenn die Sammlung umzieht. „Liste öffnen“ lädt eine gespeicherte Liste oder Wiedergabeliste.</translation>
+    </message>
+    <message>
+        <source>Order puts the files a build adds by name, by the date each picture was taken (across folders, or folder by folder; a file without one by the time it was last changed), or shuffled. A seed typed beside it shuffles the same files the same way again; without one, Results says which seed was drawn.</source>
+        <translation>„Reihenfolge“ ordnet die Dateien, die ein Durchlauf hinzufügt, nach Namen, nach dem Aufnahmedatum jedes Bildes (über alle Ordner oder Ordner für Ordner; eine Datei ohne eines nach ihrer letzten Änderung) oder gemischt. Ein daneben eingegebener Startwert mischt dieselben Dateien wieder genauso; ohne einen steht unter „Ergebnisse“, welcher Startwert gezogen wurde.</translation>
     </message>
 </context>
 <context>
@@ -1010,6 +1042,46 @@ Die Ordnerliste bleibt bei %3.</translation>
     <message>
         <source>Pla&amp;y Options...</source>
         <translation>Abspiel&amp;optionen...</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; cannot be opened: %2.</source>
+        <translation>Der Ordner „%1“ kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>&amp;Order:</source>
+        <translation>&amp;Reihenfolge:</translation>
+    </message>
+    <message>
+        <source>By name</source>
+        <translation>Nach Namen</translation>
+    </message>
+    <message>
+        <source>By date taken</source>
+        <translation>Nach Aufnahmedatum</translation>
+    </message>
+    <message>
+        <source>By date taken, folder by folder</source>
+        <translation>Nach Aufnahmedatum, Ordner für Ordner</translation>
+    </message>
+    <message>
+        <source>Shuffled</source>
+        <translation>Gemischt</translation>
+    </message>
+    <message>
+        <source>The order of the files a build adds: by folder and name; by the date each picture was taken (its modification time when it has none), across folders or within each folder; or shuffled</source>
+        <translation>Die Reihenfolge der Dateien, die ein Durchlauf hinzufügt: nach Ordner und Namen; nach dem Aufnahmedatum jedes Bildes (ohne eines nach dem Änderungsdatum), über alle Ordner oder innerhalb jedes Ordners; oder gemischt</translation>
+    </message>
+    <message>
+        <source>See&amp;d:</source>
+        <translation>Star&amp;twert:</translation>
+    </message>
+    <message>
+        <source>new each time</source>
+        <translation>jedes Mal neu</translation>
+    </message>
+    <message>
+        <source>The same seed shuffles the same files the same way again; empty draws a new seed for each build, shown in Results</source>
+        <translation>Derselbe Startwert mischt dieselben Dateien wieder genauso; leer zieht für jeden Durchlauf einen neuen Startwert, der unter „Ergebnisse“ steht</translation>
     </message>
 </context>
 </TS>

@@ -83,6 +83,10 @@ QString BuildWords::Progress(const engine::BuildProgress& progress) {
                  .arg(progress.folderNumber)
                  .arg(progress.folderCount) +
              QLatin1Char('\n') + FromUtf8(progress.folder);
+    case engine::BuildPhase::ReadingDates:
+      return tr("Reading the dates the pictures were taken: %1 of %2")
+          .arg(progress.folderNumber)
+          .arg(progress.folderCount);
   }
   return {};
 }
@@ -122,6 +126,24 @@ QString BuildWords::Figures(const engine::BuildReport& report) {
   } else if (report.foldersLeftOut > 1) {
     lines << tr("Left out %1 folders by their names").arg(report.foldersLeftOut);
   }
+  const bool added = report.end != engine::BuildEnd::StoppedInScan &&
+                     report.end != engine::BuildEnd::StoppedInDates &&
+                     report.end != engine::BuildEnd::Refused &&
+                     report.end != engine::BuildEnd::Failed;
+  if (added && report.order == engine::ListOrder::Shuffle) {
+    lines << tr("Shuffled with seed %1").arg(report.seed);
+  }
+  if (added && report.placedByModified == 1) {
+    lines << tr("1 file had no date taken: placed by its modification time");
+  } else if (added && report.placedByModified > 1) {
+    lines << tr("%1 files had no date taken: placed by their modification times")
+                 .arg(report.placedByModified);
+  }
+  if (added && report.withoutDate == 1) {
+    lines << tr("1 file had no date at all: placed last");
+  } else if (added && report.withoutDate > 1) {
+    lines << tr("%1 files had no date at all: placed last").arg(report.withoutDate);
+  }
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -139,6 +161,10 @@ QStringList BuildWords::Problems(const engine::BuildReport& report) {
       lines << tr("Stopped after %1 of %2 folders: the folders after them were not listed.")
                    .arg(report.foldersProcessed)
                    .arg(report.foldersToList);
+      break;
+    case engine::BuildEnd::StoppedInDates:
+      lines << tr("Stopped before the files were put in order by date: no files were added "
+                  "to the list.");
       break;
     case engine::BuildEnd::Refused:
     case engine::BuildEnd::Failed:

@@ -145,6 +145,11 @@ QString HelpPage() {
       "New List replaces the list with the files found, sorted by folder and then by name; "
       "Append List adds them to the end. While a list is made, Stop or Escape ends it, and "
       "the folders listed so far stay.")));
+  page += paragraph(escaped(HelpAbout::tr(
+      "Order puts the files a build adds by name, by the date each picture was taken (across "
+      "folders, or folder by folder; a file without one by the time it was last changed), "
+      "or shuffled. A seed typed beside it shuffles the same files the same way again; "
+      "without one, Results says which seed was drawn.")));
 
   page += heading(HelpAbout::tr("Working with the list"));
   page += paragraph(escaped(HelpAbout::tr(

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 #include "BuildWords.h"
 #include "ListView.h"
@@ -51,6 +52,13 @@ class ListController::View final : public engine::BuildSettings,
   bool LevelChecked(engine::LevelBox box) override { return w_.LevelChecked(box); }
   std::string FilePattern() override { return ToUtf8(w_.FilePattern()); }
   std::string LeaveOutFolders() override { return ToUtf8(w_.LeaveOutFolders()); }
+  engine::ListOrder Order() override { return w_.Order(); }
+  std::optional<std::uint64_t> ShuffleSeed() override {
+    bool number = false;
+    const qulonglong seed = w_.ShuffleSeed().toULongLong(&number);
+    if (!number) return std::nullopt;
+    return seed;
+  }
 
   // The list passes as UTF-8 bytes both ways, without conversion; what
   // ListText() hands out is the editor's own buffer.

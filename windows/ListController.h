@@ -40,6 +40,10 @@ class ListWindow {
   virtual QString FilePattern() = 0;
   // The names of folders to leave out.
   virtual QString LeaveOutFolders() = 0;
+  // The order of the lines a build adds, and the seed typed for a shuffle
+  // (digits; empty when none was typed).
+  virtual engine::ListOrder Order() = 0;
+  virtual QString ShuffleSeed() = 0;
   // Makes what was typed into the settings (a folder, a pattern) the
   // settings a build reads. Returns false, after telling the user why, when
   // one of them is refused.

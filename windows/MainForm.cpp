@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSplitter>
 #include <QTreeView>
@@ -66,7 +68,7 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
     return box;
   };
   // Each box has a letter of its own in the window: the buttons have N, A
-  // and S, the menus F, E and H, the find bar I.
+  // and S, the menus F, E and H, the find bar I, the order O and its seed D.
   chkIncludeParent = check("chkIncludeParent", tr("&Parent Folder"),
                            tr("Include files from the parent folder"));
   chkInclude1Level = check("chkInclude1Level", tr("&1 level deep"),
@@ -99,6 +101,34 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   txtLeaveOut->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   txtLeaveOut->setCursorPosition(0);
   lblLeaveOut->setBuddy(txtLeaveOut);
+  // The order of what a build adds. The entries' data are the engine's
+  // orders.
+  lblOrder = Named(new QLabel(tr("&Order:")), "lblOrder");
+  cmbOrder = Named(new QComboBox, "cmbOrder");
+  cmbOrder->addItem(tr("By name"), static_cast<int>(engine::ListOrder::Name));
+  cmbOrder->addItem(tr("By date taken"), static_cast<int>(engine::ListOrder::Taken));
+  cmbOrder->addItem(tr("By date taken, folder by folder"),
+                    static_cast<int>(engine::ListOrder::FolderTaken));
+  cmbOrder->addItem(tr("Shuffled"), static_cast<int>(engine::ListOrder::Shuffle));
+  cmbOrder->setToolTip(tr("The order of the files a build adds: by folder and name; by the "
+                          "date each picture was taken (its modification time when it has "
+                          "none), across folders or within each folder; or shuffled"));
+  cmbOrder->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cmbOrder->setMinimumContentsLength(6);
+  cmbOrder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  lblOrder->setBuddy(cmbOrder);
+  lblSeed = Named(new QLabel(tr("See&d:")), "lblSeed");
+  txtSeed = Named(new QLineEdit, "txtSeed");
+  // Up to 19 digits: every such number is a seed.
+  txtSeed->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]{0,19}")), txtSeed));
+  txtSeed->setPlaceholderText(tr("new each time"));
+  txtSeed->setToolTip(tr("The same seed shuffles the same files the same way again; empty "
+                         "draws a new seed for each build, shown in Results"));
+  txtSeed->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  txtSeed->setEnabled(false);
+  lblSeed->setBuddy(txtSeed);
+  lblSeed->setEnabled(false);
   frmResults = new ResultsPanel;
 
   rtxList = Named(new ListView, "rtxList");
@@ -129,6 +159,17 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   fileType->setSpacing(Px(45));
   fileType->addWidget(lblFileType);
   fileType->addWidget(cmbFileType);
+  // The order and the seed each on one row, their labels beside them, so
+  // that Results keeps the room the figures of a build need.
+  auto* orderRows = new QGridLayout;
+  orderRows->setHorizontalSpacing(Px(60));
+  orderRows->setVerticalSpacing(Px(45));
+  orderRows->addWidget(lblOrder, 0, 0);
+  orderRows->addWidget(cmbOrder, 0, 1);
+  orderRows->addWidget(lblSeed, 1, 0);
+  orderRows->addWidget(txtSeed, 1, 1);
+  orderRows->setColumnStretch(1, 1);
+  fileType->addLayout(orderRows);
   fileType->addWidget(frmResults, 1);
 
   // Under the boxes that choose what is included, what is left out.
@@ -201,7 +242,10 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
                       cmbFileType,        rtxList,          frmFind->txtFind,
                       chkIncludeParent,
                       chkInclude1Level,   chkInclude2Level, chkInclude3Level,
-                      chkIncludeSubdirectories, txtLeaveOut};
+                      chkIncludeSubdirectories, txtLeaveOut,
+                      // Last, so that the keys people learnt reach the
+                      // list as they did.
+                      cmbOrder,           txtSeed};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget::setTabOrder(order[i], order[i + 1]);
   }

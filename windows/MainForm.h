@@ -5,6 +5,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -62,6 +63,12 @@ struct MainForm {
   PatternBox* cmbFileType = nullptr;
   QLabel* lblLeaveOut = nullptr;
   QLineEdit* txtLeaveOut = nullptr;
+  // The order of the lines a build adds, and the seed of a shuffle (empty:
+  // a new one each build). The seed box is enabled for a shuffle only.
+  QLabel* lblOrder = nullptr;
+  QComboBox* cmbOrder = nullptr;
+  QLabel* lblSeed = nullptr;
+  QLineEdit* txtSeed = nullptr;
   ResultsPanel* frmResults = nullptr;
 
   // The list area below the settings: the list, the preview of the caret's

@@ -129,4 +129,17 @@ bool PatternBox::Commit() {
   return true;
 }
 
+bool PatternBox::Choose(const QString& pattern) {
+  int found = findData(pattern);
+  if (found < 0) found = findText(pattern, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (found < 0) {
+    if (!engine::FilePattern::Parse(ToUtf8(pattern))) return false;
+    addItem(pattern);
+    found = count() - 1;
+  }
+  setCurrentIndex(found);
+  setEditText(itemText(found));
+  return true;
+}
+
 }  // namespace vorandelix::windows

@@ -33,6 +33,11 @@ class PatternBox final : public QComboBox {
   // stays as it was.
   bool Commit();
 
+  // Selects the entry that lists by `pattern` (a preset by its pattern),
+  // adding it when there is none. False, changing nothing, when `pattern`
+  // is no pattern.
+  bool Choose(const QString& pattern);
+
  protected:
   // Enter commits the typed pattern, or says why it cannot be one. Keys
   // reach the box itself, which hands them to its field directly; the

@@ -4,15 +4,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
 #include <QTimer>
 
 #include "FolderChooser.h"
@@ -167,6 +172,12 @@ void frmVorandelix::ConnectLevelBoxes() {
       if (!on) f.chkIncludeSubdirectories->setChecked(false);
     });
   }
+  // A seed is only for a shuffle.
+  connect(f.cmbOrder, &QComboBox::currentIndexChanged, this, [this, &f] {
+    const bool shuffle = Order() == engine::ListOrder::Shuffle;
+    f.txtSeed->setEnabled(shuffle);
+    f.lblSeed->setEnabled(shuffle);
+  });
 }
 
 const QString& frmVorandelix::OpenFolder() const { return chooser_->OpenFolder(); }
@@ -195,6 +206,12 @@ bool frmVorandelix::LevelChecked(engine::LevelBox box) {
 
 QString frmVorandelix::FilePattern() { return form_->cmbFileType->Pattern(); }
 QString frmVorandelix::LeaveOutFolders() { return form_->txtLeaveOut->text(); }
+
+engine::ListOrder frmVorandelix::Order() {
+  return static_cast<engine::ListOrder>(form_->cmbOrder->currentData().toInt());
+}
+
+QString frmVorandelix::ShuffleSeed() { return form_->txtSeed->text(); }
 
 bool frmVorandelix::CommitTypedSettings() {
   return chooser_->CommitTypedFolder() && form_->cmbFileType->Commit();
@@ -268,6 +285,7 @@ void frmVorandelix::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
+  if (remember_) SaveSettings();
   controller_->WindowGoes();
   event->accept();
 }
@@ -277,5 +295,110 @@ void frmVorandelix::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void frmVorandelix::dropEvent(QDropEvent* event) { chooser_->TakeDrop(event); }
+
+namespace {
+
+QSettings ProgramSettings() {
+  return QSettings(QStringLiteral("Vorandelix"), QStringLiteral("Vorandelix"));
+}
+
+// The orders as the settings file names them: the same whatever the
+// language.
+constexpr struct {
+  engine::ListOrder order;
+  const char* key;
+} kOrderKeys[] = {{engine::ListOrder::Name, "name"},
+                  {engine::ListOrder::Taken, "taken"},
+                  {engine::ListOrder::FolderTaken, "folder-taken"},
+                  {engine::ListOrder::Shuffle, "shuffle"}};
+
+}  // namespace
+
+void frmVorandelix::RememberSettings(const QString& folderGiven) {
+  remember_ = true;
+  MainForm& f = *form_;
+  const QSettings settings = ProgramSettings();
+  // A first run has nothing here, and the window stays as it starts. A
+  // value edited by hand into something else is left out.
+  if (const QVariant geometry = settings.value(QStringLiteral("Window/Geometry"));
+      geometry.isValid()) {
+    restoreGeometry(geometry.toByteArray());
+  }
+  if (const QVariant split = settings.value(QStringLiteral("Window/Settings")); split.isValid()) {
+    f.splList->restoreState(split.toByteArray());
+  }
+  if (const QVariant split = settings.value(QStringLiteral("Window/Preview")); split.isValid()) {
+    f.splListArea->restoreState(split.toByteArray());
+  }
+  const auto box = [&settings](QCheckBox* check, const char* key) {
+    const QVariant value = settings.value(QLatin1String(key));
+    if (value.isValid()) check->setChecked(value.toBool());
+  };
+  // The levels before "All Sub-Folders", which would tick them.
+  box(f.chkIncludeParent, "Build/ParentFolder");
+  box(f.chkInclude1Level, "Build/Level1");
+  box(f.chkInclude2Level, "Build/Level2");
+  box(f.chkInclude3Level, "Build/Level3");
+  box(f.chkIncludeSubdirectories, "Build/AllSubFolders");
+  if (const QVariant pattern = settings.value(QStringLiteral("Build/Pattern")); pattern.isValid()) {
+    f.cmbFileType->Choose(pattern.toString());
+  }
+  if (const QVariant leaveOut = settings.value(QStringLiteral("Build/LeaveOut"));
+      leaveOut.isValid()) {
+    f.txtLeaveOut->setText(leaveOut.toString());
+    f.txtLeaveOut->setCursorPosition(0);
+  }
+  const QString order = settings.value(QStringLiteral("Build/Order")).toString();
+  for (const auto& known : kOrderKeys) {
+    if (order == QLatin1String(known.key)) {
+      f.cmbOrder->setCurrentIndex(f.cmbOrder->findData(static_cast<int>(known.order)));
+    }
+  }
+  const QString seed = settings.value(QStringLiteral("Build/Seed")).toString();
+  int at = 0;
+  QString checked = seed;
+  if (f.txtSeed->validator()->validate(checked, at) == QValidator::Acceptable) {
+    f.txtSeed->setText(seed);
+  }
+
+  // The folder is checked once the window is up, on the file system's
+  // readers: a share that does not answer holds neither the start nor the
+  // window, and the user may stop waiting for it.
+  const QString remembered = settings.value(QStringLiteral("Build/Folder")).toString();
+  const QString folder = folderGiven.isEmpty() ? remembered : folderGiven;
+  if (folder.isEmpty() || folder == OpenFolder()) return;
+  QTimer::singleShot(0, this, [this, folder, given = !folderGiven.isEmpty()] {
+    QString problem;
+    if (OpenFolder(folder, &problem) || !given || problem.isEmpty()) return;
+    // Only a folder the user named just now is worth a message; a
+    // remembered one that has gone leaves the window where it starts.
+    QMessageBox::warning(this, tr("Vorandelix"),
+                         tr("The folder \"%1\" cannot be opened: %2.")
+                             .arg(QDir::toNativeSeparators(folder), problem));
+  });
+}
+
+void frmVorandelix::SaveSettings() {
+  MainForm& f = *form_;
+  QSettings settings = ProgramSettings();
+  settings.setValue(QStringLiteral("Window/Geometry"), saveGeometry());
+  settings.setValue(QStringLiteral("Window/Settings"), f.splList->saveState());
+  settings.setValue(QStringLiteral("Window/Preview"), f.splListArea->saveState());
+  settings.setValue(QStringLiteral("Build/Folder"), OpenFolder());
+  settings.setValue(QStringLiteral("Build/ParentFolder"), f.chkIncludeParent->isChecked());
+  settings.setValue(QStringLiteral("Build/Level1"), f.chkInclude1Level->isChecked());
+  settings.setValue(QStringLiteral("Build/Level2"), f.chkInclude2Level->isChecked());
+  settings.setValue(QStringLiteral("Build/Level3"), f.chkInclude3Level->isChecked());
+  settings.setValue(QStringLiteral("Build/AllSubFolders"),
+                    f.chkIncludeSubdirectories->isChecked());
+  settings.setValue(QStringLiteral("Build/Pattern"), f.cmbFileType->Pattern());
+  settings.setValue(QStringLiteral("Build/LeaveOut"), f.txtLeaveOut->text());
+  for (const auto& known : kOrderKeys) {
+    if (known.order == Order()) {
+      settings.setValue(QStringLiteral("Build/Order"), QLatin1String(known.key));
+    }
+  }
+  settings.setValue(QStringLiteral("Build/Seed"), f.txtSeed->text());
+}
 
 }  // namespace vorandelix::windows

@@ -8,6 +8,7 @@
 #include "ListLines.h"
 #include "host/FileSystem.h"
 #include "host/Opener.h"
+#include "host/PictureDates.h"
 #include "host/Player.h"
 #include "host/TextCollator.h"
 #include "host/Volumes.h"
@@ -51,6 +52,22 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   void PlayList() { controller_->PlayList(); }
   void PlayListFromTop() { controller_->PlayListFromTop(); }
 
+  // Where builds ordered by date taken read the dates.
+  void SetPictureDates(std::shared_ptr<host::PictureDates> dates) {
+    controller_->Engine().SetPictureDates(std::move(dates));
+  }
+
+  // Brings back the settings the window had when it last closed (the
+  // folder, the pattern, the boxes, the order, the folders to leave out,
+  // the window's size and its bars), and keeps them again when it closes.
+  // `folderGiven` (from the command line) is opened rather than the
+  // remembered folder. Folders are checked on the file system's readers
+  // once the window is up: one that has gone leaves the window where it
+  // starts, and one given that cannot be opened says why.
+  void RememberSettings(const QString& folderGiven = {});
+  // Keeps the settings for the next run.
+  void SaveSettings();
+
   // What plays the list; without one, Play List says it is not available.
   void SetPlayer(host::Player* player) { controller_->SetPlayer(player); }
   // Opens a double-clicked line's file; Qt's desktop services while unset.
@@ -68,6 +85,8 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   bool LevelChecked(engine::LevelBox box) override;
   QString FilePattern() override;
   QString LeaveOutFolders() override;
+  engine::ListOrder Order() override;
+  QString ShuffleSeed() override;
   bool CommitTypedSettings() override;
   ListView& List() override;
   ResultsPanel& Results() override;
@@ -94,6 +113,7 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   // window asks about the list once it has.
   bool closeAfterBuild_ = false;
   bool closing_ = false;
+  bool remember_ = false;
 };
 
 }  // namespace vorandelix::windows

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "host/ReadAheadFileSystem.h"
+#include "host/linux/ExivPictureDates.h"
 #include "host/linux/IcuCollator.h"
 #include "host/linux/MountedVolumes.h"
 #include "host/linux/PosixFileSystem.h"
@@ -26,6 +27,10 @@ std::unique_ptr<FileSystem> MakeFileSystem(bool readAhead) {
 
 std::unique_ptr<TextCollator> MakeTextCollator() {
   return std::make_unique<IcuCollator>(IcuCollator::SystemLocale());
+}
+
+std::shared_ptr<PictureDates> MakePictureDates() {
+  return std::make_shared<ExivPictureDates>();
 }
 
 std::unique_ptr<Volumes> MakeVolumes() {

@@ -153,15 +153,19 @@ no_window_named() { ! window_named "$1"; }
 window_id() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 file_is() { [[ -f $1 ]] && cmp -s "$1" "$2"; }
 
-# Starts the program in folder $1 and waits for its window; the window
+# Starts the program in folder $1 (with the arguments after it) and waits for its window; the window
 # manager gives it the keyboard. The program keeps a map of its widgets and
 # of what its labels say in $e2e_map (see windows/WidgetMap.h). When
-# $e2e_program_path is set, the program runs with it as its PATH.
+# $e2e_program_path is set, the program runs with it as its PATH. Each start
+# has settings of its own, as on a first run, unless $e2e_settings names the
+# folder to keep them in (a test of what the program remembers).
 start_program() {
   e2e_map=$e2e_work/widgets.map
   rm -f "$e2e_map"
+  local settings=${e2e_settings:-}
+  [[ -n $settings ]] || settings=$(mktemp -d "$e2e_work/config-XXXXXX")
   (cd "$1" && PATH=${e2e_program_path:-$PATH} VORANDELIX_WIDGET_MAP=$e2e_map \
-    exec "$e2e_program") >"$e2e_work/program.log" 2>&1 &
+    XDG_CONFIG_HOME=$settings exec "$e2e_program" "${@:2}") >"$e2e_work/program.log" 2>&1 &
   e2e_app=$!
   wait_for "the main window" window_named '^Vorandelix$'
   main_window=$(window_id '^Vorandelix$')

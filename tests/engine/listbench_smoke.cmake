@@ -42,6 +42,32 @@ if(NOT listHex STREQUAL expectedHex)
   message(FATAL_ERROR "listbench wrote:\n${list}\nexpected:\n${expected}\n(as bytes: ${listHex}\nexpected: ${expectedHex})")
 endif()
 
+# A shuffle with a seed: the same order on every system, and the seed said.
+# (An independent SplitMix64 and Fisher-Yates give this order for three lines
+# and seed 7.)
+execute_process(
+  COMMAND ${EMULATOR} "${LISTBENCH}" --folder "${native}${sep}tree" --levels all --pattern "*.jpg"
+          --order shuffle --seed 7 --out "${native}${sep}shuffled.txt"
+  OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^files=3 folders=2 seconds=[0-9.]+ seed=7\r?\n$")
+  message(FATAL_ERROR "listbench --order shuffle failed (${rc}): ${out}")
+endif()
+file(READ "${dir}/shuffled.txt" listHex HEX)
+string(HEX "${t}IMG_10.JPG${eol}${t}b${sep}deep.jpg${eol}${t}IMG_2.jpg${eol}" expectedHex)
+if(NOT listHex STREQUAL expectedHex)
+  file(READ "${dir}/shuffled.txt" list)
+  message(FATAL_ERROR "listbench --order shuffle --seed 7 wrote:\n${list}")
+endif()
+foreach(bad IN ITEMS "--order|sideways" "--seed|12x" "--seed|18446744073709551616")
+  string(REPLACE "|" ";" bad "${bad}")
+  execute_process(
+    COMMAND ${EMULATOR} "${LISTBENCH}" --folder "${native}${sep}tree" ${bad}
+    OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 2)
+    message(FATAL_ERROR "listbench ${bad} exited ${rc}, not 2 (usage)")
+  endif()
+endforeach()
+
 # What follows uses Linux's own means (a FIFO, ICU locales named in the
 # environment) and '/' paths.
 if(WINDOWS)

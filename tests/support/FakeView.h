@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ class FakeView : public engine::NullEngineView {
                                      {LevelBox::AllSubFolders, false}};
   std::string pattern = "*.jpg";
   std::string leaveOut{engine::kDefaultLeaveOut};
+  engine::ListOrder order = engine::ListOrder::Name;
+  std::optional<std::uint64_t> seed;
 
   // The list text.
   std::string list;
@@ -92,6 +95,8 @@ class FakeView : public engine::NullEngineView {
   bool LevelChecked(LevelBox box) override { return levels[box]; }
   std::string FilePattern() override { return pattern; }
   std::string LeaveOutFolders() override { return leaveOut; }
+  engine::ListOrder Order() override { return order; }
+  std::optional<std::uint64_t> ShuffleSeed() override { return seed; }
 
   std::string_view ListText() override { return list; }
   void SetListText(std::string text) override { list = std::move(text); }

@@ -193,20 +193,21 @@ void WindowLayoutTests::keyboardOrder() {
   const Ui ui(w);
   Focus(ui.cmdProcess);
   QStringList order;
-  for (int i = 0; i < 14; ++i) {
+  for (int i = 0; i < 15; ++i) {
     order << QApplication::focusWidget()->objectName();
     Press(&w, Qt::Key_Tab);
   }
-  // Labels and frames take no focus.
+  // Labels and frames take no focus, nor does the seed box until the order
+  // is a shuffle.
   QCOMPARE(order, QStringList({"cmdProcess", "cmdAddFiles", "cmdSave", "Drive1", "txtFolder",
                                "Dir1", "cmbFileType", "rtxList", "chkIncludeParent",
                                "chkInclude1Level", "chkInclude2Level", "chkInclude3Level",
-                               "chkIncludeSubdirectories", "txtLeaveOut"}));
+                               "chkIncludeSubdirectories", "txtLeaveOut", "cmbOrder"}));
   // After the last stop, round to the first.
   QCOMPARE(QApplication::focusWidget(), ui.cmdProcess);
-  // Backwards too: the box a user ticks by Shift+Tab from New List.
+  // Backwards too: from New List, Shift+Tab reaches the order, last of all.
   Press(&w, Qt::Key_Backtab);
-  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtLeaveOut"));
+  QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmbOrder"));
   // Out of the list backwards too, leaving no tab in it.
   Focus(ui.rtxList);
   Press(&w, Qt::Key_Backtab);
