@@ -167,8 +167,32 @@ std::error_code ReadAheadFileSystem::Shared::ReadForWalk(
       if (readersWaiting != 0) workToDo.notify_all();
     }
   }
+  AskStorageOfMounts(self, r->path, r->choice, r->record);
   if (!Replay(r->record, visitor)) return {};
   return r->error;
+}
+
+void ReadAheadFileSystem::Shared::AskStorageOfMounts(const std::shared_ptr<Shared>& self,
+                                                     const std::string& folder,
+                                                     EntryChoice choice,
+                                                     const std::string& record) {
+  if (choice != EntryChoice::FilesAndFolders) return;
+  std::unique_lock lock(mutex);
+  if (fixedReaders != 0 || walkReaders == kNetworkReaders) return;
+  std::vector<std::string> mounts = MountRoots(folder, record);
+  if (mounts.empty()) return;
+  // Asked on a reader, as a share that does not answer may never say; the
+  // walk goes on meanwhile.
+  auto ask = std::make_shared<Request>(Request::Kind::Job, std::string(), choice);
+  ask->job = [self, mounts = std::move(mounts), walk = walk.load()](FileSystem& files) {
+    for (const std::string& path : mounts) {
+      if (files.StorageOf(path) != Storage::Network) continue;
+      const std::lock_guard relock(self->mutex);
+      self->UseNetworkReaders(self, walk);
+      return;
+    }
+  };
+  Queue(self, ask);
 }
 
 void ReadAheadFileSystem::Submit(std::function<void(FileSystem&)> job) {

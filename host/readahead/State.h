@@ -142,9 +142,18 @@ struct ReadAheadFileSystem::Shared {
   // With mutex held: queues the sub-folders of `folder`, just read, as
   // guesses.
   void Guess(const Folder& folder);
-  // With mutex held: the sub-folders of `folder`, just read, on which
-  // another file system is mounted, whose storage may differ.
-  static std::vector<std::string> MountRoots(const Folder& folder);
+  // The sub-folders in `record` of `folder`, just read, on which another
+  // file system is mounted, whose storage may differ.
+  static std::vector<std::string> MountRoots(const std::string& folder,
+                                             const std::string& record);
+  // Asks, on a reader for callers, where the mounts among the entries of
+  // `folder` (read for the walk) are kept, as the readers that read ahead
+  // do for theirs.
+  void AskStorageOfMounts(const std::shared_ptr<Shared>& self, const std::string& folder,
+                          EntryChoice choice, const std::string& record);
+  // With mutex held: walk `walk`, if it is still under way, is on a network
+  // share: it is read with as many readers as a share wants.
+  void UseNetworkReaders(const std::shared_ptr<Shared>& self, std::uint64_t walk);
   // With mutex held: whether a thread that reads ahead is in a folder.
   bool ReadingAhead() const;
   // With mutex held: starts threads to read ahead until the walk has the

@@ -177,7 +177,16 @@ void ReadAheadFileSystem::Shared::Guess(const Folder& folder) {
   Replay(folder.record, subFolders);
 }
 
-std::vector<std::string> ReadAheadFileSystem::Shared::MountRoots(const Folder& folder) {
+void ReadAheadFileSystem::Shared::UseNetworkReaders(const std::shared_ptr<Shared>& self,
+                                                    std::uint64_t walk) {
+  if (this->walk.load() != walk || walkReaders == kNetworkReaders) return;
+  walkReaders = kNetworkReaders;
+  StartReadAhead(self);
+  if (readersWaiting != 0) workToDo.notify_all();
+}
+
+std::vector<std::string> ReadAheadFileSystem::Shared::MountRoots(const std::string& folder,
+                                                                const std::string& record) {
   class Mounts : public EntryVisitor {
    public:
     explicit Mounts(const std::string& parent) : parent_(parent) {}
@@ -191,8 +200,8 @@ std::vector<std::string> ReadAheadFileSystem::Shared::MountRoots(const Folder& f
 
    private:
     const std::string& parent_;
-  } mounts(folder.path);
-  Replay(folder.record, mounts);
+  } mounts(folder);
+  Replay(record, mounts);
   return std::move(mounts.found);
 }
 
@@ -217,11 +226,7 @@ void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
     }
     lock.lock();
     me->busy = wasBusy;
-    if (network && s.walk.load() == walk && s.walkReaders != kNetworkReaders) {
-      s.walkReaders = kNetworkReaders;
-      s.StartReadAhead(self);
-      if (s.readersWaiting != 0) s.workToDo.notify_all();
-    }
+    if (network) s.UseNetworkReaders(self, walk);
   };
   for (;;) {
     std::shared_ptr<Folder> folder;
@@ -286,7 +291,7 @@ void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
       // A share mounted inside a local tree is read as a share.
       if (s.fixedReaders == 0 && s.walkReaders != kNetworkReaders &&
           folder->choice == EntryChoice::FilesAndFolders) {
-        mounts = MountRoots(*folder);
+        mounts = MountRoots(folder->path, folder->record);
       }
     }
     // The walk may wait for this folder, or for the read-ahead to put its

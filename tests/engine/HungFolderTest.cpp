@@ -123,7 +123,15 @@ TEST_F(HungFolderTest, StopEndsABuildWaitingOnAHungFolderAndTheNextBuildToo) {
       view.folder = c.start;
       view.SetLevels(c.levels);
       view.list = "the list on screen\n";
-      view.onYield = StopAfterAFewYields;
+      // Stop is pressed once the build has waited a while where the case
+      // hangs: a slow machine may take a few yields to get there.
+      const engine::BuildPhase hangsIn = c.end == engine::BuildEnd::StoppedInListing
+                                             ? engine::BuildPhase::Listing
+                                             : engine::BuildPhase::Scanning;
+      int yieldsThere = 0;
+      view.onYield = [&](FakeView& v, int) {
+        if (!v.progress.empty() && v.Now().phase == hangsIn) StopAfterAFewYields(v, ++yieldsThere);
+      };
       engine::ListEngine engine(files, collator, view);
       engine.SetYieldInterval(std::chrono::milliseconds(0));
       engine.BuildList("", "");

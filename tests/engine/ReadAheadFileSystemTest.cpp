@@ -239,7 +239,12 @@ TEST(ReadAhead, EndWalkWhileTheWalkWaitsForAFolder) {
   EXPECT_EQ(collect.text, "file 1\nfile 2\n");
   // The walk no longer waits for the thread, which may never come back
   // from a hung file system: it has the folder read for itself at once.
-  ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked()[0].done; }));
+  // (The read-ahead's read of B, whichever reader has it: A is read too.)
+  ASSERT_TRUE(gated.WaitFor([&] {
+    const auto read = gated.ReadsLocked();
+    return std::any_of(read.begin(), read.end(),
+                       [](const auto& r) { return r.folder == "B/" && !r.byWalk && r.done; });
+  }));
   const auto reads = gated.ReadsOf("B/");
   ASSERT_EQ(reads.size(), 2u);
   EXPECT_TRUE(reads[0].endedEarly);
@@ -313,10 +318,11 @@ TEST(ReadAhead, StaysWithinItsLimitsWhileTheWalkTakesNothing) {
         EXPECT_GE(inList, kLimit / 2 - readers) << "list " << list;
         EXPECT_LE(inList, kLimit / 2 + readers - 1) << "list " << list;
       }
-      // With no room left, only the folder the walk asked for.
+      // With no room left, only the folder the walk asked for, and those
+      // readers started as the room ran out.
       EXPECT_LE(std::count_if(read.begin(), read.end(),
                               [](const std::string& f) { return f.starts_with("2-"); }),
-                1);
+                static_cast<std::ptrdiff_t>(readers));
     }
   }
   {
@@ -345,7 +351,8 @@ TEST(ReadAhead, StaysWithinItsLimitsWhileTheWalkTakesNothing) {
       ASSERT_TRUE(gated.WaitFor([&] { return gated.ReadsLocked().size() >= kUpTo / 2; }));
       files.EndWalk();
     }
-    EXPECT_LE(gated.ReadAhead().size(), kUpTo);
+    // Each of the readers of a local disk may have started one more.
+    EXPECT_LE(gated.ReadAhead().size(), kUpTo + ReadAheadFileSystem::kLocalReaders - 1);
   }
 }
 
