@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "FakeHost.h"
@@ -197,6 +198,20 @@ QStringList Lines(const windows::ListView* list);
 
 // Compares line lists and, when they differ, says where.
 bool SameLines(const QStringList& actual, const QStringList& expected);
+
+// Names the row of a table of cases that a QCOMPARE or QVERIFY failed in,
+// as GoogleTest's SCOPED_TRACE does: a failed check returns from the test,
+// and on the way out the row says its name.
+class CaseName {
+ public:
+  explicit CaseName(QString name) : name_(std::move(name)) {}
+  CaseName(const CaseName&) = delete;
+  CaseName& operator=(const CaseName&) = delete;
+  ~CaseName();
+
+ private:
+  QString name_;
+};
 
 // Every line a build of the whole made-up tree lists, in order.
 QStringList AllFakeLines(int folders, int files);
