@@ -54,7 +54,7 @@ void ListEditTests::ctrlKeysInsideAndOutsideTheList() {
   QCOMPARE(answerer.shown[0].kind, QStringLiteral("file dialog"));
   Focus(ui.cmdAddFiles);
   Press(&w, Qt::Key_A, Qt::ControlModifier);
-  QTest::qWait(50);
+  DeliverPosted();
   QCOMPARE(answerer.shown.size(), std::size_t{1});
   Press(&w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   QTRY_COMPARE(answerer.shown.size(), std::size_t{2});

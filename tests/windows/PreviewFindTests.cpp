@@ -199,7 +199,9 @@ class PreviewFindTests : public QObject {
     QSignalSpy shown(&pane.pane, &PreviewPane::Shown);
     for (const QString& path : paths) pane.pane.ShowLine(path);
     QVERIFY(shown.wait(5000));
-    QTest::qWait(300);  // anything else would have come by now
+    // Nothing else can come once the pane has no read left.
+    QTRY_VERIFY(pane.pane.Idle());
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.at(0).at(0).toString(), paths.last());
     QCOMPARE(pane.pane.ShownLine(), paths.last());
@@ -356,8 +358,10 @@ class PreviewFindTests : public QObject {
     QCOMPARE(shown.count(), 0);
     // A new size asks for the same file again: it is not read a second time
     // beside the read that does not answer, which would answer no sooner.
+    const std::int64_t polls = pane.pane.Polls();
     pane.pane.resize(pane.pane.size() + QSize(40, 40));
-    QTest::qWait(3 * PreviewPane::kMoment.count());
+    // The pane has looked again past the moment, when it would start it.
+    QTRY_VERIFY(pane.pane.Polls() >= polls + 2);
     QCOMPARE(share.JobsGiven(), 1);
 
     share.Release();
@@ -400,7 +404,9 @@ class PreviewFindTests : public QObject {
 
       share.Release();
       QTRY_COMPARE(share.JobsBack(), share.JobsGiven());
-      QTest::qWait(100);  // time for the pane to look at what came back
+      // Had the pane kept the read that came back, it would look at it.
+      QTRY_VERIFY(pane.pane.Idle());
+      QCoreApplication::sendPostedEvents();
       QCOMPARE(pane.pane.ShownLine(), goodPath);
       QCOMPARE(pane.pane.ShownPicture().size(), QSize(40, 30));
       QCOMPARE(shown.count(), 1);
@@ -475,7 +481,9 @@ class PreviewFindTests : public QObject {
     QTRY_COMPARE(catcher.opened.size(), 2);
     // When it answers at last, nothing comes of it.
     files.Release();
-    QTest::qWait(100);
+    QTRY_COMPARE(files.JobsBack(), files.JobsGiven());
+    QTRY_VERIFY(!opener->Waiting());
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(catcher.opened.size(), 2);
     QCOMPARE(told.size(), 3);
 

@@ -103,7 +103,7 @@ void SaveAndCloseTests::exitDuringBuild() {
     QTRY_VERIFY(!w.isVisible());
     for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!top->isVisible());
   } else {
-    QTest::qWait(20);
+    DeliverPosted();
     QVERIFY(w.isVisible());
     QCOMPARE(Lines(ui.rtxList).size(), 90);
   }

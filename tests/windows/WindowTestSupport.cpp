@@ -112,6 +112,14 @@ QStringList Lines(const windows::ListView* list) {
   return lines;
 }
 
+void DeliverPosted() {
+  // What is delivered may post more, a layout request its children's.
+  for (int round = 0; round < 3; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
 bool SameLines(const QStringList& actual, const QStringList& expected) {
   if (actual == expected) return true;
   // The first line that differs, with two lines either side: a list of a

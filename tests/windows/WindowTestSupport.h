@@ -196,6 +196,13 @@ QString Text(const windows::ListView* list);
 
 QStringList Lines(const windows::ListView* list);
 
+// Delivers what the windows have posted to themselves (a layout, a queued
+// call, a dialog opened later), so that a step's consequences have all come
+// by: a test then shows that something did not happen without waiting out
+// a time for it. Work on the file system's readers is waited for by what
+// tracks it.
+void DeliverPosted();
+
 // Compares line lists and, when they differ, says where.
 bool SameLines(const QStringList& actual, const QStringList& expected);
 
