@@ -395,26 +395,9 @@ void IcuCollator::FoldCase(std::string_view text, std::string& folded) const {
     }
     // Simple folding keeps one character one character, so that '?' in a
     // pattern still stands for one.
-    const auto f = static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c.value),
-                                                    U_FOLD_CASE_DEFAULT));
-    char out[4];
-    std::size_t n = 0;
-    if (f < 0x80) {
-      out[n++] = static_cast<char>(f);
-    } else if (f < 0x800) {
-      out[n++] = static_cast<char>(0xC0 | (f >> 6));
-      out[n++] = static_cast<char>(0x80 | (f & 0x3F));
-    } else if (f < 0x10000) {
-      out[n++] = static_cast<char>(0xE0 | (f >> 12));
-      out[n++] = static_cast<char>(0x80 | ((f >> 6) & 0x3F));
-      out[n++] = static_cast<char>(0x80 | (f & 0x3F));
-    } else {
-      out[n++] = static_cast<char>(0xF0 | (f >> 18));
-      out[n++] = static_cast<char>(0x80 | ((f >> 12) & 0x3F));
-      out[n++] = static_cast<char>(0x80 | ((f >> 6) & 0x3F));
-      out[n++] = static_cast<char>(0x80 | (f & 0x3F));
-    }
-    folded.append(out, n);
+    AppendUtf8(static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c.value),
+                                                U_FOLD_CASE_DEFAULT)),
+               folded);
     at += c.length;
   }
 }

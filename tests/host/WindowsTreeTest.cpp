@@ -232,7 +232,9 @@ TEST_F(WindowsTreeTest, NamesThatAreNotTextAreLeftOut) {
   engine.BuildList("", "");
   EXPECT_EQ(view.report.namesLeftOut, 1);
   EXPECT_EQ(Lines(view.list).size(), 6u);
-  // Its UTF-8 form turns back into the same name.
+  // Its UTF-8 form (the surrogate in three bytes, as WTF-8 has it) turns
+  // back into the same name.
+  EXPECT_EQ(Narrow(L"odd\xD800.jpg"), "odd\xED\xA0\x80.jpg");
   EXPECT_EQ(Widen(Narrow(L"odd\xD800.jpg")), L"odd\xD800.jpg");
 }
 
