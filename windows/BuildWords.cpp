@@ -1,15 +1,9 @@
 #include "BuildWords.h"
 
 #include "host/Problem.h"
+#include "windows/Paths.h"
 
 namespace vorandelix::windows {
-namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 QString BuildWords::Error(std::error_code error) {
   using host::Problem;

@@ -109,11 +109,6 @@ std::error_code StartWatched(const std::vector<std::string>& arguments, const st
 
 }  // namespace
 
-std::vector<std::string> PlayerPrograms(bool pictures) {
-  if (pictures) return {"feh", "nsxiv", "mpv"};
-  return {"mpv", "feh", "nsxiv"};
-}
-
 std::optional<std::string> ChoosePlayerProgram(
     bool pictures, const std::function<bool(const std::string&)>& installed) {
   for (std::string& program : PlayerPrograms(pictures)) {
