@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "windows/Language.h"
+
 namespace vorandelix::testing {
 
 AtEveryYield::AtEveryYield(std::function<bool()> step) : step_(std::move(step)) {
@@ -188,3 +190,12 @@ void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 }  // namespace vorandelix::testing
+
+// The windows in English, as the program shows them in a language without
+// a translation: the texts that count things take English's plural forms.
+static void ShowTheProgramsEnglish() {
+  static const vorandelix::windows::Language* const english =
+      new vorandelix::windows::Language(QLocale::c());
+  (void)english;
+}
+Q_COREAPP_STARTUP_FUNCTION(ShowTheProgramsEnglish)
