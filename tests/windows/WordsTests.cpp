@@ -1,15 +1,18 @@
-// The words the user reads: a build's report, Help and About, and the
-// language of the windows.
+// The words the user reads: a build's report, Help and About, why Play List
+// did not play, and the language of the windows.
 
 #include <QDialog>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QtTest>
 
+#include <cerrno>
+
 #include "WindowTestSupport.h"
 #include "windows/BuildWords.h"
 #include "windows/HelpAbout.h"
 #include "windows/Language.h"
+#include "windows/PlayWords.h"
 
 using namespace vorandelix::testing;
 
@@ -24,6 +27,8 @@ class WordsTests : public QObject {
   void aboutVersion();
   void language_data();
   void language();
+  void playListSaysWhyItDidNotPlay_data();
+  void playListSaysWhyItDidNotPlay();
 };
 
 // Help is a page to read beside the window: what the program does, with
@@ -293,6 +298,41 @@ void WordsTests::reportsInWords() {
            QStringLiteral("The list is still being built. Save it once the build has ended."));
   QCOMPARE(BuildWords::Progress({BuildPhase::Listing, "/photos/b", 2, 7}),
            QStringLiteral("Adding files from directory 2 of 7\n/photos/b"));
+}
+
+// What the window says after Play List, in the program's own words.
+void WordsTests::playListSaysWhyItDidNotPlay_data() {
+  using vorandelix::host::PlayOutcome;
+  QTest::addColumn<int>("result");
+  QTest::addColumn<QString>("program");
+  QTest::addColumn<int>("error");
+  QTest::addColumn<QString>("copyFolder");
+  QTest::addColumn<QString>("words");
+  QTest::newRow("playing") << int(PlayOutcome::Result::Started) << "feh" << 0 << "" << "";
+  QTest::newRow("not started") << int(PlayOutcome::Result::Failed) << "feh" << int(EACCES) << ""
+                               << "feh could not be started to play the list: permission "
+                                  "denied.";
+  QTest::newRow("not copied") << int(PlayOutcome::Result::Failed) << "" << int(ENOSPC) << ""
+                              << "The list could not be played: the disk is full.";
+  // A missing TMPDIR used to be blamed on the player.
+  QTest::newRow("no folder for the copy")
+      << int(PlayOutcome::Result::Failed) << "" << int(ENOENT) << "/no/tmp"
+      << "The list could not be played: no copy of it could be written to the folder for "
+         "temporary files, /no/tmp: no such file or folder.";
+}
+
+void WordsTests::playListSaysWhyItDidNotPlay() {
+  QFETCH(int, result);
+  QFETCH(QString, program);
+  QFETCH(int, error);
+  QFETCH(QString, copyFolder);
+  QFETCH(QString, words);
+  vorandelix::host::PlayOutcome outcome;
+  outcome.result = static_cast<vorandelix::host::PlayOutcome::Result>(result);
+  outcome.program = program.toStdString();
+  if (error != 0) outcome.error = {error, std::generic_category()};
+  outcome.copyFolder = copyFolder.toStdString();
+  QCOMPARE(vorandelix::windows::PlayWords(outcome), words);
 }
 
 QTEST_MAIN(WordsTests)
