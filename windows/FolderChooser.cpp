@@ -126,6 +126,10 @@ FolderChooser::FolderChooser(host::FileSystem& files, const host::TextCollator& 
 
 FolderChooser::~FolderChooser() = default;
 
+QWidget* FolderChooser::Drives() const { return drives_; }
+QWidget* FolderChooser::PathField() const { return path_; }
+QWidget* FolderChooser::Tree() const { return tree_; }
+
 void FolderChooser::PauseReading(bool paused) { model_->SetPaused(paused); }
 
 void FolderChooser::FillDrives(const QString& mustHold) {

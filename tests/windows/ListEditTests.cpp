@@ -289,7 +289,7 @@ void ListEditTests::typingDuringBuildIsItsOwnStep() {
   QTest::keyClicks(ui.rtxList, QStringLiteral("old"));
   bool typed = false;
   AtEveryYield typer([&] {
-    if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(
+    if (!w.HasProgress() || !ProgressParts(w.Progress()).lblProgress->text().startsWith(
                                 QStringLiteral("Adding files from directory 2 of"))) {
       return false;
     }

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStringList>
@@ -195,6 +196,17 @@ struct RealSetup {
 QString Text(const windows::ListView* list);
 
 QStringList Lines(const windows::ListView* list);
+
+// The progress window's parts, found by name as the main window's are.
+struct ProgressParts {
+  explicit ProgressParts(QWidget& progress)
+      : lblProgress(Ui::Find<QLabel>(progress, "lblProgress")),
+        prgProgress(Ui::Find<QProgressBar>(progress, "prgProgress")),
+        cmdStop(Ui::Find<QPushButton>(progress, "cmdStop")) {}
+  QLabel* lblProgress;
+  QProgressBar* prgProgress;
+  QPushButton* cmdStop;
+};
 
 // Delivers what the windows have posted to themselves (a layout, a queued
 // call, a dialog opened later), so that a step's consequences have all come
