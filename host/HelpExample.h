@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include "host/linux/ProgramPlayer.h"
+#endif
+
 namespace vorandelix::host {
 
 // The example the Help message gives, in this system's own terms: a folder a
@@ -29,7 +33,8 @@ inline HelpExample ExampleForHelp() {
   std::string parent = home != nullptr && *home != '\0' ? home : "~";
   if (parent.size() > 1 && parent.back() == '/') parent.pop_back();
   parent += parent == "/" ? "parent" : "/parent";
-  return {parent, parent + "/child1/", parent + "/child2/", {"feh", "nsxiv", "mpv"}};
+  // The players Play List tries for pictures, in its order.
+  return {parent, parent + "/child1/", parent + "/child2/", PlayerPrograms(true)};
 }
 #endif
 

@@ -18,11 +18,6 @@ class TextCollator {
   // Texts that differ only in letter case compare equal.
   virtual int Compare(std::string_view a, std::string_view b) const = 0;
 
-  // Makes a sort key for each of `texts`, one after another in `keys`,
-  // text k's key ending at `ends[k]`: byte strings whose plain byte order
-  // (memcmp, shorter first) is the order of Compare. Sorting by keys made
-  // once per text is much faster than comparing texts at every step. Returns
-  // false when there are no keys for this batch; sort it through Compare.
   // `text` with every letter case-folded (Unicode simple case folding: "É"
   // and "é" fold alike, as do "Σ", "σ" and "ς"), into `folded`. Bytes that
   // are not UTF-8 are kept as they are. This default folds ASCII letters
@@ -34,6 +29,12 @@ class TextCollator {
     }
   }
 
+  // Makes a sort key for each of `texts`, one after another in `keys`,
+  // text k's key ending at `ends[k]`: byte strings whose plain byte order
+  // (memcmp, shorter first) is the order of Compare. Sorting by keys made
+  // once per text is much faster than comparing texts at every step. Returns
+  // false when there are no keys for this batch; sort it through Compare.
+  // This default makes none.
   virtual bool MakeSortKeys(std::span<const std::string_view> texts,
                             std::string& keys,
                             std::vector<std::size_t>& ends) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace vorandelix::host {
@@ -40,6 +41,28 @@ inline CodePoint DecodeUtf8(std::string_view text, std::size_t at) {
     return {};
   }
   return {value, extra + 1};
+}
+
+// Appends `value` (at most U+10FFFF) to `out` as UTF-8, in as many bytes as
+// DecodeUtf8 reads back. A surrogate code point is written like any other,
+// in three bytes: a Windows name may hold one alone, and its UTF-8 form
+// turns back into the same name.
+inline void AppendUtf8(char32_t value, std::string& out) {
+  if (value < 0x80) {
+    out.push_back(static_cast<char>(value));
+  } else if (value < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (value >> 6)));
+    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+  } else if (value < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (value >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (value >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+  }
 }
 
 }  // namespace vorandelix::host

@@ -24,22 +24,6 @@
         <translation>%1 Ordner bearbeitet</translation>
     </message>
     <message>
-        <source>Skipped 1 folder that could not be read</source>
-        <translation>1 Ordner übersprungen, der nicht gelesen werden konnte</translation>
-    </message>
-    <message>
-        <source>Skipped %1 folders that could not be read</source>
-        <translation>%1 Ordner übersprungen, die nicht gelesen werden konnten</translation>
-    </message>
-    <message>
-        <source>Left out 1 name that cannot be a list line</source>
-        <translation>1 Name ausgelassen, der keine Listenzeile sein kann</translation>
-    </message>
-    <message>
-        <source>Left out %1 names that cannot be list lines</source>
-        <translation>%1 Namen ausgelassen, die keine Listenzeilen sein können</translation>
-    </message>
-    <message>
         <source>Stopped during the folder scan: no files were added to the list.</source>
         <translation>Beim Durchsuchen der Ordner angehalten: Der Liste wurden keine Dateien hinzugefügt.</translation>
     </message>
@@ -98,14 +82,6 @@
     <message>
         <source>Could not save the list to %1: %2.</source>
         <translation>Die Liste konnte nicht in %1 gespeichert werden: %2.</translation>
-    </message>
-    <message>
-        <source>Left out 1 folder already listed under another path</source>
-        <translation>1 Ordner ausgelassen, der schon unter einem anderen Pfad aufgeführt ist</translation>
-    </message>
-    <message>
-        <source>Left out %1 folders already listed under another path</source>
-        <translation>%1 Ordner ausgelassen, die schon unter einem anderen Pfad aufgeführt sind</translation>
     </message>
     <message>
         <source>Left out %1: it leads to a folder that is listed under another path, and a folder is listed once.</source>
@@ -216,14 +192,6 @@
         <translation>Fehler %1: %2</translation>
     </message>
     <message>
-        <source>Left out 1 file whose path is too long to open</source>
-        <translation>1 Datei ausgelassen, deren Pfad zu lang zum Öffnen ist</translation>
-    </message>
-    <message>
-        <source>Left out %1 files whose paths are too long to open</source>
-        <translation>%1 Dateien ausgelassen, deren Pfade zu lang zum Öffnen sind</translation>
-    </message>
-    <message>
         <source>Left out %1 files whose full paths are longer than the system can open: no player could open them.</source>
         <translation>%1 Dateien ausgelassen, deren volle Pfade länger sind, als das System öffnen kann: Kein Abspielprogramm könnte sie öffnen.</translation>
     </message>
@@ -248,24 +216,8 @@
         <translation>Die Datei ist möglicherweise beschädigt; ihr alter Inhalt ist in %1 aufbewahrt.</translation>
     </message>
     <message>
-        <source>Left out 1 folder by its name</source>
-        <translation>1 Ordner wegen seines Namens ausgelassen</translation>
-    </message>
-    <message>
-        <source>Left out %1 folders by their names</source>
-        <translation>%1 Ordner wegen ihrer Namen ausgelassen</translation>
-    </message>
-    <message>
         <source>The folders to leave out, &quot;%1&quot;, name a path. Name folders such as @eaDir, several separated by semicolons, never a path.</source>
         <translation>Die auszulassenden Ordner, „%1“, nennen einen Pfad. Nennen Sie Ordner wie @eaDir, mehrere durch Semikolons getrennt, nie einen Pfad.</translation>
-    </message>
-    <message>
-        <source>Left out 1 folder whose name is among the folders to leave out: it was neither listed nor entered.</source>
-        <translation>1 Ordner ausgelassen, dessen Name unter den auszulassenden Ordnern ist: Er wurde weder aufgelistet noch betreten.</translation>
-    </message>
-    <message>
-        <source>Left out %1 folders whose names are among the folders to leave out: they were neither listed nor entered.</source>
-        <translation>%1 Ordner ausgelassen, deren Namen unter den auszulassenden Ordnern sind: Sie wurden weder aufgelistet noch betreten.</translation>
     </message>
     <message>
         <source>The list is empty, but %1 of the folder&apos;s own files match: tick Parent Folder to list them.</source>
@@ -330,6 +282,48 @@
     <message>
         <source>Stopped before the files were put in order by date: no files were added to the list.</source>
         <translation>Angehalten, bevor die Dateien nach Datum geordnet waren: Es wurden keine Dateien zur Liste hinzugefügt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Skipped %n folders that could not be read</source>
+        <translation>
+            <numerusform>%n Ordner übersprungen, der nicht gelesen werden konnte</numerusform>
+            <numerusform>%n Ordner übersprungen, die nicht gelesen werden konnten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Left out %n folders already listed under another path</source>
+        <translation>
+            <numerusform>%n Ordner ausgelassen, der schon unter einem anderen Pfad aufgeführt ist</numerusform>
+            <numerusform>%n Ordner ausgelassen, die schon unter einem anderen Pfad aufgeführt sind</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Left out %n names that cannot be list lines</source>
+        <translation>
+            <numerusform>%n Name ausgelassen, der keine Listenzeile sein kann</numerusform>
+            <numerusform>%n Namen ausgelassen, die keine Listenzeilen sein können</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Left out %n files whose paths are too long to open</source>
+        <translation>
+            <numerusform>%n Datei ausgelassen, deren Pfad zu lang zum Öffnen ist</numerusform>
+            <numerusform>%n Dateien ausgelassen, deren Pfade zu lang zum Öffnen sind</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Left out %n folders by their names</source>
+        <translation>
+            <numerusform>%n Ordner wegen seines Namens ausgelassen</numerusform>
+            <numerusform>%n Ordner wegen ihrer Namen ausgelassen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Left out %n folders whose names are among the folders to leave out: they were neither listed nor entered.</source>
+        <translation>
+            <numerusform>%n Ordner ausgelassen, dessen Name unter den auszulassenden Ordnern ist: Er wurde weder aufgelistet noch betreten.</numerusform>
+            <numerusform>%n Ordner ausgelassen, deren Namen unter den auszulassenden Ordnern sind: Sie wurden weder aufgelistet noch betreten.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -531,14 +525,6 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
         <translation>Die Liste konnte nicht abgespielt werden: In den Ordner für temporäre Dateien, %1, konnte keine Kopie von ihr geschrieben werden: %2.</translation>
     </message>
     <message>
-        <source>%1 will skip 1 line that is not a picture.</source>
-        <translation>%1 überspringt 1 Zeile, die kein Bild ist.</translation>
-    </message>
-    <message>
-        <source>%1 will skip %2 lines that are not pictures.</source>
-        <translation>%1 überspringt %2 Zeilen, die keine Bilder sind.</translation>
-    </message>
-    <message>
         <source>Playing in %1</source>
         <translation>Wird in %1 abgespielt</translation>
     </message>
@@ -546,13 +532,19 @@ Speichern Sie die Liste und öffnen Sie die gespeicherte Datei dann in Ihrem Dia
         <source>Playing in %1 (%2 players open)</source>
         <translation>Wird in %1 abgespielt (%2 Abspielprogramme offen)</translation>
     </message>
-    <message>
-        <source>1 player open</source>
-        <translation>1 Abspielprogramm offen</translation>
+    <message numerus="yes">
+        <source>%1 will skip %n lines that are not pictures.</source>
+        <translation>
+            <numerusform>%1 überspringt %n Zeile, die kein Bild ist.</numerusform>
+            <numerusform>%1 überspringt %n Zeilen, die keine Bilder sind.</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 players open</source>
-        <translation>%1 Abspielprogramme offen</translation>
+    <message numerus="yes">
+        <source>%n players open</source>
+        <translation>
+            <numerusform>%n Abspielprogramm offen</numerusform>
+            <numerusform>%n Abspielprogramme offen</numerusform>
+        </translation>
     </message>
 </context>
 <context>

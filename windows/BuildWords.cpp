@@ -1,15 +1,9 @@
 #include "BuildWords.h"
 
 #include "host/Problem.h"
+#include "windows/Paths.h"
 
 namespace vorandelix::windows {
-namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 QString BuildWords::Error(std::error_code error) {
   using host::Problem;
@@ -99,32 +93,27 @@ QString BuildWords::FileCount(qint64 files) { return tr("List contains %1 files"
 
 QString BuildWords::Figures(const engine::BuildReport& report) {
   QStringList lines{tr("Processed %1 folders").arg(report.foldersProcessed)};
-  const auto skipped = static_cast<qint64>(report.unreadable.size());
-  if (skipped == 1) {
-    lines << tr("Skipped 1 folder that could not be read");
-  } else if (skipped > 1) {
-    lines << tr("Skipped %1 folders that could not be read").arg(skipped);
+  // Each figure is named only when there is something to count. The count
+  // is an int for tr()'s plural forms; no list holds two billion folders.
+  const auto count = [](auto n) { return static_cast<int>(n); };
+  if (!report.unreadable.empty()) {
+    lines << tr("Skipped %n folders that could not be read", nullptr,
+                count(report.unreadable.size()));
   }
-  const auto again = static_cast<qint64>(report.alreadyListed.size());
-  if (again == 1) {
-    lines << tr("Left out 1 folder already listed under another path");
-  } else if (again > 1) {
-    lines << tr("Left out %1 folders already listed under another path").arg(again);
+  if (!report.alreadyListed.empty()) {
+    lines << tr("Left out %n folders already listed under another path", nullptr,
+                count(report.alreadyListed.size()));
   }
-  if (report.namesLeftOut == 1) {
-    lines << tr("Left out 1 name that cannot be a list line");
-  } else if (report.namesLeftOut > 1) {
-    lines << tr("Left out %1 names that cannot be list lines").arg(report.namesLeftOut);
+  if (report.namesLeftOut > 0) {
+    lines << tr("Left out %n names that cannot be list lines", nullptr,
+                count(report.namesLeftOut));
   }
-  if (report.pathsTooLong == 1) {
-    lines << tr("Left out 1 file whose path is too long to open");
-  } else if (report.pathsTooLong > 1) {
-    lines << tr("Left out %1 files whose paths are too long to open").arg(report.pathsTooLong);
+  if (report.pathsTooLong > 0) {
+    lines << tr("Left out %n files whose paths are too long to open", nullptr,
+                count(report.pathsTooLong));
   }
-  if (report.foldersLeftOut == 1) {
-    lines << tr("Left out 1 folder by its name");
-  } else if (report.foldersLeftOut > 1) {
-    lines << tr("Left out %1 folders by their names").arg(report.foldersLeftOut);
+  if (report.foldersLeftOut > 0) {
+    lines << tr("Left out %n folders by their names", nullptr, count(report.foldersLeftOut));
   }
   const bool added = report.end != engine::BuildEnd::StoppedInScan &&
                      report.end != engine::BuildEnd::StoppedInDates &&
@@ -226,13 +215,10 @@ QStringList BuildWords::Problems(const engine::BuildReport& report) {
                 "no player could open them.")
                  .arg(report.pathsTooLong);
   }
-  if (report.foldersLeftOut == 1) {
-    lines << tr("Left out 1 folder whose name is among the folders to leave out: it was "
-                "neither listed nor entered.");
-  } else if (report.foldersLeftOut > 1) {
-    lines << tr("Left out %1 folders whose names are among the folders to leave out: they "
-                "were neither listed nor entered.")
-                 .arg(report.foldersLeftOut);
+  if (report.foldersLeftOut > 0) {
+    lines << tr("Left out %n folders whose names are among the folders to leave out: they "
+                "were neither listed nor entered.",
+                nullptr, static_cast<int>(report.foldersLeftOut));
   }
   // An empty list says why it is empty.
   if (report.end == engine::BuildEnd::Finished && report.fileCount == 0) {

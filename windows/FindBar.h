@@ -25,11 +25,9 @@ class FindBar final : public QWidget {
  public:
   explicit FindBar(QsciScintilla& list, QWidget* parent = nullptr);
 
+  // The field, for the main window's keyboard order (and the window
+  // benchmark, which types into it).
   QLineEdit* txtFind;
-  QLabel* lblFindState;
-  QToolButton* cmdFindNext;
-  QToolButton* cmdFindPrevious;
-  QToolButton* cmdFindClose;
 
   QAction* actFind;
   QAction* actFindNext;
@@ -56,6 +54,10 @@ class FindBar final : public QWidget {
   void Find(Direction direction, bool fromSelectionStart);
 
   QsciScintilla& list_;
+  QLabel* lblFindState;
+  QToolButton* cmdFindNext;
+  QToolButton* cmdFindPrevious;
+  QToolButton* cmdFindClose;
 };
 
 }  // namespace vorandelix::windows

@@ -27,6 +27,7 @@
 #include "BuildWords.h"
 #include "FolderTreeModel.h"
 #include "Paths.h"
+#include "Twips.h"
 #include "WindowWords.h"
 
 namespace vorandelix::windows {
@@ -34,9 +35,6 @@ namespace {
 
 // How long a folder check runs before it shows that it waits.
 constexpr std::chrono::milliseconds kQuietCheck{400};
-
-// Sizes are given in twips; at 96 dots per inch a pixel is 15 of them.
-constexpr int Px(int twips) { return twips / 15; }
 
 // The drive list reads the mounted volumes again whenever it opens, so a
 // stick plugged in after the start shows up.
@@ -127,6 +125,10 @@ FolderChooser::FolderChooser(host::FileSystem& files, const host::TextCollator& 
 }
 
 FolderChooser::~FolderChooser() = default;
+
+QWidget* FolderChooser::Drives() const { return drives_; }
+QWidget* FolderChooser::PathField() const { return path_; }
+QWidget* FolderChooser::Tree() const { return tree_; }
 
 void FolderChooser::PauseReading(bool paused) { model_->SetPaused(paused); }
 

@@ -57,9 +57,11 @@ class FolderChooser final : public QWidget {
   // A build runs: the tree reads nothing meanwhile.
   void PauseReading(bool paused);
 
-  QComboBox* Drives() const { return drives_; }
-  QLineEdit* PathField() const { return path_; }
-  QTreeView* Tree() const { return tree_; }
+  // Its parts, for the window's keyboard order only: what they show and do
+  // is the chooser's own.
+  QWidget* Drives() const;
+  QWidget* PathField() const;
+  QWidget* Tree() const;
 
  signals:
   void FolderOpened(const QString& folder);

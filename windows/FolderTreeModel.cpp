@@ -78,13 +78,7 @@ FolderTreeModel::Node* FolderTreeModel::NodeOf(const QModelIndex& index) const {
 
 QModelIndex FolderTreeModel::IndexOfNode(const Node* node) const {
   if (node == nullptr || node == root_.get() || node->up == nullptr) return {};
-  const auto& siblings = node->up->children;
-  for (std::size_t row = 0; row < siblings.size(); ++row) {
-    if (siblings[row].get() == node) {
-      return createIndex(static_cast<int>(row), 0, const_cast<Node*>(node));
-    }
-  }
-  return {};
+  return createIndex(node->row, 0, const_cast<Node*>(node));
 }
 
 FolderTreeModel::Node* FolderTreeModel::FindNode(const QString& path) const {
@@ -234,6 +228,7 @@ void FolderTreeModel::FolderRead(quint64 generation, const QString& path,
         child->name = FromUtf8(names[k]);
         child->path = JoinPath(path, child->name);
         child->up = node;
+        child->row = static_cast<int>(node->children.size());
         node->children.push_back(std::move(child));
       }
       node->state = Node::State::Read;

@@ -74,6 +74,9 @@ class FolderTreeModel final : public QAbstractItemModel {
     QString name;
     QString path;
     Node* up = nullptr;
+    // Its place among `up`'s children, which are made once, in order, and
+    // never moved: parent() needs it for every index a view asks about.
+    int row = 0;
     enum class State { NotRead, Reading, Read, Failed } state = State::NotRead;
     QString problem;
     std::vector<std::unique_ptr<Node>> children;

@@ -15,6 +15,10 @@ Language::Language(const QLocale& locale) {
     if (translator.load(locale, name, QStringLiteral("_"), folder))
       QCoreApplication::installTranslator(&translator);
   };
+  // English's plural forms first, so that every language without a
+  // translation of its own shows the English.
+  if (english_.load(QStringLiteral("vorandelix_en"), QStringLiteral(":/i18n")))
+    QCoreApplication::installTranslator(&english_);
   use(qt_, QStringLiteral("qtbase"), qtFolder);
   use(editor_, QStringLiteral("qscintilla"), qtFolder);
   use(program_, QStringLiteral("vorandelix"), QStringLiteral(":/i18n"));

@@ -16,10 +16,14 @@ class Language {
   Language(const Language&) = delete;
   Language& operator=(const Language&) = delete;
 
-  // Whether the program's own texts are translated.
-  bool Translated() const { return !program_.isEmpty(); }
+  // Whether the program's own texts are translated (English's plural forms
+  // are no translation).
+  bool Translated() const {
+    return !program_.isEmpty() && program_.language() != english_.language();
+  }
 
  private:
+  QTranslator english_;
   QTranslator qt_;
   QTranslator editor_;
   QTranslator program_;

@@ -37,6 +37,8 @@ class DoubleClickOpener final : public QObject {
   DoubleClickOpener(QsciScintilla& list, QObject* context, host::FileSystem& files,
                     std::function<void(const QString& words)> tell);
   void SetOpener(host::FileOpener* opener) { opener_ = opener; }
+  // Whether an answer for the last double-click is still to come.
+  bool Waiting() const { return examined_.valid() || opened_.valid(); }
 
   // The words for a line that names no file.
   static QString NotAFileWords(const QString& line);

@@ -60,12 +60,9 @@ QString PlayWords(const host::PlayOutcome& outcome) {
 QString PlaySkippedWords(const host::PlayOutcome& outcome) {
   if (outcome.result != host::PlayOutcome::Result::Started || outcome.skipped == 0) return {};
   const QString program = QString::fromStdString(outcome.program);
-  if (outcome.skipped == 1) {
-    return PlayText::tr("%1 will skip 1 line that is not a picture.").arg(program);
-  }
-  return PlayText::tr("%1 will skip %2 lines that are not pictures.")
-      .arg(program)
-      .arg(static_cast<qulonglong>(outcome.skipped));
+  return PlayText::tr("%1 will skip %n lines that are not pictures.", nullptr,
+                      static_cast<int>(outcome.skipped))
+      .arg(program);
 }
 
 QString PlayingWords(const host::PlayOutcome& outcome) {
@@ -76,8 +73,7 @@ QString PlayingWords(const host::PlayOutcome& outcome) {
 
 QString OpenPlayersWords(int open) {
   if (open <= 0) return {};
-  if (open == 1) return PlayText::tr("1 player open");
-  return PlayText::tr("%1 players open").arg(open);
+  return PlayText::tr("%n players open", nullptr, open);
 }
 
 }  // namespace vorandelix::windows

@@ -232,6 +232,7 @@ void PreviewPane::Drop() {
 }
 
 void PreviewPane::Poll() {
+  ++polls_;
   if (!reading_) {
     poll_->stop();
     return;

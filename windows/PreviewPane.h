@@ -82,6 +82,11 @@ class PreviewPane final : public QFrame {
   QString ShownLine() const { return shownLine_; }
   QImage ShownPicture() const { return shownPicture_; }
   Reason ShownReason() const { return shownReason_; }
+  // Whether nothing more can come: no read under way, none to start. And
+  // how many times the pane has looked for its read's answer. Tests wait on
+  // these instead of waiting out a time that something might take.
+  bool Idle() const { return !reading_ && !pending_; }
+  std::int64_t Polls() const { return polls_; }
 
   // The words for a reason.
   static QString ReasonWords(Reason reason);
@@ -156,6 +161,7 @@ class PreviewPane final : public QFrame {
   QImage shownPicture_;
   Reason shownReason_ = Reason::None;
   QSize shownBox_;
+  std::int64_t polls_ = 0;
 };
 
 // Keeps `preview` on the file of the caret's line of `list`: whenever the

@@ -9,14 +9,9 @@
 
 #include "BuildWords.h"
 #include "WindowWords.h"
+#include "Twips.h"
 
 namespace vorandelix::windows {
-namespace {
-
-// Sizes are given in twips; at 96 dots per inch a pixel is 15 of them.
-constexpr int Px(int twips) { return twips / 15; }
-
-}  // namespace
 
 ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(WindowWords::tr("Results:"), parent) {
   setObjectName(QStringLiteral("frmResults"));

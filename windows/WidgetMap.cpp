@@ -90,11 +90,11 @@ void WidgetMap::Write() {
     }
   }
   map += QStringLiteral("builds %1\n").arg(builds_);
-  if (map == written_) return;
+  map += QStringLiteral("looks %1\n").arg(++looks_);
   QSaveFile out(file_);
   if (!out.open(QIODevice::WriteOnly)) return;
   out.write(map.toUtf8());
-  if (out.commit()) written_ = map;
+  out.commit();
 }
 
 }  // namespace vorandelix::windows

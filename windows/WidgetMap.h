@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
+
 namespace vorandelix::windows {
 
 // For tests that drive the program from outside, as a user does: with the
@@ -15,6 +17,10 @@ namespace vorandelix::windows {
 //   widget OBJECT-NAME X Y WIDTH HEIGHT   (in its window, while visible)
 //   text OBJECT-NAME TEXT                 (line ends written as \n)
 //   builds N                              (builds ended so far)
+//   looks N                               (times the program has looked)
+// The program looks every tenth of a second, and when a widget is shown,
+// hidden, moved or resized; a test that waits for two more looks knows that
+// what it set off has been laid out, without guessing how long that takes.
 // The file is replaced whole, never written in place.
 class WidgetMap final : public QObject {
   Q_OBJECT
@@ -34,10 +40,10 @@ class WidgetMap final : public QObject {
 
   static WidgetMap* instance_;
   QString file_;
-  QString written_;
   QTimer soon_;
   QTimer often_;
   int builds_ = 0;
+  std::int64_t looks_ = 0;
 };
 
 }  // namespace vorandelix::windows

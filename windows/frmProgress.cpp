@@ -11,12 +11,11 @@
 #include <limits>
 
 #include "WindowIcon.h"
+#include "Twips.h"
 
 namespace vorandelix::windows {
 namespace {
 
-// Sizes are given in twips; at 96 dots per inch a pixel is 15 of them.
-constexpr int Px(int twips) { return twips / 15; }
 
 int ClampToInt(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(

@@ -39,10 +39,6 @@ class frmProgress : public QDialog {
   bool StopRequested() const { return stopRequested_; }
   void ClearStopRequest() { stopRequested_ = false; }
 
-  QLabel* lblProgress = nullptr;
-  QProgressBar* prgProgress = nullptr;
-  QPushButton* cmdStop = nullptr;
-
  public slots:
   // Escape and the close control end up here: a user who closes the
   // progress window wants the run to end. The window stays up until the
@@ -55,6 +51,9 @@ class frmProgress : public QDialog {
  private:
   void RequestStop() { stopRequested_ = true; }
 
+  QLabel* lblProgress = nullptr;
+  QProgressBar* prgProgress = nullptr;
+  QPushButton* cmdStop = nullptr;
   bool stopRequested_ = false;
   bool inBuild_ = false;
 };

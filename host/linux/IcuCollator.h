@@ -1,25 +1,18 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/TextCollator.h"
+#include "host/linux/AsciiShortcut.h"
 
 namespace vorandelix::host {
 
 // Collation through ICU at secondary strength (letter case ignored, accents
-// not) with numeric ordering of digit runs.
-//
-// Comparing two names through ICU costs a few hundred nanoseconds, and
-// sorting a million file names needs tens of millions of comparisons. Most
-// names are printable ASCII, where ICU's order in most locales is a plain
-// character-by-character order with digit runs compared by value. That
-// order is read off the collator when it is opened, and used for such names
-// only where it is proven to be ICU's own: where it is not (Lithuanian ranks
-// "y" with "i" and tells them apart only when the rest of the names are
-// equal), every name goes to ICU.
+// not) with numeric ordering of digit runs. Names of printable ASCII take a
+// shortcut past ICU (AsciiShortcut) in the locales where it is proven to
+// give ICU's order.
 class IcuCollator : public TextCollator {
  public:
   explicit IcuCollator(const std::string& locale = SystemLocale());
@@ -42,7 +35,7 @@ class IcuCollator : public TextCollator {
 
   // The locale actually opened, and whether the ASCII shortcut is in use.
   const std::string& Locale() const { return locale_; }
-  bool FastAscii() const { return fastAscii_; }
+  bool FastAscii() const { return fast_.has_value(); }
   // Compares through ICU alone, whatever the texts (for checking the
   // shortcut against ICU).
   int CompareWithIcu(std::string_view a, std::string_view b) const;
@@ -50,17 +43,11 @@ class IcuCollator : public TextCollator {
  private:
   struct Icu;  // the ICU handles
 
-  void PrepareFastAscii();
-  bool AsciiOrderIsPlain();
-  int CompareFast(std::string_view a, std::string_view b) const;
-  // The shortcut's key: its order is CompareFast's.
-  bool AppendFastKey(std::string_view text, std::string& key) const;
   bool AppendIcuKey(std::string_view text, std::string& key) const;
 
   std::string locale_;
   std::unique_ptr<Icu> icu_;
-  bool fastAscii_ = false;
-  std::array<std::uint8_t, 128> rank_{};  // order of printable ASCII
+  std::optional<AsciiShortcut> fast_;
 };
 
 }  // namespace vorandelix::host

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/linux/Descriptor.h"
+
 namespace vorandelix::host {
 namespace {
 
@@ -19,21 +21,6 @@ FolderId IdOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev),
           static_cast<std::uint64_t>(st.st_ino)};
 }
-
-// An open file descriptor, closed when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // The kernel's own file systems: they show processes, devices and settings
 // of the running system as folders, with links that lead back into the

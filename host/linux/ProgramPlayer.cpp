@@ -10,22 +10,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/linux/Descriptor.h"
 #include "host/linux/Errno.h"
 
 namespace vorandelix::host {
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 // Starts argv[0] (a full path) detached, with `input` as its standard input,
 // through a watcher that removes `copy` once the program has ended. Returns
@@ -44,16 +33,16 @@ std::error_code StartWatched(const std::vector<std::string>& arguments, const st
 
   // The started program's exec closes the write end; an errno arriving
   // instead says why it could not be started.
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return ErrnoError(errno);
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return ErrnoError(errno);
+  Descriptor reportRead(ends[0]);
+  Descriptor reportWrite(ends[1]);
+  // The children write to it by number: they end with _exit, never
+  // running a destructor.
+  const int reportTo = ends[1];
 
   const pid_t first = ::fork();
-  if (first < 0) {
-    const std::error_code error = ErrnoError(errno);
-    ::close(report[0]);
-    ::close(report[1]);
-    return error;
-  }
+  if (first < 0) return ErrnoError(errno);
   if (first == 0) {
     // Leaves the program's session and process group at once, so that the
     // player neither becomes this program's child nor ends with its
@@ -63,7 +52,7 @@ std::error_code StartWatched(const std::vector<std::string>& arguments, const st
     if (watcher != 0) {
       if (watcher < 0) {
         const int error = errno;
-        (void)!::write(report[1], &error, sizeof error);
+        (void)!::write(reportTo, &error, sizeof error);
       }
       ::_exit(0);
     }
@@ -86,12 +75,12 @@ std::error_code StartWatched(const std::vector<std::string>& arguments, const st
       ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
       ::execv(argv[0], argv.data());
       const int error = errno;
-      (void)!::write(report[1], &error, sizeof error);
+      (void)!::write(reportTo, &error, sizeof error);
       ::_exit(127);
     }
     if (player < 0) {
       const int error = errno;
-      (void)!::write(report[1], &error, sizeof error);
+      (void)!::write(reportTo, &error, sizeof error);
     }
     // The watcher keeps nothing open of this program's either.
     ::close_range(0, ~0U, 0);
@@ -106,25 +95,19 @@ std::error_code StartWatched(const std::vector<std::string>& arguments, const st
     ::_exit(0);
   }
 
-  ::close(report[1]);
+  reportWrite.Close();
   int status = 0;
   while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
   }
   int error = 0;
   ssize_t got;
-  while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  while ((got = ::read(reportRead.get(), &error, sizeof error)) < 0 && errno == EINTR) {
   }
-  ::close(report[0]);
   if (got == static_cast<ssize_t>(sizeof error)) return ErrnoError(error);
   return {};
 }
 
 }  // namespace
-
-std::vector<std::string> PlayerPrograms(bool pictures) {
-  if (pictures) return {"feh", "nsxiv", "mpv"};
-  return {"mpv", "feh", "nsxiv"};
-}
 
 std::optional<std::string> ChoosePlayerProgram(
     bool pictures, const std::function<bool(const std::string&)>& installed) {
@@ -140,15 +123,15 @@ std::error_code WriteListCopy(std::string_view list, const std::string& tempRoot
   // mkdtemp makes the folder with mode 0700, whatever the umask.
   if (::mkdtemp(folder.data()) == nullptr) return ErrnoError(errno);
   std::string file = folder + "/list.txt";
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
+  Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd.valid()) {
     const std::error_code error = ErrnoError(errno);
     ::rmdir(folder.c_str());
     return error;
   }
-  const bool written = WriteAll(fd, list);
+  const bool written = WriteAll(fd.get(), list);
   std::error_code error = written ? std::error_code() : ErrnoError(errno);
-  if (::close(fd) != 0 && !error) error = ErrnoError(errno);
+  if (!fd.Close() && !error) error = ErrnoError(errno);
   if (error) {
     ::unlink(file.c_str());
     ::rmdir(folder.c_str());

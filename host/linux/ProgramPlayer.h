@@ -15,7 +15,11 @@ namespace vorandelix::host {
 // The slideshow programs of a Linux desktop, in the order they are tried:
 // the image viewers feh and nsxiv, then mpv, which plays pictures, videos
 // and sound alike. A list without a picture goes to mpv first.
-std::vector<std::string> PlayerPrograms(bool pictures);
+// (Inline: Help names them too, without linking the player.)
+inline std::vector<std::string> PlayerPrograms(bool pictures) {
+  if (pictures) return {"feh", "nsxiv", "mpv"};
+  return {"mpv", "feh", "nsxiv"};
+}
 
 // The first of PlayerPrograms(pictures) that `installed` says is there.
 std::optional<std::string> ChoosePlayerProgram(

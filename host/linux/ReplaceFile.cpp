@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/linux/Descriptor.h"
 #include "host/linux/FileAttributes.h"
 #include "host/linux/PosixFileSystem.h"
 
@@ -24,32 +25,28 @@ namespace {
 class TemporaryFile {
  public:
   explicit TemporaryFile(std::string pattern) : path_(std::move(pattern)) {
-    fd_ = mkstemp(path_.data());
-    if (fd_ < 0) path_.clear();
+    fd_ = Descriptor(mkstemp(path_.data()));
+    if (!fd_.valid()) path_.clear();
   }
   ~TemporaryFile() {
-    if (fd_ >= 0) close(fd_);
+    fd_.Close();
     if (!path_.empty()) unlink(path_.c_str());
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   const std::string& path() const { return path_; }
 
-  // Closes the file; errors that a file system only reports on close (some
-  // network file systems report a full disk here) count as a failed write.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
+  // Closes the file; errors that a file system only reports on close count
+  // as a failed write.
+  bool Close() { return fd_.Close(); }
   // The file now has the target's name: nothing to clean up.
   void Keep() { path_.clear(); }
 
  private:
   std::string path_;
-  int fd_ = -1;
+  Descriptor fd_;
 };
 
 // The process's umask. umask() can only be read by changing it, which would
@@ -67,31 +64,15 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-bool WritePiece(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (written == 0) {
-      errno = EIO;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  // A large list goes out in pieces, and the disk starts on each piece while
-  // the next is copied: the flush at the end then has little left to wait
-  // for.
+// Writes all of `data`, like WriteAll. A large list goes out in pieces, and
+// the disk starts on each piece while the next is copied: the flush at the
+// end then has little left to wait for.
+bool WriteStartingTheDisk(int fd, std::string_view data) {
   constexpr std::size_t kPiece = std::size_t{4} << 20;
   off_t written = 0;
   while (!data.empty()) {
     const std::size_t chunk = std::min(data.size(), kPiece);
-    if (!WritePiece(fd, data.substr(0, chunk))) return false;
+    if (!WriteAll(fd, data.substr(0, chunk))) return false;
     // Only a hint; the flush before the rename is what counts.
     sync_file_range(fd, written, static_cast<off_t>(chunk),
                     SYNC_FILE_RANGE_WRITE);
@@ -116,10 +97,8 @@ std::string NameOf(const std::string& path) {
 // Makes the rename itself survive a crash. The new file is complete either
 // way, so a failure here is not reported as a failed save.
 void FlushFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  const Descriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) fsync(fd.get());
 }
 
 // Whether the link `st` in `folder` may be followed. In a sticky folder that
@@ -210,7 +189,7 @@ RenameResult SaveByRename(const std::string& target, const struct stat* old,
     return RenameResult::Failed;
   }
 
-  if (!WriteAll(temp.fd(), contents) || fsync(temp.fd()) != 0 ||
+  if (!WriteStartingTheDisk(temp.fd(), contents) || fsync(temp.fd()) != 0 ||
       !temp.Close()) {
     error = ErrnoError(errno);
     return RenameResult::Failed;
@@ -246,7 +225,7 @@ bool ReadWhole(int fd, std::string& into) {
 // Puts `contents` into the open file from its start and cuts it there.
 bool Overwrite(int fd, std::string_view contents) {
   if (lseek(fd, 0, SEEK_SET) != 0) return false;
-  if (!WriteAll(fd, contents)) return false;
+  if (!WriteStartingTheDisk(fd, contents)) return false;
   if (ftruncate(fd, static_cast<off_t>(contents.size())) != 0) return false;
   return fsync(fd) == 0;
 }
@@ -265,7 +244,7 @@ std::unique_ptr<TemporaryFile> SafetyCopy(const std::string& target,
     auto copy = std::make_unique<TemporaryFile>(
         place + "/." + NameOf(target) + ".vorandelix-safe-XXXXXX");
     if (copy->fd() < 0) continue;
-    if (WriteAll(copy->fd(), previous) && fsync(copy->fd()) == 0 &&
+    if (WriteStartingTheDisk(copy->fd(), previous) && fsync(copy->fd()) == 0 &&
         copy->Close()) {
       return copy;
     }
@@ -286,19 +265,14 @@ std::error_code SaveInPlace(const std::string& target, std::string_view contents
                             Overwriter overwrite, std::string& keptCopy) {
   // `target` is the end of any chain of links already: a link put in its
   // place since is not followed.
-  const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  Descriptor file(open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  const int fd = file.get();
   if (fd < 0) {
     if (errno == EACCES && access(target.c_str(), W_OK) == 0) {
       return Problem::WriteOnlyFile;
     }
     return ErrnoError(errno);
   }
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd >= 0) close(fd);
-    }
-  } closer{fd};
   struct stat now {};
   if (fstat(fd, &now) != 0) return ErrnoError(errno);
   if (!S_ISREG(now.st_mode)) return Problem::NotOrdinaryFile;
@@ -316,8 +290,7 @@ std::error_code SaveInPlace(const std::string& target, std::string_view contents
     if (!overwrite(fd, previous)) keepCopy();
     return ErrnoError(error);
   }
-  closer.fd = -1;
-  if (close(fd) != 0) {
+  if (!file.Close()) {
     // Whatever the file holds now, the old list is still in the copy.
     const int error = errno;
     keepCopy();

@@ -176,6 +176,26 @@ start_program() {
 main_window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$main_window" ]]; }
 
 # --- What the program shows, from its widget map -------------------------
+# How many times the program has looked at its windows for the map.
+looks() {
+  local n
+  n=$(awk '$1 == "looks" { print $2 }' "$e2e_map" 2>/dev/null)
+  echo "${n:-0}"
+}
+# Waits until the program has looked twice more with its main window's
+# widgets where they were the look before: whatever the last step set off
+# (a layout, the window manager's resizing) has come to rest.
+window_settled() {
+  local last layout previous="" i
+  for ((i = 0; i < 600; i++)); do
+    last=$(looks)
+    wait_for "the program to look at its windows" eval '(($(looks) >= last + 2))'
+    layout=$(main_layout)
+    if [[ -n $previous && $layout == "$previous" ]]; then return 0; fi
+    previous=$layout
+  done
+  fail "the window did not come to rest"
+}
 # The number of builds that have ended.
 builds() {
   local n

@@ -125,7 +125,7 @@ main_layout | grep -Ev " $changing " >"$e2e_work/before.txt"
 shot "$main_window" layout-before
 click_widget cmdProcess
 wait_for "the problem line" eval '[[ $(shown_text txtProblems) == *"too many links, or round in a circle"* ]]'
-sleep 0.3  # let the window lay out and paint
+window_settled
 main_layout | grep -Ev " $changing " >"$e2e_work/after.txt"
 shot "$main_window" layout-after
 if ! cmp -s "$e2e_work/before.txt" "$e2e_work/after.txt"; then
@@ -136,7 +136,7 @@ fi
 list_place=$(widget_place rtxList)
 xdotool windowsize "$main_window" 10 10
 wait_for "the window to shrink" eval '[[ $(widget_place rtxList) != "$list_place" ]]'
-sleep 0.2  # the last steps of the window manager's resizing
+window_settled
 read -r _ _ tree_width tree_height <<<"$(widget_place Dir1)"
 shot "$main_window" smallest
 ((tree_width >= 150 && tree_height >= 50)) ||

@@ -1,6 +1,7 @@
 // A folder that never answers (a network share whose server has gone),
 // made with a small FUSE file system: the program must go on around it.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -159,6 +160,10 @@ TEST_F(HungFolderTest, StopEndsABuildWaitingOnAHungFolderAndTheNextBuildToo) {
                                                        mount_->Path("ok/b.jpg")));
 }
 
+// What the child of ProgramEndsWhileAReaderWaitsInTheKernel reports.
+constexpr char kChildStopped = 's';
+constexpr char kChildNotStopped = 'n';
+
 // The state letter of process `pid` in /proc ('Z' once it has ended but
 // for what the kernel still holds), or 0 once it is gone.
 char ProcessState(pid_t pid) {
@@ -176,9 +181,29 @@ char ProcessState(pid_t pid) {
 // answers; a network file system's reads end with the process.) The bound is
 // far below the ten minutes the hung folder takes.
 TEST_F(HungFolderTest, ProgramEndsWhileAReaderWaitsInTheKernel) {
+#if defined(__SANITIZE_THREAD__)
+  constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+  constexpr bool kThreadSanitizer = __has_feature(thread_sanitizer);
+#else
+  constexpr bool kThreadSanitizer = false;
+#endif
+  // The earlier tests leave readers waiting, so the child is forked from a
+  // process with threads, and ThreadSanitizer kills a child that starts
+  // threads of its own after such a fork before it could show anything.
+  if (kThreadSanitizer) {
+    GTEST_SKIP() << "ThreadSanitizer ends a child that starts threads after fork";
+  }
+  // The child says how its build ended through a pipe, written just before
+  // it exits: the kernel may keep the child's descriptors open as long as a
+  // reader of it waits, so the parent reads what is there without waiting
+  // for the end of the pipe. Nothing there means the child died before.
+  int report[2];
+  ASSERT_EQ(pipe2(report, O_CLOEXEC | O_NONBLOCK), 0);
   const pid_t child = fork();
   if (child == 0) {
-    int code = 0;
+    close(report[0]);
+    char code = kChildStopped;
     {
       host::ReadAheadFileSystem files(std::make_unique<host::PosixFileSystem>());
       host::IcuCollator collator("en");
@@ -189,12 +214,14 @@ TEST_F(HungFolderTest, ProgramEndsWhileAReaderWaitsInTheKernel) {
       engine::ListEngine engine(files, collator, view);
       engine.SetYieldInterval(std::chrono::milliseconds(0));
       engine.BuildList("", "");
-      if (view.report.end != engine::BuildEnd::StoppedInScan) code = 2;
+      if (view.report.end != engine::BuildEnd::StoppedInScan) code = kChildNotStopped;
     }  // the file system goes, as at the end of the program
+    [[maybe_unused]] const ssize_t written = write(report[1], &code, 1);
     // Ended without the leak checker of a sanitizer build, which would
     // wait to stop a thread that waits in the kernel.
-    _exit(code);
+    _exit(0);
   }
+  close(report[1]);
   const auto start = Clock::now();
   char state = ProcessState(child);
   while (state != 'Z' && state != 0 && Clock::now() - start < std::chrono::seconds(20)) {
@@ -204,6 +231,13 @@ TEST_F(HungFolderTest, ProgramEndsWhileAReaderWaitsInTheKernel) {
   if (state != 'Z' && state != 0) kill(child, SIGKILL);
   EXPECT_TRUE(state == 'Z' || state == 0)
       << "the process lived on (state " << state << ") while a reader waited";
+  char code = 0;
+  const ssize_t got = read(report[0], &code, 1);
+  close(report[0]);
+  EXPECT_EQ(got, 1) << "the child ended before its build did";
+  if (got == 1) {
+    EXPECT_EQ(code, kChildStopped) << "Stop did not end the child's build in the scan";
+  }
   // Reaped once the file system is taken down, after the last test.
 }
 

@@ -236,5 +236,27 @@ TEST_F(WindowsTreeTest, NamesThatAreNotTextAreLeftOut) {
   EXPECT_EQ(Widen(Narrow(L"odd\xD800.jpg")), L"odd\xD800.jpg");
 }
 
+// A name's UTF-16 turns into UTF-8 and back unchanged, a lone surrogate too
+// (in three bytes, as WTF-8 writes it): also where the file system refuses
+// such a name, as wine's does.
+TEST(WindowsText, NamesTurnIntoUtf8AndBack) {
+  const struct {
+    const char* name;
+    std::wstring wide;
+    std::string utf8;
+  } cases[] = {
+      {"ASCII", L"a.jpg", "a.jpg"},
+      {"two bytes", L"\u00D6lbild.jpg", "\xC3\x96lbild.jpg"},
+      {"a pair of surrogates", L"\xD83D\xDCF7.jpg", "\xF0\x9F\x93\xB7.jpg"},
+      {"a high surrogate alone", L"odd\xD800.jpg", "odd\xED\xA0\x80.jpg"},
+      {"a low surrogate alone", L"odd\xDFFF.jpg", "odd\xED\xBF\xBF.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Narrow(c.wide), c.utf8);
+    EXPECT_EQ(Widen(c.utf8), c.wide);
+  }
+}
+
 }  // namespace
 }  // namespace vorandelix::testing

@@ -2,9 +2,10 @@
 """Checks that every translation is complete for the code as it is now.
 
 Each .ts file is brought up to date with the code's texts in a scratch copy,
-as `update_translations` would do it, and the copy must then have a
-translation for every text, with the same %1, %2... as the English. A text
-added to the code and not yet translated is named, with its context.
+as `update_translations` would do it (English's, vorandelix_en.ts, with the
+plural forms only), and the copy must then have a translation for every
+text, with the same %1, %2... as the English. A text added to the code and
+not yet translated is named, with its context.
 
   check_translations.py CMAKE LUPDATE GENERATE-SCRIPT PROJECT-IN WORK-DIR TS...
 """
@@ -75,8 +76,11 @@ def main():
     for ts in ts_files:
         copy = os.path.join(work, os.path.basename(ts))
         shutil.copyfile(ts, copy)
+        # English translates only the plural forms: its other texts are the
+        # code's own.
+        plurals_only = ["-pluralonly"] if os.path.basename(ts).endswith("_en.ts") else []
         subprocess.run([lupdate, "-project", project, "-locations", "none", "-silent",
-                        "-ts", copy], check=True, stderr=subprocess.DEVNULL)
+                        *plurals_only, "-ts", copy], check=True, stderr=subprocess.DEVNULL)
         problems = problems_in(copy, messages(ts))
         if problems:
             failed = True

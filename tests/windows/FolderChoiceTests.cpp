@@ -71,7 +71,7 @@ void FolderChoiceTests::unreadableFolderInTheTree() {
   click(2);
   QCOMPARE(w.OpenFolder(), QStringLiteral("/fake/d003"));
   QCOMPARE(ui.txtFolder->text(), QStringLiteral("/fake/d003"));
-  QTest::qWait(20);
+  DeliverPosted();
   QCOMPARE(answerer.shown.size(), std::size_t{1});
 }
 
@@ -136,7 +136,7 @@ void FolderChoiceTests::folderThatDoesNotAnswer() {
   QTest::keyClick(ui.txtFolder, Qt::Key_Return);
   QVERIFY(typedWhileWaiting);
   QVERIFY(stopped);
-  QTest::qWait(50);
+  DeliverPosted();
   QVERIFY(answerer.shown.empty());
   QCOMPARE(w.OpenFolder(), QStringLiteral("/fake"));
   // What was typed stays, to try again.

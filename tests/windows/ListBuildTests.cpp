@@ -264,18 +264,21 @@ void ListBuildTests::resultsFollowUndoAndRedo() {
 
   Focus(ui.rtxList);
   struct {
+    const char* name;
     Qt::KeyboardModifiers modifiers;
     Qt::Key key;
     int lines;
     QString statistics;
     bool problems;
   } steps[] = {
-      {Qt::ControlModifier, Qt::Key_Z, 6, six, false},
-      {Qt::ControlModifier, Qt::Key_Z, 0, QString(), false},
-      {Qt::ControlModifier, Qt::Key_Y, 6, six, false},
-      {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, 10, ten, true},
+      {"Ctrl+Z takes the Append back", Qt::ControlModifier, Qt::Key_Z, 6, six, false},
+      {"Ctrl+Z takes the New List back", Qt::ControlModifier, Qt::Key_Z, 0, QString(), false},
+      {"Ctrl+Y brings the New List back", Qt::ControlModifier, Qt::Key_Y, 6, six, false},
+      {"Ctrl+Shift+Z brings the Append back", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z,
+       10, ten, true},
   };
   for (const auto& step : steps) {
+    const CaseName row(QString::fromUtf8(step.name));
     Press(&w, step.key, step.modifiers);
     QCOMPARE(Lines(ui.rtxList).size(), step.lines);
     QCOMPARE(ui.lblStats->text(), step.statistics);

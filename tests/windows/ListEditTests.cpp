@@ -54,7 +54,7 @@ void ListEditTests::ctrlKeysInsideAndOutsideTheList() {
   QCOMPARE(answerer.shown[0].kind, QStringLiteral("file dialog"));
   Focus(ui.cmdAddFiles);
   Press(&w, Qt::Key_A, Qt::ControlModifier);
-  QTest::qWait(50);
+  DeliverPosted();
   QCOMPARE(answerer.shown.size(), std::size_t{1});
   Press(&w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   QTRY_COMPARE(answerer.shown.size(), std::size_t{2});
@@ -197,6 +197,7 @@ void ListEditTests::fileCount() {
       {"appended, then undone by the menu", {key(Qt::Key_F6), key(Qt::Key_unknown)}, 6, 3},
   };
   for (const auto& c : cases) {
+    const CaseName row(QString::fromUtf8(c.name));
     FakeSetup setup(3, 2);
     frmVorandelix& w = setup.window;
     const Ui ui(w);
@@ -215,8 +216,7 @@ void ListEditTests::fileCount() {
     const QString expected = QStringLiteral("List contains %1 files\nProcessed %2 folders")
                                  .arg(c.files)
                                  .arg(c.folders);
-    QVERIFY2(ui.lblStats->text() == expected,
-             qPrintable(QStringLiteral("%1: %2").arg(c.name, ui.lblStats->text())));
+    QCOMPARE(ui.lblStats->text(), expected);
     QCOMPARE(ui.rtxList->FileCount(), c.files);
   }
 
@@ -289,7 +289,7 @@ void ListEditTests::typingDuringBuildIsItsOwnStep() {
   QTest::keyClicks(ui.rtxList, QStringLiteral("old"));
   bool typed = false;
   AtEveryYield typer([&] {
-    if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(
+    if (!w.HasProgress() || !ProgressParts(w.Progress()).lblProgress->text().startsWith(
                                 QStringLiteral("Adding files from directory 2 of"))) {
       return false;
     }

@@ -48,7 +48,7 @@ void ProgressWindowTests::stopDuringBuild() {
   bool pressed = false;
   bool stayedUp = false;
   AtEveryYield stopper([&] {
-    if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(phase) ||
+    if (!w.HasProgress() || !ProgressParts(w.Progress()).lblProgress->text().startsWith(phase) ||
         setup.tree.enumerations < begun) {
       return false;
     }
@@ -60,9 +60,9 @@ void ProgressWindowTests::stopDuringBuild() {
     } else if (how == QLatin1String("closing the window")) {
       progress.close();
     } else {
-      QTest::mouseClick(progress.cmdStop, Qt::LeftButton);
+      QTest::mouseClick(ProgressParts(progress).cmdStop, Qt::LeftButton);
       if (how == QLatin1String("button twice")) {
-        QTest::mouseClick(progress.cmdStop, Qt::LeftButton);
+        QTest::mouseClick(ProgressParts(progress).cmdStop, Qt::LeftButton);
       }
     }
     // The window stays up until the build has ended: a window that went
@@ -118,7 +118,7 @@ void ProgressWindowTests::progressShowsPhaseAndCount() {
     if (!visible && wasVisible && w.Engine().Building()) hiddenAfterShow = true;
     wasVisible = visible;
     if (visible) {
-      const frmProgress& p = w.Progress();
+      const ProgressParts p(w.Progress());
       seen << p.lblProgress->text() + QStringLiteral(" | ") +
                   (p.prgProgress->maximum() == 0 ? QStringLiteral("busy")
                                                  : p.prgProgress->text());
@@ -134,12 +134,12 @@ void ProgressWindowTests::progressShowsPhaseAndCount() {
   QCOMPARE(shows, 1);
   QVERIFY(!hiddenAfterShow);
   // At every build the Stop button is the progress window's focus.
-  QCOMPARE(w.Progress().focusWidget(), w.Progress().cmdStop);
+  QCOMPARE(w.Progress().focusWidget(), ProgressParts(w.Progress()).cmdStop);
   QVERIFY(!w.Progress().isVisible());
   QCOMPARE(w.Progress().windowTitle(), QStringLiteral("Progress"));
-  QCOMPARE(w.Progress().cmdStop->text(), QStringLiteral("stop"));
-  QVERIFY(w.Progress().cmdStop->isDefault());
-  QCOMPARE(w.Progress().lblProgress->alignment(), Qt::AlignCenter);
+  QCOMPARE(ProgressParts(w.Progress()).cmdStop->text(), QStringLiteral("stop"));
+  QVERIFY(ProgressParts(w.Progress()).cmdStop->isDefault());
+  QCOMPARE(ProgressParts(w.Progress()).lblProgress->alignment(), Qt::AlignCenter);
 }
 
 void ProgressWindowTests::secondBuildDuringBuildIsIgnored_data() {
@@ -155,7 +155,7 @@ void ProgressWindowTests::secondBuildDuringBuildIsIgnored() {
   const Ui ui(w);
   bool pressed = false;
   AtEveryYield again([&] {
-    if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(
+    if (!w.HasProgress() || !ProgressParts(w.Progress()).lblProgress->text().startsWith(
                                 QStringLiteral("Adding files from directory 2 of"))) {
       return false;
     }

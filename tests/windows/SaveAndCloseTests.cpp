@@ -76,7 +76,7 @@ void SaveAndCloseTests::exitDuringBuild() {
   const Ui ui(w);
   bool asked = false;
   AtEveryYield exiter([&] {
-    if (!w.HasProgress() || !w.Progress().lblProgress->text().startsWith(
+    if (!w.HasProgress() || !ProgressParts(w.Progress()).lblProgress->text().startsWith(
                                 QStringLiteral("Adding files from directory 3 of"))) {
       return false;
     }
@@ -103,7 +103,7 @@ void SaveAndCloseTests::exitDuringBuild() {
     QTRY_VERIFY(!w.isVisible());
     for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!top->isVisible());
   } else {
-    QTest::qWait(20);
+    DeliverPosted();
     QVERIFY(w.isVisible());
     QCOMPARE(Lines(ui.rtxList).size(), 90);
   }

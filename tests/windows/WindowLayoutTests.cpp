@@ -435,12 +435,12 @@ void WindowLayoutTests::steadyLayout() {
   QTest::keyClicks(ui.cmbFileType->lineEdit(),
                    QStringLiteral("*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;*.webp;*.heic"));
   QTest::keyClick(ui.cmbFileType->lineEdit(), Qt::Key_Return);
-  QTest::qWait(50);
+  DeliverPosted();
   QVERIFY(SameLines(places(), before));
 
   // The smallest window still shows the tree's names, not just its arrows.
   w.resize(1, 1);
-  QTest::qWait(50);
+  DeliverPosted();
   QVERIFY2(ui.Dir1->width() >= 150, qPrintable(QString::number(ui.Dir1->width())));
   QVERIFY(ui.Dir1->height() >= 50);
   QVERIFY(ui.rtxList->height() > 0);

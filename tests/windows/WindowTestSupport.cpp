@@ -5,7 +5,10 @@
 #include <QFileDialog>
 #include <QtTest>
 
+#include <algorithm>
 #include <exception>
+
+#include "windows/Language.h"
 
 namespace vorandelix::testing {
 
@@ -111,11 +114,45 @@ QStringList Lines(const windows::ListView* list) {
   return lines;
 }
 
+void DeliverPosted() {
+  // What is delivered may post more, a layout request its children's.
+  for (int round = 0; round < 3; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
 bool SameLines(const QStringList& actual, const QStringList& expected) {
   if (actual == expected) return true;
-  qWarning().noquote() << "expected:\n  " + expected.join(QStringLiteral("\n  "))
-                       << "\nactual:\n  " + actual.join(QStringLiteral("\n  "));
+  // The first line that differs, with two lines either side: a list of a
+  // million lines printed whole would hide it.
+  qsizetype first = 0;
+  while (first < actual.size() && first < expected.size() && actual[first] == expected[first]) {
+    ++first;
+  }
+  constexpr qsizetype kAround = 2;
+  const qsizetype from = std::max<qsizetype>(0, first - kAround);
+  const auto around = [&](const QStringList& lines) {
+    QString shown;
+    for (qsizetype k = from; k <= first + kAround && k < lines.size(); ++k) {
+      shown += QStringLiteral("\n  %1%2: %3")
+                   .arg(k == first ? QStringLiteral("> ") : QStringLiteral("  "))
+                   .arg(k + 1)
+                   .arg(lines[k]);
+    }
+    if (first >= lines.size()) shown += QStringLiteral("\n  > %1: (no more lines)").arg(first + 1);
+    return shown;
+  };
+  qWarning().noquote() << QStringLiteral("line %1 differs (%2 lines expected, %3 shown)")
+                              .arg(first + 1)
+                              .arg(expected.size())
+                              .arg(actual.size())
+                       << "\nexpected:" + around(expected) << "\nactual:" + around(actual);
   return false;
+}
+
+CaseName::~CaseName() {
+  if (QTest::currentTestFailed()) qWarning().noquote() << "in the case:" << name_;
 }
 
 QStringList AllFakeLines(int folders, int files) {
@@ -153,3 +190,12 @@ void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 }  // namespace vorandelix::testing
+
+// The windows in English, as the program shows them in a language without
+// a translation: the texts that count things take English's plural forms.
+static void ShowTheProgramsEnglish() {
+  static const vorandelix::windows::Language* const english =
+      new vorandelix::windows::Language(QLocale::c());
+  (void)english;
+}
+Q_COREAPP_STARTUP_FUNCTION(ShowTheProgramsEnglish)

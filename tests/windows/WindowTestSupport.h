@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStringList>
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "FakeHost.h"
@@ -195,8 +197,40 @@ QString Text(const windows::ListView* list);
 
 QStringList Lines(const windows::ListView* list);
 
+// The progress window's parts, found by name as the main window's are.
+struct ProgressParts {
+  explicit ProgressParts(QWidget& progress)
+      : lblProgress(Ui::Find<QLabel>(progress, "lblProgress")),
+        prgProgress(Ui::Find<QProgressBar>(progress, "prgProgress")),
+        cmdStop(Ui::Find<QPushButton>(progress, "cmdStop")) {}
+  QLabel* lblProgress;
+  QProgressBar* prgProgress;
+  QPushButton* cmdStop;
+};
+
+// Delivers what the windows have posted to themselves (a layout, a queued
+// call, a dialog opened later), so that a step's consequences have all come
+// by: a test then shows that something did not happen without waiting out
+// a time for it. Work on the file system's readers is waited for by what
+// tracks it.
+void DeliverPosted();
+
 // Compares line lists and, when they differ, says where.
 bool SameLines(const QStringList& actual, const QStringList& expected);
+
+// Names the row of a table of cases that a QCOMPARE or QVERIFY failed in,
+// as GoogleTest's SCOPED_TRACE does: a failed check returns from the test,
+// and on the way out the row says its name.
+class CaseName {
+ public:
+  explicit CaseName(QString name) : name_(std::move(name)) {}
+  CaseName(const CaseName&) = delete;
+  CaseName& operator=(const CaseName&) = delete;
+  ~CaseName();
+
+ private:
+  QString name_;
+};
 
 // Every line a build of the whole made-up tree lists, in order.
 QStringList AllFakeLines(int folders, int files);

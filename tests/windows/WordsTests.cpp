@@ -1,15 +1,18 @@
-// The words the user reads: a build's report, Help and About, and the
-// language of the windows.
+// The words the user reads: a build's report, Help and About, why Play List
+// did not play, and the language of the windows.
 
 #include <QDialog>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QtTest>
 
+#include <cerrno>
+
 #include "WindowTestSupport.h"
 #include "windows/BuildWords.h"
 #include "windows/HelpAbout.h"
 #include "windows/Language.h"
+#include "windows/PlayWords.h"
 
 using namespace vorandelix::testing;
 
@@ -24,6 +27,8 @@ class WordsTests : public QObject {
   void aboutVersion();
   void language_data();
   void language();
+  void playListSaysWhyItDidNotPlay_data();
+  void playListSaysWhyItDidNotPlay();
 };
 
 // Help is a page to read beside the window: what the program does, with
@@ -174,13 +179,15 @@ void WordsTests::reportsInWords() {
     return r;
   };
   struct {
+    const char* name;
     BuildReport report;
     QString statistics, problems;
   } cases[] = {
-      {report(BuildEnd::Finished), "List contains 12 files\nProcessed 3 folders", ""},
-      {report(BuildEnd::StoppedInListing), "List contains 12 files\nProcessed 3 folders",
+      {"finished", report(BuildEnd::Finished), "List contains 12 files\nProcessed 3 folders", ""},
+      {"stopped in the listing", report(BuildEnd::StoppedInListing),
+       "List contains 12 files\nProcessed 3 folders",
        "Stopped after 3 of 7 folders: the folders after them were not listed."},
-      {[&] {
+      {"unreadable folders and a name left out", [&] {
          BuildReport r = report(BuildEnd::Finished);
          r.unreadable = {{"/photos/a", std::make_error_code(std::errc::permission_denied)},
                          {"/photos/b", std::make_error_code(std::errc::io_error)}};
@@ -193,7 +200,7 @@ void WordsTests::reportsInWords() {
        "Could not read /photos/b: the disk could not be read or written.\n"
        "Left out 1 files and folders whose names contain a line break or are not valid "
        "UTF-8 text: a list line cannot hold them."},
-      {[&] {
+      {"one folder already listed", [&] {
          BuildReport r = report(BuildEnd::Finished);
          r.alreadyListed = {"/photos/link"};
          return r;
@@ -202,7 +209,7 @@ void WordsTests::reportsInWords() {
        "Left out 1 folder already listed under another path",
        "Left out /photos/link: it leads to a folder that is listed under another path, "
        "and a folder is listed once."},
-      {[&] {
+      {"two folders already listed", [&] {
          BuildReport r = report(BuildEnd::Finished);
          r.alreadyListed = {"/photos/link", "/photos/mount"};
          return r;
@@ -211,15 +218,15 @@ void WordsTests::reportsInWords() {
        "Left out 2 folders already listed under another path",
        "Left out 2 folders, such as /photos/link: each leads to a folder that is listed "
        "under another path, and a folder is listed once."},
-      {[&] {
+      {"start folder unreadable", [&] {
          BuildReport r = report(BuildEnd::Refused, BuildFailure::FolderUnreadable);
          r.error = std::make_error_code(std::errc::permission_denied);
          return r;
        }(),
        "", "Could not read the folder /photos/2024: permission denied."},
-      {report(BuildEnd::Refused, BuildFailure::NotAFolder), "",
+      {"start is not a folder", report(BuildEnd::Refused, BuildFailure::NotAFolder), "",
        "Could not read the folder /photos/2024: it is not a folder."},
-      {[&] {
+      {"pattern with a separator", [&] {
          BuildReport r = report(BuildEnd::Refused, BuildFailure::PatternRefused);
          r.pattern = "pics/*.jpg";
          r.patternProblem = PatternProblem::HasSeparator;
@@ -228,7 +235,7 @@ void WordsTests::reportsInWords() {
        "",
        "The file pattern \"pics/*.jpg\" contains a folder separator. A pattern names "
        "files in each folder, such as *.jpg, never a path."},
-      {[&] {
+      {"leave-out names with a separator", [&] {
          BuildReport r = report(BuildEnd::Refused, BuildFailure::LeaveOutRefused);
          r.pattern = "@eaDir;2024/@eaDir";
          r.patternProblem = PatternProblem::HasSeparator;
@@ -237,7 +244,7 @@ void WordsTests::reportsInWords() {
        "",
        "The folders to leave out, \"@eaDir;2024/@eaDir\", name a path. Name folders such as "
        "@eaDir, several separated by semicolons, never a path."},
-      {[&] {
+      {"folders left out by name", [&] {
          BuildReport r = report(BuildEnd::Finished);
          r.foldersLeftOut = 2;
          return r;
@@ -247,20 +254,21 @@ void WordsTests::reportsInWords() {
        "listed nor entered."},
       // An empty list says why: "Day 3" with 12 pictures and Parent Folder
       // not ticked said "List contains 0 files" and nothing more.
-      {empty(0, 0, 12), "List contains 0 files\nProcessed 0 folders",
+      {"empty, the folder's own files match", empty(0, 0, 12), "List contains 0 files\nProcessed 0 folders",
        "The list is empty, but 12 of the folder's own files match: tick Parent Folder to list "
        "them."},
-      {empty(0, 1, 0), "",
+      {"empty, every folder left out", empty(0, 1, 0), "",
        "Left out 1 folder whose name is among the folders to leave out: it was neither "
        "listed nor entered.\nThe list is empty: every folder at the chosen levels was left out "
        "by its name."},
-      {empty(0, 0, 0), "",
+      {"empty, no sub-folders", empty(0, 0, 0), "",
        "The list is empty: /photos/2024 has no sub-folders at the chosen levels, and Parent "
        "Folder is not ticked."},
-      {empty(3, 0, 0), "",
+      {"empty, no file matches", empty(3, 0, 0), "",
        "The list is empty: no file in the folders read matches the file pattern."},
   };
   for (const auto& c : cases) {
+    const CaseName row(c.name);
     if (!c.statistics.isEmpty()) QCOMPARE(BuildWords::Statistics(c.report), c.statistics);
     QCOMPARE(BuildWords::Problems(c.report).join(QLatin1Char('\n')), c.problems);
   }
@@ -290,6 +298,41 @@ void WordsTests::reportsInWords() {
            QStringLiteral("The list is still being built. Save it once the build has ended."));
   QCOMPARE(BuildWords::Progress({BuildPhase::Listing, "/photos/b", 2, 7}),
            QStringLiteral("Adding files from directory 2 of 7\n/photos/b"));
+}
+
+// What the window says after Play List, in the program's own words.
+void WordsTests::playListSaysWhyItDidNotPlay_data() {
+  using vorandelix::host::PlayOutcome;
+  QTest::addColumn<int>("result");
+  QTest::addColumn<QString>("program");
+  QTest::addColumn<int>("error");
+  QTest::addColumn<QString>("copyFolder");
+  QTest::addColumn<QString>("words");
+  QTest::newRow("playing") << int(PlayOutcome::Result::Started) << "feh" << 0 << "" << "";
+  QTest::newRow("not started") << int(PlayOutcome::Result::Failed) << "feh" << int(EACCES) << ""
+                               << "feh could not be started to play the list: permission "
+                                  "denied.";
+  QTest::newRow("not copied") << int(PlayOutcome::Result::Failed) << "" << int(ENOSPC) << ""
+                              << "The list could not be played: the disk is full.";
+  // A missing TMPDIR used to be blamed on the player.
+  QTest::newRow("no folder for the copy")
+      << int(PlayOutcome::Result::Failed) << "" << int(ENOENT) << "/no/tmp"
+      << "The list could not be played: no copy of it could be written to the folder for "
+         "temporary files, /no/tmp: no such file or folder.";
+}
+
+void WordsTests::playListSaysWhyItDidNotPlay() {
+  QFETCH(int, result);
+  QFETCH(QString, program);
+  QFETCH(int, error);
+  QFETCH(QString, copyFolder);
+  QFETCH(QString, words);
+  vorandelix::host::PlayOutcome outcome;
+  outcome.result = static_cast<vorandelix::host::PlayOutcome::Result>(result);
+  outcome.program = program.toStdString();
+  if (error != 0) outcome.error = {error, std::generic_category()};
+  outcome.copyFolder = copyFolder.toStdString();
+  QCOMPARE(vorandelix::windows::PlayWords(outcome), words);
 }
 
 QTEST_MAIN(WordsTests)

@@ -1,10 +1,9 @@
-// The preview beside the list and the find bar under it, on the offscreen
-// platform: a coloured picture shown at the size of the pane and turned by
-// its orientation tag, the latest line winning over the ones asked before,
-// the reasons a line shows no picture, a file on a share that does not
-// answer holding neither the next line nor the pane's end; finding forward,
-// backward, around the ends, in any case, and Escape giving the list the
-// focus back.
+// The preview beside the list, on the offscreen platform: a coloured
+// picture shown at the size of the pane and turned by its orientation tag,
+// the latest line winning over the ones asked before, the reasons a line
+// shows no picture, a file on a share that does not answer holding neither
+// the next line nor the pane's end; and a double-click on a line opening
+// its file.
 
 #include <QApplication>
 #include <QBuffer>
@@ -30,16 +29,13 @@
 #include "host/Host.h"
 #include "host/Opener.h"
 #include "support/TreeBuilder.h"
-#include "windows/FindBar.h"
 #include "windows/ListLines.h"
 #include "windows/ListView.h"
-#include "windows/PlayWords.h"
 #include "windows/PreviewPane.h"
 
 using vorandelix::host::FileSystem;
 using vorandelix::testing::HangingShare;
 using vorandelix::windows::CaretLineText;
-using vorandelix::windows::FindBar;
 using vorandelix::windows::ListView;
 using vorandelix::windows::PreviewPane;
 using Reason = vorandelix::windows::PreviewPane::Reason;
@@ -142,7 +138,7 @@ class UrlCatcher : public QObject {
 
 }  // namespace
 
-class PreviewFindTests : public QObject {
+class PreviewTests : public QObject {
   Q_OBJECT
 
  private slots:
@@ -199,7 +195,9 @@ class PreviewFindTests : public QObject {
     QSignalSpy shown(&pane.pane, &PreviewPane::Shown);
     for (const QString& path : paths) pane.pane.ShowLine(path);
     QVERIFY(shown.wait(5000));
-    QTest::qWait(300);  // anything else would have come by now
+    // Nothing else can come once the pane has no read left.
+    QTRY_VERIFY(pane.pane.Idle());
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.at(0).at(0).toString(), paths.last());
     QCOMPARE(pane.pane.ShownLine(), paths.last());
@@ -356,8 +354,10 @@ class PreviewFindTests : public QObject {
     QCOMPARE(shown.count(), 0);
     // A new size asks for the same file again: it is not read a second time
     // beside the read that does not answer, which would answer no sooner.
+    const std::int64_t polls = pane.pane.Polls();
     pane.pane.resize(pane.pane.size() + QSize(40, 40));
-    QTest::qWait(3 * PreviewPane::kMoment.count());
+    // The pane has looked again past the moment, when it would start it.
+    QTRY_VERIFY(pane.pane.Polls() >= polls + 2);
     QCOMPARE(share.JobsGiven(), 1);
 
     share.Release();
@@ -400,7 +400,9 @@ class PreviewFindTests : public QObject {
 
       share.Release();
       QTRY_COMPARE(share.JobsBack(), share.JobsGiven());
-      QTest::qWait(100);  // time for the pane to look at what came back
+      // Had the pane kept the read that came back, it would look at it.
+      QTRY_VERIFY(pane.pane.Idle());
+      QCoreApplication::sendPostedEvents();
       QCOMPARE(pane.pane.ShownLine(), goodPath);
       QCOMPARE(pane.pane.ShownPicture().size(), QSize(40, 30));
       QCOMPARE(shown.count(), 1);
@@ -475,7 +477,9 @@ class PreviewFindTests : public QObject {
     QTRY_COMPARE(catcher.opened.size(), 2);
     // When it answers at last, nothing comes of it.
     files.Release();
-    QTest::qWait(100);
+    QTRY_COMPARE(files.JobsBack(), files.JobsGiven());
+    QTRY_VERIFY(!opener->Waiting());
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(catcher.opened.size(), 2);
     QCOMPARE(told.size(), 3);
 
@@ -490,138 +494,7 @@ class PreviewFindTests : public QObject {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   }
 
-  // --- Find ---
-
-  void FindGoesForwardBackwardAndAroundInAnyCase() {
-    FindSetup find;
-    QTest::keyClick(find.list, Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(find.bar->isVisible());
-    QCOMPARE(QApplication::focusWidget(), find.bar->txtFind);
-
-    QTest::keyClicks(find.bar->txtFind, QStringLiteral("alpha"));  // found as typed
-    QCOMPARE(find.Selected(), std::make_pair(0L, QStringLiteral("Alpha")));
-    QTest::keyClick(find.bar->txtFind, Qt::Key_Return);
-    QCOMPARE(find.Selected(), std::make_pair(2L, QStringLiteral("ALPHA")));
-    QVERIFY(find.bar->lblFindState->text().isEmpty());
-    QTest::keyClick(find.bar->txtFind, Qt::Key_F3);
-    QCOMPARE(find.Selected(), std::make_pair(0L, QStringLiteral("Alpha")));
-    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("From the top"));
-    QTest::keyClick(find.bar->txtFind, Qt::Key_F3, Qt::ShiftModifier);
-    QCOMPARE(find.Selected(), std::make_pair(2L, QStringLiteral("ALPHA")));
-    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("From the bottom"));
-    QTest::keyClick(find.bar->txtFind, Qt::Key_Return, Qt::ShiftModifier);
-    QCOMPARE(find.Selected(), std::make_pair(0L, QStringLiteral("Alpha")));
-
-    // F3 goes on finding with the focus back in the list.
-    QTest::keyClick(find.bar->txtFind, Qt::Key_Escape);
-    QTest::keyClick(find.list, Qt::Key_F3);
-    QCOMPARE(find.Selected(), std::make_pair(2L, QStringLiteral("ALPHA")));
-
-    // Letters beyond ASCII in any case.
-    QTest::keyClick(find.list, Qt::Key_F, Qt::ControlModifier);
-    QTest::sendKeyEvent(QTest::Click, find.bar->txtFind, Qt::Key_Odiaeresis, QStringLiteral("ö"),
-                        Qt::NoModifier);
-    QTest::keyClicks(find.bar->txtFind, QStringLiteral("lfarbe"));
-    QCOMPARE(find.Selected(), std::make_pair(4L, QStringLiteral("Ölfarbe")));
-    QTest::keyClick(find.bar->txtFind, Qt::Key_F3, Qt::ShiftModifier);
-    QCOMPARE(find.Selected(), std::make_pair(4L, QStringLiteral("Ölfarbe")));
-    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("From the bottom"));
-  }
-
-  void NotFoundSaysSoAndKeepsThePlace() {
-    FindSetup find;
-    QTest::keyClick(find.list, Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(find.bar->txtFind, QStringLiteral("beta"));
-    QCOMPARE(find.Selected(), std::make_pair(1L, QStringLiteral("beta")));
-    QSignalSpy searched(find.bar, &FindBar::Searched);
-    QTest::keyClicks(find.bar->txtFind, QStringLiteral("x"));
-    QCOMPARE(searched.count(), 1);
-    QCOMPARE(searched.at(0).at(0).toBool(), false);
-    QCOMPARE(find.bar->lblFindState->text(), QStringLiteral("Not found"));
-    QCOMPARE(find.Selected(), std::make_pair(1L, QStringLiteral("beta")));
-    // Nothing to find: F3 only opens the bar.
-    find.bar->txtFind->clear();
-    QTest::keyClick(find.bar->txtFind, Qt::Key_F3);
-    QVERIFY(find.bar->isVisible());
-  }
-
-  void EscapeClosesTheBarAndTheListHasTheFocus() {
-    FindSetup find;
-    // The bar sits under the list and covers none of it.
-    QTest::keyClick(find.list, Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(find.bar->isVisible());
-    QVERIFY(!find.list->geometry().intersects(find.bar->geometry()));
-    QVERIFY(find.list->isVisible());
-    QTest::keyClicks(find.bar->txtFind, QStringLiteral("gamma"));
-    QTest::keyClick(find.bar->txtFind, Qt::Key_Escape);
-    QVERIFY(!find.bar->isVisible());
-    QCOMPARE(QApplication::focusWidget(), find.list);
-    // What was found stays selected, to type over or go on from.
-    QCOMPARE(find.Selected(), std::make_pair(3L, QStringLiteral("gamma")));
-  }
-
-  // What the window says after Play List, in the program's own words.
-  void PlayListSaysWhyItDidNotPlay_data() {
-    using vorandelix::host::PlayOutcome;
-    QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("copyFolder");
-    QTest::addColumn<QString>("words");
-    QTest::newRow("playing") << int(PlayOutcome::Result::Started) << "feh" << 0 << "" << "";
-    QTest::newRow("not started") << int(PlayOutcome::Result::Failed) << "feh" << int(EACCES) << ""
-                                 << "feh could not be started to play the list: permission "
-                                    "denied.";
-    QTest::newRow("not copied") << int(PlayOutcome::Result::Failed) << "" << int(ENOSPC) << ""
-                                << "The list could not be played: the disk is full.";
-    // A missing TMPDIR used to be blamed on the player.
-    QTest::newRow("no folder for the copy")
-        << int(PlayOutcome::Result::Failed) << "" << int(ENOENT) << "/no/tmp"
-        << "The list could not be played: no copy of it could be written to the folder for "
-           "temporary files, /no/tmp: no such file or folder.";
-  }
-  void PlayListSaysWhyItDidNotPlay() {
-    QFETCH(int, result);
-    QFETCH(QString, program);
-    QFETCH(int, error);
-    QFETCH(QString, copyFolder);
-    QFETCH(QString, words);
-    vorandelix::host::PlayOutcome outcome;
-    outcome.result = static_cast<vorandelix::host::PlayOutcome::Result>(result);
-    outcome.program = program.toStdString();
-    if (error != 0) outcome.error = {error, std::generic_category()};
-    outcome.copyFolder = copyFolder.toStdString();
-    QCOMPARE(vorandelix::windows::PlayWords(outcome), words);
-  }
-
  private:
-  // A list under which the find bar sits, with its keys on the window.
-  struct FindSetup {
-    FindSetup() {
-      auto* layout = new QVBoxLayout(&window);
-      list = new ListView(&window);
-      bar = new FindBar(*list, &window);
-      layout->addWidget(list);
-      layout->addWidget(bar);
-      window.addActions({bar->actFind, bar->actFindNext, bar->actFindPrevious});
-      list->ReplaceAll(
-          "/p/Alpha.jpg\n/p/beta.jpg\n/p/ALPHA2.jpg\n/p/gamma.jpg\n/p/\xC3\x96lfarbe.jpg\n");
-      window.resize(500, 300);
-      window.show();
-      QApplication::setActiveWindow(&window);
-      list->setFocus();
-    }
-    // The line of the selection and what is selected.
-    std::pair<long, QString> Selected() const {
-      int line = 0, index = 0;
-      list->getCursorPosition(&line, &index);
-      return {line, list->selectedText()};
-    }
-    QWidget window;
-    ListView* list;
-    FindBar* bar;
-  };
-
   // The test's folder, and a name in it.
   QString Folder() const { return QString::fromStdString(folder_.Root()); }
   QString InFolder(const QString& name) const {
@@ -634,5 +507,5 @@ class PreviewFindTests : public QObject {
   std::unique_ptr<FileSystem> files_ = vorandelix::host::MakeFileSystem();
 };
 
-QTEST_MAIN(PreviewFindTests)
-#include "PreviewFindTests.moc"
+QTEST_MAIN(PreviewTests)
+#include "PreviewTests.moc"
