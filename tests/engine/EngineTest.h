@@ -11,6 +11,14 @@
 
 namespace vorandelix::testing {
 
+// The full paths of `relative` paths in `tree`: the lines a list of them has.
+inline std::vector<std::string> PathsIn(const TreeBuilder& tree,
+                                        const std::vector<std::string>& relative) {
+  std::vector<std::string> lines;
+  for (const std::string& r : relative) lines.push_back(tree.Path(r));
+  return lines;
+}
+
 // The awkward cases of real trees in one small tree:
 //
 //   top.jpg  top.txt
@@ -45,9 +53,7 @@ class EngineTest : public ::testing::Test {
   }
 
   std::vector<std::string> Expected(const std::vector<std::string>& relative) {
-    std::vector<std::string> lines;
-    for (const std::string& r : relative) lines.push_back(tree.Path(r));
-    return lines;
+    return PathsIn(tree, relative);
   }
 
   TreeBuilder tree;

@@ -54,9 +54,7 @@ class OrderTest : public ::testing::Test {
   }
 
   std::vector<std::string> Expected(const std::vector<std::string>& relative) {
-    std::vector<std::string> lines;
-    for (const std::string& r : relative) lines.push_back(tree.Path(r));
-    return lines;
+    return PathsIn(tree, relative);
   }
 
   TreeBuilder tree;
