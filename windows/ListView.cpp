@@ -1,5 +1,7 @@
 #include "ListView.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -111,13 +113,17 @@ ListView::ListView(QWidget* parent) : QsciScintilla(parent) {
           [this](int, int type, const char*, int, int, int, int, int, int token, int) {
             if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
               // Only the user's own edits are reported this way (see
-              // UseModificationEvents); undo and redo are not.
-              if (type & SC_PERFORMED_USER) editsInHistory_ = true;
+              // UseModificationEvents); undo and redo are not. An edit of
+              // the user's ends what Redo could bring back.
+              if (type & SC_PERFORMED_USER) {
+                editsInHistory_ = true;
+                ForgetUndone();
+              }
               return;
             }
             if (!(type & SC_MOD_CONTAINER)) return;
-            if (type & SC_PERFORMED_UNDO) emit BuildStepUndone(token);
-            if (type & SC_PERFORMED_REDO) emit BuildStepRedone(token);
+            if (type & SC_PERFORMED_UNDO) passed_.push_back(-token);
+            if (type & SC_PERFORMED_REDO) passed_.push_back(token);
           });
 }
 
@@ -150,6 +156,61 @@ void ListView::Redo() {
   EndUndoStep();
   redo();
   CheckChanged();
+}
+
+void ListView::undo() {
+  QsciScintilla::undo();
+  ApplyUndoneSteps();
+}
+
+void ListView::redo() {
+  QsciScintilla::redo();
+  ApplyUndoneSteps();
+}
+
+void ListView::ApplyUndoneSteps() {
+  while (!passed_.empty()) {
+    const int mark = passed_.front();
+    passed_.erase(passed_.begin());
+    const int step = mark < 0 ? -mark : mark;
+    const auto edit = std::find_if(builds_.begin(), builds_.end(),
+                                   [&](const BuildEdit& e) { return e.step == step; });
+    // Undo lands where the step's edit left the list, and Redo where it
+    // found it: the list from `start` on is the other side of the step.
+    if (edit != builds_.end() && edit->onScreen == (mark < 0)) {
+      const std::string_view shown = Text().substr(std::min(edit->start, Text().size()));
+      std::string replaced(shown);
+      ReplaceFrom(edit->start, edit->other);
+      edit->other = std::move(replaced);
+      edit->onScreen = !edit->onScreen;
+      SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(edit->start));
+    }
+    if (mark < 0) {
+      emit BuildStepUndone(step);
+    } else {
+      emit BuildStepRedone(step);
+    }
+  }
+}
+
+void ListView::ReplaceFrom(std::size_t start, std::string_view text) {
+  const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETTEXTLENGTH));
+  const bool readOnly = isReadOnly();
+  if (readOnly) setReadOnly(false);
+  SendScintilla(SCI_SETMODEVENTMASK, 0L);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  if (start < length) {
+    SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(start),
+                  static_cast<long>(length - start));
+  }
+  if (!text.empty()) SendScintilla(SCI_APPENDTEXT, text.size(), text.data());
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+  UseModificationEvents();
+  if (readOnly) setReadOnly(true);
+}
+
+void ListView::ForgetUndone() {
+  std::erase_if(builds_, [](const BuildEdit& edit) { return !edit.onScreen; });
 }
 
 void ListView::CheckChanged() {
@@ -198,41 +259,42 @@ void ListView::ReplaceAll(std::string_view text) {
     // screen, whatever it is.
     if (Changed()) savedListGone_ = true;
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    builds_.clear();
   }
-  BeginBuildEdit();
-  SendScintilla(SCI_CLEARALL);
-  if (!text.empty()) SendScintilla(SCI_APPENDTEXT, text.size(), text.data());
+  BeginBuildEdit(0);
+  ReplaceFrom(0, text);
   FinishBuildEdit();
 }
 
 void ListView::Append(std::string_view text) {
   if (text.empty()) return;
-  BeginBuildEdit();
-  SendScintilla(SCI_APPENDTEXT, text.size(), text.data());
+  const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETTEXTLENGTH));
+  BeginBuildEdit(length);
+  ReplaceFrom(length, text);
   FinishBuildEdit();
 }
 
-void ListView::EndUndoStep() {
-  if (!stepOpen_) return;
-  SendScintilla(SCI_ENDUNDOACTION);
-  stepOpen_ = false;
-}
+void ListView::EndUndoStep() { stepOpen_ = false; }
 
-void ListView::BeginBuildEdit() {
-  // A build's edit is far too big to report piece by piece (see
-  // UseModificationEvents).
-  SendScintilla(SCI_SETMODEVENTMASK, 0L);
+void ListView::BeginBuildEdit(std::size_t start) {
   if (!stepOpen_) {
-    SendScintilla(SCI_BEGINUNDOACTION);
+    // A new step ends what Redo could bring back, in the history and here.
+    ForgetUndone();
     stepOpen_ = true;
-    SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(++buildStep_), 0L);
+    builds_.push_back({++buildStep_, start, std::string(Text().substr(start)), true});
+    SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(buildStep_), 0L);
+    return;
+  }
+  // A later edit of the open step that starts before it: what the step
+  // replaced grows by the part of the list between the two.
+  BuildEdit& edit = builds_.back();
+  if (start < edit.start) {
+    edit.other.insert(0, Text().substr(start, edit.start - start));
+    edit.start = start;
   }
 }
 
-void ListView::FinishBuildEdit() {
-  UseModificationEvents();
-  CheckChanged();
-}
+void ListView::FinishBuildEdit() { CheckChanged(); }
 
 void ListView::UseModificationEvents() {
   // Scintilla reports every edit with a copy of the text changed, and
@@ -277,6 +339,8 @@ bool ListView::event(QEvent* event) {
     case QEvent::InputMethod:
     case QEvent::ContextMenu:
     case QEvent::ShortcutOverride:
+      // The list's own Undo and Redo keys reach the editor here.
+      ApplyUndoneSteps();
       CheckChanged();
       break;
     default:

@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QPalette>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorandelix::windows {
 
@@ -66,6 +68,8 @@ class ListView final : public QsciScintilla {
   // Undo and Redo as the list's own keys do them, for the Edit menu.
   void Undo();
   void Redo();
+  void undo() override;
+  void redo() override;
 
  signals:
   // Undo took back the build step `step`, or redo brought it back.
@@ -81,8 +85,28 @@ class ListView final : public QsciScintilla {
   bool focusNextPrevChild(bool next) override;
 
  private:
-  void BeginBuildEdit();
+  // A build step's edit replaces the list from `start` on. The editor's
+  // undo history holds only a mark for it; the text that Undo or Redo of
+  // the step puts back is kept here, once: while the step is on screen, the
+  // text it replaced (none for an Append), and while it is undone, the text
+  // it made. Were the history to hold the build's text, a big list would
+  // be in memory twice for as long as it is shown.
+  struct BuildEdit {
+    int step = 0;
+    std::size_t start = 0;
+    std::string other;
+    bool onScreen = true;
+  };
+  // Opens the step's record, or widens the open one, for an edit that
+  // replaces the list from `start` on.
+  void BeginBuildEdit(std::size_t start);
   void FinishBuildEdit();
+  // Puts the text of every build step that Undo or Redo just passed.
+  void ApplyUndoneSteps();
+  // Replaces the list from `start` on with `text`, out of the history.
+  void ReplaceFrom(std::size_t start, std::string_view text);
+  // Forgets the steps the history can no longer redo.
+  void ForgetUndone();
   void UseModificationEvents();
   void PaintFocusFrame();
   void CheckChanged();
@@ -94,6 +118,11 @@ class ListView final : public QsciScintilla {
   void* firstDocument_ = nullptr;
   bool stepOpen_ = false;
   int buildStep_ = 0;
+  std::vector<BuildEdit> builds_;
+  // Marks of build steps undo or redo passed, +step for redo, -step for
+  // undo, in the order passed: the editor reports them while it is inside
+  // the undo, where the text cannot be changed.
+  std::vector<int> passed_;
   bool changedShown_ = false;
   qint64 fileCountShown_ = 0;
   // The undo history was forgotten while the list differed from the saved

@@ -20,6 +20,7 @@ class ListEditTests : public QObject {
   void fileCount();
   void buildIsOneUndoStep();
   void typingDuringBuildIsItsOwnStep();
+  void buildStepByTheListMenuAndAfterAnEdit();
   void listMenu();
 };
 
@@ -312,32 +313,62 @@ void ListEditTests::typingDuringBuildIsItsOwnStep() {
   QCOMPARE(Text(ui.rtxList), QStringLiteral("old"));
 }
 
+// Right-clicks `list` and picks `item` from its menu; returns the entries
+// it showed.
+QStringList PickFromMenu(vorandelix::windows::ListView* list, const QString& item) {
+  QWidget* area = list->viewport();
+  const QPoint at(20, 10);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+  QApplication::sendEvent(area, &click);
+  QStringList items;
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr) return items;
+  QAction* chosen = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    items << action->text();
+    if (action->text() == item) chosen = action;
+  }
+  menu->close();
+  if (chosen != nullptr) chosen->trigger();
+  return items;
+}
+
+// A build's step is undone and redone by the list's own menu as by its
+// keys; once the user edits the list after undoing a build, Redo has
+// nothing left to bring back.
+void ListEditTests::buildStepByTheListMenuAndAfterAnEdit() {
+  FakeSetup setup(3, 2);
+  frmVorandelix& w = setup.window;
+  const Ui ui(w);
+  Focus(ui.rtxList);
+  QTest::keyClicks(ui.rtxList, QStringLiteral("kept"));
+  Press(&w, Qt::Key_F6);
+  const QStringList appended = QStringList{QStringLiteral("kept")} + AllFakeLines(3, 2);
+  QVERIFY(SameLines(Lines(ui.rtxList), appended));
+
+  PickFromMenu(ui.rtxList, QStringLiteral("&Undo"));
+  QCOMPARE(Text(ui.rtxList), QStringLiteral("kept"));
+  PickFromMenu(ui.rtxList, QStringLiteral("&Redo"));
+  QVERIFY(SameLines(Lines(ui.rtxList), appended));
+
+  Focus(ui.rtxList);
+  Press(&w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Text(ui.rtxList), QStringLiteral("kept"));
+  Press(&w, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(ui.rtxList, QStringLiteral("!"));
+  Press(&w, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(Text(ui.rtxList), QStringLiteral("kept!"));
+  QVERIFY(!ui.rtxList->isRedoAvailable());
+}
+
 void ListEditTests::listMenu() {
   FakeSetup setup(1, 1);
   frmVorandelix& w = setup.window;
   const Ui ui(w);
   Focus(ui.rtxList);
   QTest::keyClicks(ui.rtxList, QStringLiteral("a line"));
-  // Right-clicks the list and picks `item` from its menu; returns the
-  // entries it showed.
-  const auto pick = [&](const QString& item) {
-    QWidget* list = ui.rtxList->viewport();
-    const QPoint at(20, 10);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->mapToGlobal(at));
-    QApplication::sendEvent(list, &click);
-    QStringList items;
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) return items;
-    QAction* chosen = nullptr;
-    for (QAction* action : menu->actions()) {
-      if (action->isSeparator()) continue;
-      items << action->text();
-      if (action->text() == item) chosen = action;
-    }
-    menu->close();
-    if (chosen != nullptr) chosen->trigger();
-    return items;
-  };
+  const auto pick = [&](const QString& item) { return PickFromMenu(ui.rtxList, item); };
   QCOMPARE(pick(QStringLiteral("Select All")),
            QStringList({"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"}));
   QCOMPARE(ui.rtxList->selectedText(), QStringLiteral("a line"));
