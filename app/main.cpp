@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/LargeMemory.h"
 #include "host/Opener.h"
 #include "host/Player.h"
 #include "windows/Language.h"
@@ -58,6 +59,7 @@ class Application : public QApplication {
 };
 
 int Run(int argc, char* argv[]) {
+  vorandelix::host::GiveBackLargeBlocks();
   Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vorandelix"));
   QApplication::setApplicationVersion(QStringLiteral(VORANDELIX_VERSION));

@@ -32,6 +32,7 @@
 
 #include "engine/AddFiles.h"
 #include "host/Host.h"
+#include "host/LargeMemory.h"
 
 namespace {
 
@@ -63,12 +64,13 @@ class HeadlessView : public vorandelix::engine::NullEngineView {
   std::string_view ListText() override { return list; }
   void SetListText(std::string text) override { list = std::move(text); }
   void AppendListText(std::string text) override {
-    if (list.empty()) {
+    if (list.empty() && list.capacity() < text.size()) {
       list = std::move(text);
     } else {
       list += text;
     }
   }
+  void ExpectAppend(std::size_t bytes) override { list.reserve(list.size() + bytes); }
   void BuildEnded(const vorandelix::engine::BuildReport& r) override { report = r; }
 };
 
@@ -319,6 +321,7 @@ int main(int argc, char** argv) {
   // Out of memory outside the build itself (reading --append, starting
   // up): a plain message and exit 1, as for any other failure. No text is
   // made on the way: there may be no memory for it.
+  vorandelix::host::GiveBackLargeBlocks();  // as the program does
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {

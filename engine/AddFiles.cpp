@@ -146,6 +146,7 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
       FolderListing listing(files_, collator_, clock, tally);
       const FolderListing::Outcome listed =
           listing.AddFilesFromFolders(folderList_, kept, *pattern, ordered);
+      ordered.Finish();
       if (ordered.Stopped()) {
         // The lines were not added: a list in part by date would look
         // ordered and be wrong.

@@ -186,8 +186,13 @@ class ListDocument {
   // handled.
   virtual std::string_view ListText() = 0;
   virtual void SetListText(std::string text) = 0;
-  // Same result as SetListText(ListText() + text), as one edit.
+  // Same result as SetListText(ListText() + text). A build hands its lines
+  // over in pieces, one call after another with nothing between them; they
+  // make one edit of the list.
   virtual void AppendListText(std::string text) = 0;
+  // The calls to AppendListText that follow add about `bytes` in all: the
+  // list may make room for them at once.
+  virtual void ExpectAppend(std::size_t bytes) { (void)bytes; }
 };
 
 // Whoever watches a build: the progress window, its Stop button and the

@@ -136,13 +136,30 @@ std::optional<std::vector<host::TakenDate>> ReadDatesTaken(
 void OrderedRun::AppendListText(std::string text) {
   if (order_ == ListOrder::Name) {
     list_.AppendListText(std::move(text));
-    return;
+  } else if (run_.empty()) {
+    run_ = std::move(text);
+  } else {
+    run_ += text;
   }
-  std::optional<std::string> ordered = Ordered(std::move(text));
+}
+
+void OrderedRun::ExpectAppend(std::size_t bytes) {
+  if (order_ == ListOrder::Name) {
+    list_.ExpectAppend(bytes);
+  } else {
+    run_.reserve(bytes);
+  }
+}
+
+void OrderedRun::Finish() {
+  if (run_.empty()) return;
+  std::optional<std::string> ordered = Ordered(std::move(run_));
+  run_ = std::string();
   if (!ordered) {
     stopped_ = true;
     return;
   }
+  list_.ExpectAppend(ordered->size());
   list_.AppendListText(std::move(*ordered));
 }
 

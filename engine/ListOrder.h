@@ -76,7 +76,12 @@ class OrderedRun final : public ListDocument {
 
   std::string_view ListText() override { return list_.ListText(); }
   void SetListText(std::string text) override { list_.SetListText(std::move(text)); }
+  // In name order the pieces go straight on; in any other they are kept
+  // until Finish, which puts the whole run in order.
   void AppendListText(std::string text) override;
+  void ExpectAppend(std::size_t bytes) override;
+  // The run's lines have all been handed over.
+  void Finish();
 
   // Stop came while the dates were read: nothing was added.
   bool Stopped() const { return stopped_; }
@@ -94,6 +99,7 @@ class OrderedRun final : public ListDocument {
   const ListOrder order_;
   const std::uint64_t seed_;
   BuildReport& report_;
+  std::string run_;
   bool stopped_ = false;
 };
 

@@ -1,11 +1,16 @@
 #include "Listing.h"
 
+#include <algorithm>
+
 #include "ListLine.h"
 #include "host/LargeMemory.h"
 #include "host/Platform.h"
 
 namespace vorandelix::engine {
 namespace {
+
+// How much of the list text a build hands over at a time.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 // Collects the names of a folder's files that the filter admits, for a
 // folder the scan did not keep.
@@ -138,9 +143,18 @@ FolderListing::Outcome FolderListing::AddFilesFromFolders(
   // would name no file.
   const std::string_view before = list.ListText();
   const bool endLastLine = total > 0 && !before.empty() && before.back() != '\n';
+  if (total == 0) {
+    std::string().swap(matched_);
+    return outcome;
+  }
+  // The lines go to the list in pieces, so that they are never in memory
+  // twice, here and in the list: a piece never grows past its room, as no
+  // line is longer than the longest path listed and its line end.
+  list.ExpectAppend(total + (endLastLine ? host::kLineEnd.size() : 0));
+  const std::size_t room = std::min(total, kPieceBytes) + host::kMaxListedPath +
+                           2 * host::kLineEnd.size();
   std::string lines;
-  lines.reserve(total + (endLastLine ? host::kLineEnd.size() : 0));
-  host::ExpectFill(lines.data(), lines.capacity());
+  lines.reserve(room);
   if (endLastLine) lines += host::kLineEnd;
   std::size_t start = 0;
   for (const ListedFolder& entry : listed) {
@@ -153,6 +167,11 @@ FolderListing::Outcome FolderListing::AddFilesFromFolders(
       lines += names.substr(from, end - from);
       lines += host::kLineEnd;
       from = end + 1;
+      if (lines.size() >= kPieceBytes) {
+        list.AppendListText(std::move(lines));
+        lines = std::string();
+        lines.reserve(room);
+      }
     }
     start = entry.namesEnd;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 
@@ -24,26 +25,32 @@ bool SortsBefore(const host::TextCollator& collator, std::string_view a,
 
 bool KeySort::SortByKeys(std::span<const std::string_view> texts,
                          const host::TextCollator& collator) {
+  // Indices and key lengths are kept in 32 bits; beyond that (never, for
+  // names of files) the texts are compared one by one.
+  if (texts.size() > std::numeric_limits<std::uint32_t>::max()) return false;
   if (!collator.MakeSortKeys(texts, keys_, ends_)) return false;
   keyed_.clear();
   keyed_.reserve(texts.size());
   const std::string_view keys = keys_;
   std::size_t start = 0;
   for (std::size_t k = 0; k < texts.size(); ++k) {
-    const std::string_view key = keys.substr(start, ends_[k] - start);
+    const std::size_t length = ends_[k] - start;
+    if (length > std::numeric_limits<std::uint32_t>::max()) return false;
     // The key's first eight bytes as a number that orders as they do: most
     // pairs differ there, and numbers compare faster than bytes do.
     std::uint64_t head = 0;
     for (std::size_t b = 0; b < 8; ++b) {
-      head = (head << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+      head = (head << 8) | (b < length ? static_cast<unsigned char>(keys[start + b]) : 0u);
     }
-    keyed_.push_back({head, start, key.size(), k});
+    keyed_.push_back(
+        {head, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(length)});
     start = ends_[k];
   }
-  std::sort(keyed_.begin(), keyed_.end(), [keys, texts](const Keyed& a, const Keyed& b) {
+  const std::span<const std::size_t> ends = ends_;
+  std::sort(keyed_.begin(), keyed_.end(), [keys, ends, texts](const Keyed& a, const Keyed& b) {
     if (a.head != b.head) return a.head < b.head;
-    const int order =
-        keys.substr(a.keyOffset, a.keyLength).compare(keys.substr(b.keyOffset, b.keyLength));
+    const int order = keys.substr(ends[a.index] - a.keyLength, a.keyLength)
+                          .compare(keys.substr(ends[b.index] - b.keyLength, b.keyLength));
     return order != 0 ? order < 0 : texts[a.index] < texts[b.index];
   });
   return true;
@@ -56,8 +63,24 @@ void KeySort::Sort(std::span<std::string_view> texts, const host::TextCollator& 
     });
     return;
   }
-  unsorted_.assign(texts.begin(), texts.end());
-  for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = unsorted_[keyed_[k].index];
+  // The texts are put in order where they are, cycle by cycle, without a
+  // copy of them: place k takes the text at keyed_[k].index. A place filled
+  // is marked by pointing its entry at itself.
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (keyed_[k].index == k) continue;
+    const std::string_view first = texts[k];
+    std::size_t to = k;
+    for (;;) {
+      const std::size_t from = keyed_[to].index;
+      keyed_[to].index = static_cast<std::uint32_t>(to);
+      if (from == k) {
+        texts[to] = first;
+        break;
+      }
+      texts[to] = texts[from];
+      to = from;
+    }
+  }
 }
 
 std::vector<std::size_t> KeySort::Order(std::span<const std::string_view> texts,

@@ -43,13 +43,14 @@ class KeySort {
 
   std::string keys_;
   std::vector<std::size_t> ends_;
+  // Sixteen bytes a text: sorting a folder of a million names takes that
+  // many of these at once, beside the keys.
   struct Keyed {
     std::uint64_t head;  // the first bytes of the key, as a number
-    std::size_t keyOffset, keyLength;
-    std::size_t index;  // in the texts sorted
+    std::uint32_t index;  // in the texts sorted; its key ends at ends_[index]
+    std::uint32_t keyLength;
   };
   std::vector<Keyed> keyed_;
-  std::vector<std::string_view> unsorted_;
 };
 
 // The positions of `texts` in KeySort's order.

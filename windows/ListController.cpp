@@ -79,6 +79,10 @@ class ListController::View final : public engine::BuildSettings,
     if (c_.windowGone_) return;
     w_.List().Append(text);
   }
+  void ExpectAppend(std::size_t bytes) override {
+    if (c_.windowGone_) return;
+    w_.List().ExpectAppend(bytes);
+  }
 
   void ShowProgress(const engine::BuildProgress& progress) override {
     if (c_.windowGone_) return;

@@ -274,6 +274,14 @@ void ListView::Append(std::string_view text) {
   FinishBuildEdit();
 }
 
+void ListView::ExpectAppend(std::size_t bytes) {
+  // The editor grows its buffer once the room left is no more than what
+  // comes: a little more than was asked keeps the last piece from doing so.
+  constexpr std::size_t kSlack = 4096;
+  const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETTEXTLENGTH));
+  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length + bytes + kSlack));
+}
+
 void ListView::EndUndoStep() { stepOpen_ = false; }
 
 void ListView::BeginBuildEdit(std::size_t start) {

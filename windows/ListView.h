@@ -49,6 +49,9 @@ class ListView final : public QsciScintilla {
   // puts them out of Undo's reach.
   void ReplaceAll(std::string_view text);
   void Append(std::string_view text);
+  // About `bytes` are about to be appended: room is made for them at once,
+  // rather than the editor's buffer growing, copied, piece after piece.
+  void ExpectAppend(std::size_t bytes);
   void EndUndoStep();
   // The number of the undo step the build edits go into: each build that
   // changes the list opens one, numbered from 1. 0 before the first.

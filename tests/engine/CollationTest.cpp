@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,12 @@ TEST(SortTexts, SortsWhateverTheStartingOrder) {
     engine::SortTexts(start, collator);
     EXPECT_EQ(start, sorted);
   }
+  // Views are put in order where they stand, cycle by cycle: a shuffle
+  // makes cycles of every length.
+  std::vector<std::string_view> views(sorted.begin(), sorted.end());
+  std::shuffle(views.begin(), views.end(), std::mt19937(7));
+  engine::SortTexts(std::span<std::string_view>(views), collator);
+  EXPECT_TRUE(std::equal(views.begin(), views.end(), sorted.begin(), sorted.end()));
   // Names equal but for case come out in one order, whatever the input.
   std::vector<std::string> a = {"b.jpg", "B.JPG", "A.jpg", "a.jpg", "B.jpg"};
   std::vector<std::string> b(a.rbegin(), a.rend());

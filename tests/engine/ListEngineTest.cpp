@@ -1,6 +1,9 @@
 // What a build lists: the levels chosen, the file pattern, Append, the
 // order, and the names and trees a list must cope with.
 
+#include <algorithm>
+#include <cstdio>
+
 #include "EngineTest.h"
 #include "host/Platform.h"
 
@@ -355,6 +358,44 @@ TEST_F(EngineTest, NoSixteenBitLimits) {
   EXPECT_EQ(e.FileCount(), 2 * kMany);
   EXPECT_EQ(v.report.fileCount, 80000);
   EXPECT_EQ(v.report.foldersProcessed, 40001);
+}
+
+// A big run reaches the list in pieces; ordered other than by name, it is
+// still put in order as one run, not piece by piece.
+TEST_F(EngineTest, ARunHandedOverInPiecesIsOrderedWhole) {
+  MemoryFileSystem memory;
+  auto& top = memory.folders["/big"];
+  constexpr int kMany = 80000;  // a few megabytes of lines
+  std::vector<std::string> byName;
+  for (int i = 0; i < kMany; ++i) {
+    char name[48];
+    std::snprintf(name, sizeof name, "IMG_%06d_with_a_longer_name.jpg", i);
+    top.files.push_back(name);
+    byName.push_back(std::string("/big/") + name);
+  }
+  EngineFiles through(memory);
+  for (const auto order : {engine::ListOrder::Name, engine::ListOrder::Shuffle}) {
+    SCOPED_TRACE(order == engine::ListOrder::Name ? "name" : "shuffle");
+    FakeView v;
+    v.folder = "/big";
+    v.parent = true;
+    v.order = order;
+    v.seed = 1;
+    engine::ListEngine e(through, collator, v);
+    e.BuildList("", "");
+    std::vector<std::string> lines = Lines(v.list);
+    ASSERT_EQ(lines.size(), byName.size());
+    if (order == engine::ListOrder::Name) {
+      EXPECT_EQ(lines, byName);
+      continue;
+    }
+    // Lines of the run's last quarter are among its first hundred.
+    const auto late = std::count_if(lines.begin(), lines.begin() + 100,
+                                    [&](const std::string& l) { return l >= byName[kMany * 3 / 4]; });
+    EXPECT_GT(late, 10);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, byName);
+  }
 }
 
 TEST_F(EngineTest, RootFolderHasLevelZero) {
