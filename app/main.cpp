@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "host/Host.h"
-#include "host/LargeMemory.h"
 #include "host/Opener.h"
 #include "host/Player.h"
 #include "windows/Language.h"
@@ -59,7 +58,6 @@ class Application : public QApplication {
 };
 
 int Run(int argc, char* argv[]) {
-  vorandelix::host::GiveBackLargeBlocks();
   Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vorandelix"));
   QApplication::setApplicationVersion(QStringLiteral(VORANDELIX_VERSION));

@@ -70,7 +70,10 @@ class HeadlessView : public vorandelix::engine::NullEngineView {
       list += text;
     }
   }
-  void ExpectAppend(std::size_t bytes) override { list.reserve(list.size() + bytes); }
+  void ExpectAppend(std::size_t bytes) override {
+    list.reserve(list.size() + bytes);
+    vorandelix::host::ExpectFill(list.data() + list.size(), list.capacity() - list.size());
+  }
   void BuildEnded(const vorandelix::engine::BuildReport& r) override { report = r; }
 };
 
@@ -321,7 +324,6 @@ int main(int argc, char** argv) {
   // Out of memory outside the build itself (reading --append, starting
   // up): a plain message and exit 1, as for any other failure. No text is
   // made on the way: there may be no memory for it.
-  vorandelix::host::GiveBackLargeBlocks();  // as the program does
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -26,11 +26,4 @@ using LargeBlock = std::unique_ptr<char[], LargeBlockDeleter>;
 // Throws std::bad_alloc as new does.
 LargeBlock AllocateLargeBlock(std::size_t size);
 
-// Called once at start, before any thread: every large block freed goes
-// back to the system at once. A build frees its names, sort keys and text
-// before the list is shown; an allocator that kept them for later (as
-// glibc's does, once it has seen blocks that size) would have the program
-// hold the list's memory twice for as long as it runs.
-void GiveBackLargeBlocks();
-
 }  // namespace vorandelix::host

@@ -123,6 +123,8 @@ std::error_code ReadAheadFileSystem::Enumerate(const std::string& folder,
     }
     const std::uint64_t walk = s.walk.load();
     s.awaited = wanted;
+    s.readWhileAwaited = 0;
+    s.awaitedBatch = s.walkReaders <= kLocalReaders ? kWalkBatch : 0;
     if (wanted->state == Folder::State::Announced && s.readersWaiting != 0) {
       s.workToDo.notify_all();
     }

@@ -103,6 +103,10 @@ class ReadAheadFileSystem : public FileSystem {
   // share (bench/engine_bench.sh and bench/share_bench.sh measured them).
   static constexpr std::size_t kLocalReaders = 2;
   static constexpr std::size_t kNetworkReaders = 24;
+  // On local storage, the walk that had to wait for a folder is woken once
+  // that many more after it have been read too (or the readers have no
+  // more they may read).
+  static constexpr std::size_t kWalkBatch = 16;
   // Guessed folders read or being read that the walk has not asked for, and
   // guesses waiting to be read.
   static constexpr std::size_t kMaxGuessesHeld = 64;

@@ -210,6 +210,25 @@ struct ReadAheadFileSystem::Shared {
   std::size_t readersWaiting = 0;
   std::shared_ptr<Folder> awaited;
   std::size_t takenSinceWake = 0;
+  // On a local disk the walk, once it has had to wait, is woken when its
+  // folder is read and `awaitedBatch` more after it, or when the readers
+  // have nothing more they may read: it then finds its next folders read,
+  // and sleeps once for several of them. Waking a thread costs more than
+  // reading a small folder, most of all on a virtual machine.
+  std::size_t awaitedBatch = 0;
+  std::size_t readWhileAwaited = 0;
+  // With mutex held, after a folder was read or before a reader sleeps:
+  // whether the walk should be woken for what it waits for.
+  bool AwaitedReady(bool readerIdle) const {
+    if (awaited == nullptr) return false;
+    // Given up by the read-ahead: the walk reads it for itself at once.
+    if (awaited->state == Folder::State::Taken) return true;
+    if (awaited->state == Folder::State::Announced ||
+        awaited->state == Folder::State::Reading) {
+      return false;
+    }
+    return readerIdle || readWhileAwaited >= awaitedBatch;
+  }
   // A caller waits until the read-ahead has put down its folders.
   bool holdReadAhead = false;
   // The threads that read ahead, and how many the walk under way wants;

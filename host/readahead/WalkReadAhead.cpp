@@ -231,6 +231,9 @@ void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
   for (;;) {
     std::shared_ptr<Folder> folder;
     while (!s.quit && !me->abandoned && !(s.Wanted(*me) && (folder = s.NextToRead()))) {
+      // Nothing more this reader may read: a walk waiting for a batch of
+      // folders has all it will get for now.
+      if (s.AwaitedReady(true)) s.folderRead.notify_all();
       ++s.readersWaiting;
       s.workToDo.wait(lock);
       --s.readersWaiting;
@@ -294,9 +297,10 @@ void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
         mounts = MountRoots(folder->path, folder->record);
       }
     }
-    // The walk may wait for this folder, or for the read-ahead to put its
-    // folder down; nobody else is woken.
-    if (s.awaited == folder || s.holdReadAhead || s.walk.load() != walk) {
+    // The walk may wait for this folder and those after it, or for the
+    // read-ahead to put its folder down; nobody else is woken.
+    if (s.awaited != nullptr) ++s.readWhileAwaited;
+    if (s.AwaitedReady(false) || s.holdReadAhead || s.walk.load() != walk) {
       s.folderRead.notify_all();
     }
     if (me->abandoned) break;
