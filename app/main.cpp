@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <new>
@@ -14,51 +13,14 @@
 #include "host/Host.h"
 #include "host/Opener.h"
 #include "host/Player.h"
+#include "windows/Application.h"
 #include "windows/Language.h"
 #include "windows/frmVorandelix.h"
 
 namespace {
 
-// Running out of memory in a command (a huge paste or append, say) ends
-// that command, not the program: the user is told, and the windows, with
-// the list on screen, stay as they were.
-class Application : public QApplication {
- public:
-  using QApplication::QApplication;
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const std::bad_alloc&) {
-      OutOfMemory();
-      return false;
-    }
-  }
-
- private:
-  void OutOfMemory() {
-    // The message box handles events itself, which may run out of memory
-    // again: one message at a time.
-    if (telling_) return;
-    telling_ = true;
-    try {
-      QMessageBox::warning(
-          activeWindow(), applicationName(),
-          translate("Application",
-                    "There was not enough memory to finish the command. The "
-                    "list is as it was: close other programs, or save the "
-                    "list, and try again."));
-    } catch (const std::bad_alloc&) {
-      std::fputs("Vorandelix: not enough memory to finish the command\n", stderr);
-    }
-    telling_ = false;
-  }
-
-  bool telling_ = false;
-};
-
 int Run(int argc, char* argv[]) {
-  Application app(argc, argv);
+  vorandelix::windows::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vorandelix"));
   QApplication::setApplicationVersion(QStringLiteral(VORANDELIX_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("vorandelix"));

@@ -406,11 +406,12 @@ int FindRun(int lines) {
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   bar->Open();
+  auto* field = bar->findChild<QLineEdit*>(QStringLiteral("txtFind"));
 
   double paint = 0;
   auto find = [&](const char* text) {
     view->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0L);
-    bar->txtFind->setText(QString::fromLatin1(text));
+    field->setText(QString::fromLatin1(text));
     bool found = false;
     QObject::connect(bar, &vorandelix::windows::FindBar::Searched, &window,
                      [&](bool f) { found = f; }, Qt::SingleShotConnection);

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>Application</name>
+    <message>
+        <source>There was not enough memory to finish the command. The list is as it was: close other programs, or save the list, and try again.</source>
+        <translation>Der Speicher reichte nicht, um den Befehl auszuführen. Die Liste ist unverändert: Schließen Sie andere Programme oder speichern Sie die Liste, und versuchen Sie es erneut.</translation>
+    </message>
+</context>
+<context>
     <name>BuildWords</name>
     <message>
         <source>Scanning directory:</source>

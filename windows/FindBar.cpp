@@ -212,6 +212,10 @@ FindBar::FindBar(QsciScintilla& list, QWidget* parent) : QWidget(parent), list_(
   hide();
 }
 
+QWidget* FindBar::Field() const { return txtFind; }
+
+QList<QAction*> FindBar::Actions() const { return {actFind, actFindNext, actFindPrevious}; }
+
 void FindBar::Open() {
   show();
   txtFind->setFocus(Qt::ShortcutFocusReason);

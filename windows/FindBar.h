@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QAction;
@@ -16,22 +17,19 @@ namespace vorandelix::windows {
 // when it reaches one.
 //
 // Keys: in the field, Enter finds the next, Shift+Enter the previous and
-// Escape closes the bar, giving the list the focus back. actFind (Ctrl+F),
-// actFindNext (F3) and actFindPrevious (Shift+F3) act from anywhere in the
-// window once added to it or to one of its menus.
+// Escape closes the bar, giving the list the focus back. Find (Ctrl+F),
+// Find Next (F3) and Find Previous (Shift+F3), the bar's Actions(), act
+// from anywhere in the window once added to it or to one of its menus.
 class FindBar final : public QWidget {
   Q_OBJECT
 
  public:
   explicit FindBar(QsciScintilla& list, QWidget* parent = nullptr);
 
-  // The field, for the main window's keyboard order (and the window
-  // benchmark, which types into it).
-  QLineEdit* txtFind;
-
-  QAction* actFind;
-  QAction* actFindNext;
-  QAction* actFindPrevious;
+  // The field, for the main window's keyboard order.
+  QWidget* Field() const;
+  // Find, Find Next and Find Previous, in that order, for a menu.
+  QList<QAction*> Actions() const;
 
  public slots:
   // Shows the bar with the focus in its field, its text selected.
@@ -54,10 +52,14 @@ class FindBar final : public QWidget {
   void Find(Direction direction, bool fromSelectionStart);
 
   QsciScintilla& list_;
-  QLabel* lblFindState;
-  QToolButton* cmdFindNext;
-  QToolButton* cmdFindPrevious;
-  QToolButton* cmdFindClose;
+  QLineEdit* txtFind = nullptr;
+  QAction* actFind = nullptr;
+  QAction* actFindNext = nullptr;
+  QAction* actFindPrevious = nullptr;
+  QLabel* lblFindState = nullptr;
+  QToolButton* cmdFindNext = nullptr;
+  QToolButton* cmdFindPrevious = nullptr;
+  QToolButton* cmdFindClose = nullptr;
 };
 
 }  // namespace vorandelix::windows

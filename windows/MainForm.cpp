@@ -239,7 +239,7 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   // --- Keyboard order ------------------------------------------------------
   QWidget* order[] = {cmdProcess,         cmdAddFiles,      cmdSave,
                       chooser->Drives(),  chooser->PathField(), chooser->Tree(),
-                      cmbFileType,        rtxList,          frmFind->txtFind,
+                      cmbFileType,        rtxList,          frmFind->Field(),
                       chkIncludeParent,
                       chkInclude1Level,   chkInclude2Level, chkInclude3Level,
                       chkIncludeSubdirectories, txtLeaveOut,
@@ -291,7 +291,7 @@ void MainForm::SetUp(QMainWindow* window, FolderChooser* folderChooser, host::Fi
   Named(mnuEdit->addSeparator(), "mnuSep3");
   // Find (Ctrl+F), Find Next (F3) and Find Previous (Shift+F3) act from
   // anywhere in the window.
-  mnuEdit->addActions({frmFind->actFind, frmFind->actFindNext, frmFind->actFindPrevious});
+  mnuEdit->addActions(frmFind->Actions());
 
   mnuHelp = Named(window->menuBar()->addMenu(tr("&Help")), "mnuHelp");
   mnuHelp2 = item(mnuHelp, "mnuHelp2", tr("Help"), QKeySequence(Qt::Key_F1));

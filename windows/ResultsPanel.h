@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ResultsShown.h"
 #include "engine/EngineView.h"
 
 class QLabel;
@@ -24,12 +25,7 @@ class ResultsPanel final : public QGroupBox {
 
   // What the panel shows, to be shown again when the list it describes
   // comes back (by Undo or Redo).
-  struct Shown {
-    // The build's figures after the number of files; empty before the
-    // first build.
-    QString figures;
-    QStringList problems;
-  };
+  using Shown = ResultsShown;
   Shown Current() const;
   void Show(const Shown& shown);
 

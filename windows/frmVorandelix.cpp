@@ -22,6 +22,7 @@
 
 #include "FolderChooser.h"
 #include "HelpAbout.h"
+#include "ListDialogs.h"
 #include "ListLines.h"
 #include "ListView.h"
 #include "MessageBoxes.h"
@@ -84,6 +85,8 @@ void frmVorandelix::ConnectCommands() {
   connect(controller_, &ListController::ListFileChanged, this, &frmVorandelix::ShowTitle);
   connect(f.rtxList, &ListView::ChangedChanged, this, &frmVorandelix::ShowTitle);
   connect(f.rtxList, &ListView::FileCountChanged, f.frmResults, &ResultsPanel::ShowFileCount);
+  connect(f.rtxList, &ListView::BuildStepUndone, controller_, &ListController::BuildStepUndone);
+  connect(f.rtxList, &ListView::BuildStepRedone, controller_, &ListController::BuildStepRedone);
   // A build has the machine to itself: the folder tree waits.
   connect(controller_, &ListController::BuildStarting, this,
           [this] { chooser_->PauseReading(true); });
@@ -217,9 +220,105 @@ bool frmVorandelix::CommitTypedSettings() {
   return chooser_->CommitTypedFolder() && form_->cmbFileType->Commit();
 }
 
-ListView& frmVorandelix::List() { return *form_->rtxList; }
+std::string_view frmVorandelix::ListText() { return form_->rtxList->Text(); }
 
-ResultsPanel& frmVorandelix::Results() { return *form_->frmResults; }
+void frmVorandelix::ReplaceList(std::string_view text) {
+  ListView& list = *form_->rtxList;
+  const bool readOnly = list.isReadOnly();
+  list.setReadOnly(false);
+  list.ReplaceAll(text);
+  list.setReadOnly(readOnly);
+}
+
+void frmVorandelix::AppendToList(std::string_view text) { form_->rtxList->Append(text); }
+void frmVorandelix::ExpectAppend(std::size_t bytes) { form_->rtxList->ExpectAppend(bytes); }
+void frmVorandelix::EndBuildStep() { form_->rtxList->EndUndoStep(); }
+int frmVorandelix::BuildStep() { return form_->rtxList->BuildStep(); }
+bool frmVorandelix::ListEmpty() { return form_->rtxList->IsEmpty(); }
+bool frmVorandelix::ListChanged() { return form_->rtxList->Changed(); }
+void frmVorandelix::MarkListSaved() { form_->rtxList->MarkSaved(); }
+bool frmVorandelix::ListLocked() { return form_->rtxList->isReadOnly(); }
+void frmVorandelix::LockList(bool locked) { form_->rtxList->setReadOnly(locked); }
+
+int frmVorandelix::CaretLine() {
+  int line = 0, index = 0;
+  form_->rtxList->getCursorPosition(&line, &index);
+  return line;
+}
+
+ResultsShown frmVorandelix::ShownResults() { return form_->frmResults->Current(); }
+void frmVorandelix::ShowResults(const ResultsShown& shown) { form_->frmResults->Show(shown); }
+
+void frmVorandelix::ShowReport(const engine::BuildReport& report) {
+  form_->frmResults->ShowBuild(report);
+}
+
+void frmVorandelix::ShowPlaying(const QString& words) { form_->frmResults->ShowPlaying(words); }
+
+frmProgress& frmVorandelix::Progress() {
+  if (progress_ == nullptr) progress_ = new frmProgress(this);
+  return *progress_;
+}
+
+void frmVorandelix::ProgressStarts() { Progress().BuildStarted(); }
+
+void frmVorandelix::ShowProgress(const QString& message, std::int64_t done, std::int64_t total) {
+  frmProgress& progress = Progress();
+  progress.SetMessage(message);
+  progress.SetCount(done, total);
+  progress.ShowProgress();
+}
+
+bool frmVorandelix::ProgressShown() { return progress_ != nullptr && progress_->isVisible(); }
+
+void frmVorandelix::ProgressEnds() {
+  if (progress_ == nullptr) return;
+  // Without a window manager (a bare X server) nobody hands the keyboard
+  // back to the main window. It is handed over before the progress window
+  // goes: the X server refuses a focus change stamped earlier than the one
+  // it makes itself when the window holding the keyboard disappears.
+  if (progress_->isVisible() && progress_->isActiveWindow() && !closing_) activateWindow();
+  progress_->BuildEnded();
+}
+
+void frmVorandelix::HideProgress() {
+  if (progress_ != nullptr) progress_->hide();
+}
+
+bool frmVorandelix::StopRequested() { return progress_ != nullptr && progress_->StopRequested(); }
+
+void frmVorandelix::ClearStopRequest() {
+  if (progress_ != nullptr) progress_->ClearStopRequest();
+}
+
+void frmVorandelix::TakeKeyboardBack() {
+  // Yes to replacing a file closes the question and the save dialog at
+  // once: a window manager that hands the keyboard back to the dialog as
+  // its question goes can find the dialog gone too, and leave the keyboard
+  // with no window. The window the dialog belongs to takes it back.
+  if (!closing_) activateWindow();
+}
+
+std::optional<SaveFileChoice> frmVorandelix::AskSaveFile(const QString& folder,
+                                                         bool relativePaths) {
+  std::optional<SaveFileChoice> choice = AskSaveListFile(*this, folder, relativePaths);
+  TakeKeyboardBack();
+  return choice;
+}
+
+QString frmVorandelix::AskOpenFile(const QString& folder) {
+  QString file = AskOpenListFile(*this, folder);
+  TakeKeyboardBack();
+  return file;
+}
+
+ListWindow::Answer frmVorandelix::AskToSaveChanges(ListGoes why) {
+  return AskToSaveList(*this, why);
+}
+
+void frmVorandelix::Tell(Notice notice, const QString& words, bool busy) {
+  TellAboutList(*this, notice, words, busy);
+}
 
 void frmVorandelix::ShowTitle() {
   // The title names the list file once the list has been written to it,
@@ -230,38 +329,6 @@ void frmVorandelix::ShowTitle() {
                                  : tr("Vorandelix - %1").arg(QFileInfo(file).fileName())) +
                  QStringLiteral("[*]"));
   setWindowModified(form_->rtxList->Changed());
-}
-
-void frmVorandelix::OpenList() {
-  // During a build or a save the controller refuses, saying why; the
-  // question would come too early.
-  if (!controller_->Busy() && !MayLetListGo(tr("Save the list before opening another one?"))) {
-    return;
-  }
-  controller_->OpenList();
-}
-
-bool frmVorandelix::MayLetListGo(const QString& question) {
-  ListView& list = *form_->rtxList;
-  if (!list.Changed() || list.IsEmpty()) return true;
-  QMessageBox box(QMessageBox::Warning, tr("Vorandelix"),
-                  tr("The list has changes that have not been saved."),
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-  box.setObjectName(QStringLiteral("msgListNotSaved"));
-  box.setInformativeText(question);
-  box.button(QMessageBox::Save)->setObjectName(QStringLiteral("cmdQuestionSave"));
-  box.button(QMessageBox::Discard)->setObjectName(QStringLiteral("cmdQuestionDiscard"));
-  box.button(QMessageBox::Cancel)->setObjectName(QStringLiteral("cmdQuestionCancel"));
-  box.setDefaultButton(QMessageBox::Save);
-  box.setEscapeButton(QMessageBox::Cancel);
-  switch (box.exec()) {
-    case QMessageBox::Save:
-      return controller_->SaveList();
-    case QMessageBox::Discard:
-      return true;
-    default:
-      return false;
-  }
 }
 
 void frmVorandelix::closeEvent(QCloseEvent* event) {
@@ -280,7 +347,7 @@ void frmVorandelix::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!MayLetListGo(tr("Save the list before closing Vorandelix?"))) {
+  if (!controller_->MayLetListGo(ListGoes::Closing)) {
     event->ignore();
     return;
   }

@@ -32,8 +32,8 @@ class frmVorandelix : public QMainWindow, private ListWindow {
 
   engine::ListEngine& Engine() { return controller_->Engine(); }
   // Created, hidden, the first time a build uses it.
-  frmProgress& Progress() { return controller_->Progress(); }
-  bool HasProgress() const { return controller_->HasProgress(); }
+  frmProgress& Progress();
+  bool HasProgress() const { return progress_ != nullptr; }
 
   // The folder open in the folder list: the folder a build reads.
   const QString& OpenFolder() const;
@@ -48,7 +48,7 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   void SaveList() { controller_->SaveList(); }
   void SaveListAs() { controller_->SaveListAs(); }
   // Asks about a list not saved, as closing does, then opens a list file.
-  void OpenList();
+  void OpenList() { controller_->OpenList(); }
   void PlayList() { controller_->PlayList(); }
   void PlayListFromTop() { controller_->PlayListFromTop(); }
 
@@ -88,9 +88,33 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   engine::ListOrder Order() override;
   QString ShuffleSeed() override;
   bool CommitTypedSettings() override;
-  ListView& List() override;
-  ResultsPanel& Results() override;
-  QWidget& Window() override { return *this; }
+  std::string_view ListText() override;
+  void ReplaceList(std::string_view text) override;
+  void AppendToList(std::string_view text) override;
+  void ExpectAppend(std::size_t bytes) override;
+  void EndBuildStep() override;
+  int BuildStep() override;
+  bool ListEmpty() override;
+  bool ListChanged() override;
+  void MarkListSaved() override;
+  bool ListLocked() override;
+  void LockList(bool locked) override;
+  int CaretLine() override;
+  ResultsShown ShownResults() override;
+  void ShowResults(const ResultsShown& shown) override;
+  void ShowReport(const engine::BuildReport& report) override;
+  void ShowPlaying(const QString& words) override;
+  void ProgressStarts() override;
+  void ShowProgress(const QString& message, std::int64_t done, std::int64_t total) override;
+  bool ProgressShown() override;
+  void ProgressEnds() override;
+  void HideProgress() override;
+  bool StopRequested() override;
+  void ClearStopRequest() override;
+  std::optional<SaveFileChoice> AskSaveFile(const QString& folder, bool relativePaths) override;
+  QString AskOpenFile(const QString& folder) override;
+  Answer AskToSaveChanges(ListGoes why) override;
+  void Tell(Notice notice, const QString& words, bool busy) override;
 
   void ConnectCommands();
   void ConnectLevelBoxes();
@@ -100,14 +124,13 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   // The preview follows the list's caret; a double-click opens a line's file.
   void ConnectListViews(host::FileSystem& files);
   void ShowTitle();
-  // Whether the list may go: it is saved, or the user said to save it (and
-  // it was) or to discard it. Asks when it holds changes not saved;
-  // `question` says what for.
-  bool MayLetListGo(const QString& question);
+  // After a dialog: the window takes the keyboard back, unless it is going.
+  void TakeKeyboardBack();
 
   std::unique_ptr<MainForm> form_;
   FolderChooser* chooser_ = nullptr;
   ListController* controller_ = nullptr;
+  frmProgress* progress_ = nullptr;
   DoubleClickOpener* doubleClick_ = nullptr;
   // The user asked to close during a build: the build is stopped, and the
   // window asks about the list once it has.

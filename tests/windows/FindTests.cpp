@@ -98,7 +98,7 @@ class FindTests : public QObject {
       bar = new FindBar(*list, &window);
       layout->addWidget(list);
       layout->addWidget(bar);
-      window.addActions({bar->actFind, bar->actFindNext, bar->actFindPrevious});
+      window.addActions(bar->Actions());
       list->ReplaceAll(
           "/p/Alpha.jpg\n/p/beta.jpg\n/p/ALPHA2.jpg\n/p/gamma.jpg\n/p/\xC3\x96lfarbe.jpg\n");
       window.resize(500, 300);
