@@ -63,13 +63,7 @@ class HeadlessView : public vorandelix::engine::NullEngineView {
   std::optional<std::uint64_t> ShuffleSeed() override { return seed; }
   std::string_view ListText() override { return list; }
   void SetListText(std::string text) override { list = std::move(text); }
-  void AppendListText(std::string text) override {
-    if (list.empty() && list.capacity() < text.size()) {
-      list = std::move(text);
-    } else {
-      list += text;
-    }
-  }
+  void AppendListText(std::string_view text) override { list += text; }
   void ExpectAppend(std::size_t bytes) override {
     list.reserve(list.size() + bytes);
     vorandelix::host::ExpectFill(list.data() + list.size(), list.capacity() - list.size());

@@ -189,7 +189,7 @@ class ListDocument {
   // Same result as SetListText(ListText() + text). A build hands its lines
   // over in pieces, one call after another with nothing between them; they
   // make one edit of the list.
-  virtual void AppendListText(std::string text) = 0;
+  virtual void AppendListText(std::string_view text) = 0;
   // The calls to AppendListText that follow add about `bytes` in all: the
   // list may make room for them at once.
   virtual void ExpectAppend(std::size_t bytes) { (void)bytes; }
@@ -262,7 +262,7 @@ class NullListDocument : public ListDocument {
  public:
   std::string_view ListText() override { return {}; }
   void SetListText(std::string) override {}
-  void AppendListText(std::string) override {}
+  void AppendListText(std::string_view) override {}
 };
 
 class NullBuildMonitor : public BuildMonitor {

@@ -133,11 +133,9 @@ std::optional<std::vector<host::TakenDate>> ReadDatesTaken(
   return std::move(work->found);
 }
 
-void OrderedRun::AppendListText(std::string text) {
+void OrderedRun::AppendListText(std::string_view text) {
   if (order_ == ListOrder::Name) {
-    list_.AppendListText(std::move(text));
-  } else if (run_.empty()) {
-    run_ = std::move(text);
+    list_.AppendListText(text);
   } else {
     run_ += text;
   }
@@ -160,7 +158,7 @@ void OrderedRun::Finish() {
     return;
   }
   list_.ExpectAppend(ordered->size());
-  list_.AppendListText(std::move(*ordered));
+  list_.AppendListText(*ordered);
 }
 
 std::optional<std::string> OrderedRun::Ordered(std::string text) {

@@ -78,7 +78,7 @@ class OrderedRun final : public ListDocument {
   void SetListText(std::string text) override { list_.SetListText(std::move(text)); }
   // In name order the pieces go straight on; in any other they are kept
   // until Finish, which puts the whole run in order.
-  void AppendListText(std::string text) override;
+  void AppendListText(std::string_view text) override;
   void ExpectAppend(std::size_t bytes) override;
   // The run's lines have all been handed over.
   void Finish();

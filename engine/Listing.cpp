@@ -168,15 +168,14 @@ FolderListing::Outcome FolderListing::AddFilesFromFolders(
       lines += host::kLineEnd;
       from = end + 1;
       if (lines.size() >= kPieceBytes) {
-        list.AppendListText(std::move(lines));
-        lines = std::string();
-        lines.reserve(room);
+        list.AppendListText(lines);
+        lines.clear();
       }
     }
     start = entry.namesEnd;
   }
   std::string().swap(matched_);
-  if (!lines.empty()) list.AppendListText(std::move(lines));
+  if (!lines.empty()) list.AppendListText(lines);
   return outcome;
 }
 

@@ -49,7 +49,7 @@ class ListController::View final : public engine::BuildSettings,
     // from the list it has read.
     w_.ReplaceList(text);
   }
-  void AppendListText(std::string text) override {
+  void AppendListText(std::string_view text) override {
     if (c_.windowGone_) return;
     w_.AppendToList(text);
   }

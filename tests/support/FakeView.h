@@ -100,7 +100,7 @@ class FakeView : public engine::NullEngineView {
 
   std::string_view ListText() override { return list; }
   void SetListText(std::string text) override { list = std::move(text); }
-  void AppendListText(std::string text) override { list += text; }
+  void AppendListText(std::string_view text) override { list += text; }
 
   void ShowProgress(const engine::BuildProgress& p) override {
     if (progress.empty() || progress.back().phase != p.phase ||
