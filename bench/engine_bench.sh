@@ -79,8 +79,14 @@ trap 'rm -rf "$out"' EXIT
 # $out/KEY.out, and adds a line "wall user sys maxrss_kb" to $out/KEY.times.
 # Wall time is taken here, to the microsecond; time's own %e has only
 # hundredths.
+#
+# Every command starts with nothing waiting to be written: the lists written
+# by the one before (find's and fdfind's outputs are files too) would
+# otherwise be flushed by the next listbench's save, which waits for its own
+# file to reach the disk, and whichever listbench ran after them would pay.
 run() {
   local key=$1; shift
+  sync
   local start=$EPOCHREALTIME end
   if ! /usr/bin/time -o "$out/time" -f '%U %S %M' "$@" >"$out/$key.out" 2>"$out/$key.err"; then
     end=$EPOCHREALTIME
