@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/LargeMemory.h"
 #include "host/Opener.h"
 #include "host/Player.h"
 #include "windows/Application.h"
@@ -20,6 +21,7 @@
 namespace {
 
 int Run(int argc, char* argv[]) {
+  vorandelix::host::GiveBackLargeBlocks();
   vorandelix::windows::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vorandelix"));
   QApplication::setApplicationVersion(QStringLiteral(VORANDELIX_VERSION));

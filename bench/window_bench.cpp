@@ -67,6 +67,7 @@
 #include <QHBoxLayout>
 
 #include "host/Host.h"
+#include "host/LargeMemory.h"
 #include "windows/FindBar.h"
 #include "windows/ListLines.h"
 #include "windows/ListView.h"
@@ -444,6 +445,7 @@ int FindRun(int lines) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  vorandelix::host::GiveBackLargeBlocks();  // as the program does
   QApplication app(argc, argv);
   // A run that waits for something that never comes says so instead of
   // holding up the benchmark.

@@ -26,4 +26,14 @@ using LargeBlock = std::unique_ptr<char[], LargeBlockDeleter>;
 // Throws std::bad_alloc as new does.
 LargeBlock AllocateLargeBlock(std::size_t size);
 
+// For a program that keeps running after its builds (the window, not a
+// command): called once at start, before any thread, so that every large
+// block freed goes back to the system at once. A build frees its names,
+// sort keys and the folder records it read before the list is shown; an
+// allocator that kept them for later (as glibc's does, once it has seen
+// blocks that size, and in each thread's own heap) would have the window
+// hold that memory beside the list for as long as it runs, at a price of
+// a few per cent of a build's time in page faults.
+void GiveBackLargeBlocks();
+
 }  // namespace vorandelix::host

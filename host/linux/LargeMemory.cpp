@@ -1,5 +1,6 @@
 #include "host/LargeMemory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -32,6 +33,13 @@ LargeBlock AllocateLargeBlock(std::size_t size) {
       ::operator new[](size, std::align_val_t{kLargePageSize})));
   ExpectFill(block.get(), size);
   return block;
+}
+
+void GiveBackLargeBlocks() {
+  // Setting the threshold stops glibc from raising it to the size of the
+  // largest block freed: blocks from 256 KB up are mapped for themselves
+  // and unmapped when freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
 }  // namespace vorandelix::host

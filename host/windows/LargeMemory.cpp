@@ -21,4 +21,8 @@ LargeBlock AllocateLargeBlock(std::size_t size) {
   return LargeBlock(static_cast<char*>(::operator new[](size, std::align_val_t{kPageSize})));
 }
 
+// The system's heap gives blocks of more than half a megabyte back when
+// they are freed.
+void GiveBackLargeBlocks() {}
+
 }  // namespace vorandelix::host
