@@ -11,9 +11,9 @@
 #
 # Half of every tree's files are *.jpg or *.JPG, and every command lists them.
 # The commands run round-robin, RUNS rounds (each round runs each command once,
-# in turn, so a noisy moment hits them all alike), after one untimed round that
-# warms the cache. For each tree it prints the median wall time of each
-# command, listbench's median user and system CPU time and the median of the
+# in turn, so a noisy moment hits them all alike, each round starting one
+# command further on), after one untimed round that warms the cache. For
+# each tree it prints the median wall time of each command, listbench's median user and system CPU time and the median of the
 # seconds= it prints (building the list alone), listbench's time with every
 # folder read on one thread (--no-read-ahead), and listbench's time as a
 # ratio of each of the others, beside the target; then listbench's peak
@@ -130,17 +130,32 @@ bench_tree() {
   local find_cmd
   find_cmd=$(printf 'find %q %s -type f -iname %q | sort -f' "$tree" "${find_depth[*]}" '*.jpg')
 
-  local round
+  # run_one KEY: runs the command KEY stands for.
+  run_one() {
+    case $1 in
+      listbench)
+        run listbench "$listbench" --folder "$tree" "${list_args[@]}" --pattern '*.jpg' --out "$out/list.txt"
+        sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' "$out/listbench.out" >>"$out/build.times" ;;
+      serial)
+        run serial "$listbench" --folder "$tree" "${list_args[@]}" --pattern '*.jpg' --out "$out/serial.txt" --no-read-ahead ;;
+      previous)
+        run previous "$previous" --folder "$tree" "${list_args[@]}" --pattern '*.jpg' --out "$out/previous.txt" ;;
+      find) run find bash -c "$find_cmd" ;;
+      fdfind) run fdfind fdfind -u -t f -e jpg "${fd_depth[@]}" . "$tree" ;;
+      floor) run floor "$floor" "$tree" ;;
+    esac
+  }
+  local keys=(listbench serial)
+  if [ -n "$previous" ]; then keys+=(previous); fi
+  keys+=(find fdfind floor)
+  # Each round starts one command further on, so that no command always
+  # follows the same one (what one leaves behind, in the caches or on the
+  # way to the disk, the next may pay for).
+  local round k
   for round in $(seq 0 "$runs"); do
-    run listbench "$listbench" --folder "$tree" "${list_args[@]}" --pattern '*.jpg' --out "$out/list.txt"
-    sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' "$out/listbench.out" >>"$out/build.times"
-    run serial "$listbench" --folder "$tree" "${list_args[@]}" --pattern '*.jpg' --out "$out/serial.txt" --no-read-ahead
-    if [ -n "$previous" ]; then
-      run previous "$previous" --folder "$tree" "${list_args[@]}" --pattern '*.jpg' --out "$out/previous.txt"
-    fi
-    run find bash -c "$find_cmd"
-    run fdfind fdfind -u -t f -e jpg "${fd_depth[@]}" . "$tree"
-    run floor "$floor" "$tree"
+    for k in "${!keys[@]}"; do
+      run_one "${keys[(k + round) % ${#keys[@]}]}"
+    done
     if [ "$round" = 0 ]; then rm -f "$out"/*.times; fi  # the warm-up round
   done
 
