@@ -13,8 +13,9 @@
 # The commands run round-robin, RUNS rounds (each round runs each command once,
 # in turn, so a noisy moment hits them all alike, each round starting one
 # command further on), after one untimed round that warms the cache. For
-# each tree it prints the median wall time of each command, listbench's median user and system CPU time and the median of the
-# seconds= it prints (building the list alone), listbench's time with every
+# each tree it prints the median wall time of each command, listbench's
+# median user and system CPU time and the median of the seconds= it prints
+# (building the list alone), listbench's time with every
 # folder read on one thread (--no-read-ahead), and listbench's time as a
 # ratio of each of the others, beside the target; then listbench's peak
 # memory (the largest max RSS of the rounds) as a ratio of the size of the list
