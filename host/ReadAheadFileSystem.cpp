@@ -38,13 +38,15 @@ bool ReadAheadFileSystem::Shared::Start(std::shared_ptr<Reader>& reader,
   if (reader != nullptr) return true;
   if (noThreads) return false;
   auto made = std::make_shared<Reader>();
+  threads.reserve(threads.size() + 1);
   try {
-    std::thread thread(forCaller ? &Shared::ReadForCaller : &Shared::ReadAhead,
-                       self, made);
-    // Never joined: a thread may wait in the kernel for as long as a hung
-    // file system likes, and nothing should wait for it. `running` says
-    // when the others have ended.
-    thread.detach();
+    // Joined only once it has ended (see ~ReadAheadFileSystem): a thread
+    // may wait in the kernel for as long as a hung file system likes, and
+    // nothing should wait for it. `running` says when the others have
+    // ended.
+    threads.emplace_back(made, std::thread(forCaller ? &Shared::ReadForCaller
+                                                     : &Shared::ReadAhead,
+                                           self, made));
   } catch (const std::system_error&) {
     noThreads = true;
     return false;
@@ -80,6 +82,14 @@ ReadAheadFileSystem::~ReadAheadFileSystem() {
   } else {
     s.threadEnded.wait(lock, [&] { return s.running == 0; });
   }
+  // Those that have ended are joined: they only have to return. The others
+  // go on alone, and end once they come back.
+  std::vector<std::thread> ended;
+  for (auto& [reader, thread] : s.threads) {
+    if (reader->ended && thread.joinable()) ended.push_back(std::move(thread));
+  }
+  lock.unlock();
+  for (std::thread& thread : ended) thread.join();
 }
 
 std::size_t ReadAheadFileSystem::ReaderCount() {

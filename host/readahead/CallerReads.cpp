@@ -84,6 +84,7 @@ void ReadAheadFileSystem::Shared::ReadForCaller(std::shared_ptr<Shared> self,
   }
   --s.callerThreads;
   --s.running;
+  me->ended = true;
   s.threadEnded.notify_all();
 }
 

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -60,6 +61,8 @@ struct Announced {
 struct Reader {
   bool busy = false;
   bool abandoned = false;
+  // Its thread has done all it does with the file system's state.
+  bool ended = false;
 };
 
 // What a caller asked for and waits for.
@@ -112,6 +115,13 @@ struct ReadAheadFileSystem::Shared {
   using Announced = readahead::Announced;
   using Reader = readahead::Reader;
   using Request = readahead::Request;
+
+  // Threads not joined (those left waiting in the kernel) go on alone.
+  ~Shared() {
+    for (auto& [reader, thread] : threads) {
+      if (thread.joinable()) thread.detach();
+    }
+  }
 
   Shared(FileSystem& f, std::size_t readers)
       : files(f), walkReaders(FirstReaders(readers)), fixedReaders(readers) {}
@@ -251,6 +261,11 @@ struct ReadAheadFileSystem::Shared {
 
   bool quit = false;
   std::size_t running = 0;  // threads that have not ended
+  // Every thread started, with its reader: the file system joins those that
+  // have ended when it goes, so that none is still ending when the program
+  // does (winpthreads, under mingw-w64, can deadlock at exit with a thread
+  // that ends meanwhile).
+  std::vector<std::pair<std::shared_ptr<Reader>, std::thread>> threads;
   std::condition_variable threadEnded;
 };
 

@@ -310,6 +310,7 @@ void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
     }
   }
   --s.running;
+  me->ended = true;
   s.threadEnded.notify_all();
 }
 
