@@ -263,7 +263,7 @@ void ListView::ReplaceAll(std::string_view text) {
   }
   BeginBuildEdit(0);
   ReplaceFrom(0, text);
-  FinishBuildEdit();
+  CheckChanged();
 }
 
 void ListView::Append(std::string_view text) {
@@ -271,7 +271,7 @@ void ListView::Append(std::string_view text) {
   const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETTEXTLENGTH));
   BeginBuildEdit(length);
   ReplaceFrom(length, text);
-  FinishBuildEdit();
+  CheckChanged();
 }
 
 void ListView::ExpectAppend(std::size_t bytes) {
@@ -302,7 +302,6 @@ void ListView::BeginBuildEdit(std::size_t start) {
   }
 }
 
-void ListView::FinishBuildEdit() { CheckChanged(); }
 
 void ListView::UseModificationEvents() {
   // Scintilla reports every edit with a copy of the text changed, and

@@ -46,7 +46,8 @@ class ListView final : public QsciScintilla {
   // list first forgets the older undo history, so that Undo keeps one copy
   // of the list replaced and no more; but a history that holds edits of the
   // user's not saved since is kept whole, so that no number of new lists
-  // puts them out of Undo's reach.
+  // puts them out of Undo's reach. A build's edits (and Undo and Redo of
+  // them) change a read-only list too: only the user's are held back.
   void ReplaceAll(std::string_view text);
   void Append(std::string_view text);
   // About `bytes` are about to be appended: room is made for them at once,
@@ -103,7 +104,6 @@ class ListView final : public QsciScintilla {
   // Opens the step's record, or widens the open one, for an edit that
   // replaces the list from `start` on.
   void BeginBuildEdit(std::size_t start);
-  void FinishBuildEdit();
   // Puts the text of every build step that Undo or Redo just passed.
   void ApplyUndoneSteps();
   // Replaces the list from `start` on with `text`, out of the history.

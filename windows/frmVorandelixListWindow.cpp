@@ -52,13 +52,9 @@ bool frmVorandelix::CommitTypedSettings() {
 
 std::string_view frmVorandelix::ListText() { return form_->rtxList->Text(); }
 
-void frmVorandelix::ReplaceList(std::string_view text) {
-  ListView& list = *form_->rtxList;
-  const bool readOnly = list.isReadOnly();
-  list.setReadOnly(false);
-  list.ReplaceAll(text);
-  list.setReadOnly(readOnly);
-}
+// A locked list is replaced all the same: the list's own edits pass the
+// lock (ListView::ReplaceAll).
+void frmVorandelix::ReplaceList(std::string_view text) { form_->rtxList->ReplaceAll(text); }
 
 void frmVorandelix::AppendToList(std::string_view text) { form_->rtxList->Append(text); }
 void frmVorandelix::ExpectAppend(std::size_t bytes) { form_->rtxList->ExpectAppend(bytes); }
