@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <string>
 
+#include "host/Utf8.h"
+
 namespace vorandelix::host {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads `count` digits at `at`, moving past them.
 bool Digits(std::string_view text, std::size_t& at, std::size_t count, int& value) {
@@ -15,7 +15,7 @@ bool Digits(std::string_view text, std::size_t& at, std::size_t count, int& valu
   value = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const char c = text[at + i];
-    if (!IsDigit(c)) return false;
+    if (!IsAsciiDigit(c)) return false;
     value = value * 10 + (c - '0');
   }
   at += count;
@@ -68,7 +68,7 @@ std::optional<WallClock> ParseExifDate(std::string_view text, std::string_view o
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   // A year of four digits, or of two.
   std::size_t yearDigits = 0;
-  while (yearDigits < text.size() && IsDigit(text[yearDigits])) ++yearDigits;
+  while (yearDigits < text.size() && IsAsciiDigit(text[yearDigits])) ++yearDigits;
   if (yearDigits != 4 && yearDigits != 2) return {};
   if (!Digits(text, at, yearDigits, year)) return {};
   if (yearDigits == 2) year += year < 70 ? 2000 : 1900;
@@ -91,7 +91,7 @@ std::optional<WallClock> ParseExifDate(std::string_view text, std::string_view o
     std::string_view rest = text.substr(at);
     if (!rest.empty() && rest.front() == '.') {
       rest.remove_prefix(1);
-      while (!rest.empty() && IsDigit(rest.front())) rest.remove_prefix(1);
+      while (!rest.empty() && IsAsciiDigit(rest.front())) rest.remove_prefix(1);
     }
     if (!rest.empty()) {
       zoneInText = ParseOffset(rest);

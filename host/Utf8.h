@@ -6,6 +6,9 @@
 
 namespace vorandelix::host {
 
+// '0' to '9', whatever the locale says a digit is.
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 // One code point read from UTF-8 text: its value and how many bytes it
 // takes; a length of 0 when the bytes at that place are not UTF-8 (a stray
 // continuation byte, a sequence cut short, an overlong form, a value past

@@ -28,12 +28,10 @@
 #include "PatternBox.h"
 #include "PreviewPane.h"
 #include "ResultsPanel.h"
+#include "Twips.h"
 
 namespace vorandelix::windows {
 namespace {
-
-// Sizes are given in twips; at 96 dots per inch a pixel is 15 of them.
-constexpr int Px(int twips) { return twips / 15; }
 
 template <typename T>
 T* Named(T* object, const char* name) {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/Utf8.h"
+
 namespace vorandelix::host {
 namespace {
 
@@ -27,8 +29,6 @@ bool IsPrintableAscii(std::string_view text) {
   }
   return true;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -58,12 +58,12 @@ int AsciiShortcut::Compare(std::string_view a, std::string_view b) const {
   if (!IsPrintableAscii(a) || !IsPrintableAscii(b)) return kUndecided;
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    if (IsDigit(a[i]) && IsDigit(b[j])) {
+    if (IsAsciiDigit(a[i]) && IsAsciiDigit(b[j])) {
       // Digit runs compare by value: leading zeros do not count, then the
       // longer number is the larger, then digit by digit.
       std::size_t ie = i, je = j;
-      while (ie < a.size() && IsDigit(a[ie])) ++ie;
-      while (je < b.size() && IsDigit(b[je])) ++je;
+      while (ie < a.size() && IsAsciiDigit(a[ie])) ++ie;
+      while (je < b.size() && IsAsciiDigit(b[je])) ++je;
       if (ie - i > kLongestDigitRun || je - j > kLongestDigitRun) {
         return kUndecided;
       }
@@ -97,7 +97,7 @@ bool AsciiShortcut::AppendKey(std::string_view text, std::string& key) const {
   const char digitRank = static_cast<char>(rank_['0']);
   std::size_t i = 0;
   while (i < text.size()) {
-    if (!IsDigit(text[i])) {
+    if (!IsAsciiDigit(text[i])) {
       *out++ = static_cast<char>(rank_[static_cast<unsigned char>(text[i])]);
       ++i;
       continue;
@@ -105,7 +105,7 @@ bool AsciiShortcut::AppendKey(std::string_view text, std::string& key) const {
     // A digit run: where digits sort, then how many significant digits,
     // then the digits, so that a longer number sorts after a shorter one.
     std::size_t end = i;
-    while (end < text.size() && IsDigit(text[end])) ++end;
+    while (end < text.size() && IsAsciiDigit(text[end])) ++end;
     if (end - i > kLongestDigitRun) {
       key.resize(start);
       return false;
@@ -257,7 +257,7 @@ bool AsciiShortcut::ReadRanks(UCollator* collator) {
   const std::uint8_t nine = rank_['9'];
   for (unsigned c = kFirstPrintable; c <= kLastPrintable; ++c) {
     const std::uint8_t r = rank_[c];
-    if (!IsDigit(static_cast<char>(c)) && r >= zero && r <= nine) return false;
+    if (!IsAsciiDigit(static_cast<char>(c)) && r >= zero && r <= nine) return false;
   }
   for (char c = '0'; c <= '9'; ++c) rank_[static_cast<unsigned char>(c)] = zero;
   return true;

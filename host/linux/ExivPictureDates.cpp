@@ -8,6 +8,8 @@
 #include <exception>
 #include <mutex>
 
+#include "host/linux/Descriptor.h"
+
 // libexiv2 0.27 still names std::auto_ptr in its headers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -16,14 +18,6 @@
 
 namespace vorandelix::host {
 namespace {
-
-// A file descriptor closed on every path.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 std::size_t ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size) {
   std::size_t got = 0;
@@ -114,22 +108,21 @@ std::optional<WallClock> ExivPictureDates::ExifDateOfFile(const std::string& pat
 
 TakenDate ExivPictureDates::DateTaken(const std::string& path) {
   TakenDate date;
-  Descriptor file;
   // Without O_NONBLOCK a pipe among the pictures would wait for a writer.
-  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat status {};
-  if (file.fd < 0) {
+  if (file.get() < 0) {
     // Unreadable but there: its modification time still places it.
     if (::stat(path.c_str(), &status) != 0) return date;
     return {TakenDate::Source::Modified, static_cast<std::int64_t>(status.st_mtime)};
   }
-  if (::fstat(file.fd, &status) != 0) return date;
+  if (::fstat(file.get(), &status) != 0) return date;
   date = {TakenDate::Source::Modified, static_cast<std::int64_t>(status.st_mtime)};
   if (!S_ISREG(status.st_mode)) return date;
   const auto size = static_cast<std::uint64_t>(status.st_size);
 
   if (IsQuickTimeName(path)) {
-    const int fd = file.fd;
+    const int fd = file.get();
     const std::optional<std::int64_t> created =
         QuickTimeCreation([fd](std::uint64_t offset, char* buffer, std::size_t count) {
           return ReadAt(fd, offset, buffer, count);
@@ -139,7 +132,7 @@ TakenDate ExivPictureDates::DateTaken(const std::string& path) {
   }
 
   std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes)), '\0');
-  head.resize(ReadAt(file.fd, 0, head.data(), head.size()));
+  head.resize(ReadAt(file.get(), 0, head.data(), head.size()));
   bool needMore = false;
   std::optional<WallClock> taken = ExifDate(head, needMore);
   if (!taken && needMore && size > head.size()) taken = ExifDateOfFile(path);

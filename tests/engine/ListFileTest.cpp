@@ -26,8 +26,8 @@ std::string P(std::string path) {
   return path;
 }
 
-// Lines, each ending with the system's line end.
-std::string Lines(const std::vector<std::string>& lines) {
+// The text of `lines`, each ending with the system's line end.
+std::string Text(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += P(line) + std::string(host::kLineEnd);
   return text;
@@ -50,26 +50,26 @@ TEST(ListFileText, WritesTheListInTheFormatOfItsFile) {
   const WriteCase cases[] = {
       // The plain list is exactly the text shown, blank lines and a last
       // line without its line end included.
-      {"plain", plain, Lines({"/lib/a.jpg", "", "/lib/x/y.jpg"}) + P("/lib/z.jpg"),
-       Lines({"/lib/a.jpg", "", "/lib/x/y.jpg"}) + P("/lib/z.jpg")},
-      {"playlist, full paths", full, Lines({"/lib/lists/a.jpg", "/lib/x/y.jpg"}),
-       header + Lines({"/lib/lists/a.jpg", "/lib/x/y.jpg"})},
+      {"plain", plain, Text({"/lib/a.jpg", "", "/lib/x/y.jpg"}) + P("/lib/z.jpg"),
+       Text({"/lib/a.jpg", "", "/lib/x/y.jpg"}) + P("/lib/z.jpg")},
+      {"playlist, full paths", full, Text({"/lib/lists/a.jpg", "/lib/x/y.jpg"}),
+       header + Text({"/lib/lists/a.jpg", "/lib/x/y.jpg"})},
       {"playlist, relative",
        relative,
-       Lines({"/lib/lists/a.jpg", "/lib/lists/sub/b.jpg", "/lib/x/y.jpg", "/lib/x/deep/er/z.jpg"}),
-       header + Lines({"a.jpg", "sub/b.jpg", "../x/y.jpg", "../x/deep/er/z.jpg"})},
+       Text({"/lib/lists/a.jpg", "/lib/lists/sub/b.jpg", "/lib/x/y.jpg", "/lib/x/deep/er/z.jpg"}),
+       header + Text({"a.jpg", "sub/b.jpg", "../x/y.jpg", "../x/deep/er/z.jpg"})},
       // Sharing only the root, a file is not of the playlist's library.
-      {"playlist, outside the top folder", relative, Lines({"/media/usb/c.jpg", "/lib/d.jpg"}),
-       header + Lines({"/media/usb/c.jpg", "../d.jpg"})},
+      {"playlist, outside the top folder", relative, Text({"/media/usb/c.jpg", "/lib/d.jpg"}),
+       header + Text({"/media/usb/c.jpg", "../d.jpg"})},
       // A path that would start with '#' would be a comment.
-      {"playlist, a name starting with #", relative, Lines({"/lib/lists/#1.jpg"}),
-       header + Lines({"./#1.jpg"})},
+      {"playlist, a name starting with #", relative, Text({"/lib/lists/#1.jpg"}),
+       header + Text({"./#1.jpg"})},
       // Empty lines are no entries; the last line gets its line end.
-      {"playlist, blank lines", relative, Lines({"", "/lib/lists/a.jpg", "", ""}) +
-       P("/lib/lists/b.jpg"), header + Lines({"a.jpg", "b.jpg"})},
+      {"playlist, blank lines", relative, Text({"", "/lib/lists/a.jpg", "", ""}) +
+       P("/lib/lists/b.jpg"), header + Text({"a.jpg", "b.jpg"})},
       // What the user typed that is no full path stays as it was.
-      {"playlist, not a full path", relative, Lines({"somewhere.jpg"}),
-       header + Lines({"somewhere.jpg"})},
+      {"playlist, not a full path", relative, Text({"somewhere.jpg"}),
+       header + Text({"somewhere.jpg"})},
       {"playlist, empty list", relative, "", header},
 #ifdef _WIN32
       {"playlist, another drive", relative, "D:\\pics\\a.jpg\r\nc:\\LIB\\Lists\\b.jpg\r\n",
@@ -95,23 +95,23 @@ struct ReadCase {
 TEST(ListFromFileText, GivesTheListWithFullPaths) {
   const ReadCase cases[] = {
       {"plain list", "/lib/lists/show.txt", "/lib/a.jpg\n\nb.jpg\n",
-       Lines({"/lib/a.jpg", "", "b.jpg"}), ListFormat::Plain, false, 3},
+       Text({"/lib/a.jpg", "", "b.jpg"}), ListFormat::Plain, false, 3},
       {"plain list with CR LF, last line without its end", "/lib/lists/show.txt",
-       "/lib/a.jpg\r\n/lib/b.jpg", Lines({"/lib/a.jpg", "/lib/b.jpg"}), ListFormat::Plain, false,
+       "/lib/a.jpg\r\n/lib/b.jpg", Text({"/lib/a.jpg", "/lib/b.jpg"}), ListFormat::Plain, false,
        2},
       {"playlist of full paths", kPlaylist,
        "\xEF\xBB\xBF#EXTM3U\n#EXTINF:3,Beach\n/lib/a.jpg\n\n  \n/lib/x/y.jpg\n",
-       Lines({"/lib/a.jpg", "/lib/x/y.jpg"}), ListFormat::M3u8, false, 2},
+       Text({"/lib/a.jpg", "/lib/x/y.jpg"}), ListFormat::M3u8, false, 2},
       {"playlist of relative paths", kPlaylist,
        "#EXTM3U\r\na.jpg\r\n./sub/b.jpg\r\n../x/y.jpg\r\n../../../up.jpg\r\n",
-       Lines({"/lib/lists/a.jpg", "/lib/lists/sub/b.jpg", "/lib/x/y.jpg", "/up.jpg"}),
+       Text({"/lib/lists/a.jpg", "/lib/lists/sub/b.jpg", "/lib/x/y.jpg", "/up.jpg"}),
        ListFormat::M3u8, true, 4},
       {"addresses stay", kPlaylist, "#EXTM3U\nhttps://example.org/a.jpg\n",
        "https://example.org/a.jpg" + std::string(host::kLineEnd), ListFormat::M3u8, false, 1},
       // The header makes a playlist of a file of any name.
       {"header in a .txt", "/lib/lists/show.txt", "#EXTM3U\na.jpg\n",
-       Lines({"/lib/lists/a.jpg"}), ListFormat::M3u8, true, 1},
-      {".m3u without header", "/lib/lists/old.m3u", "a.jpg\n", Lines({"/lib/lists/a.jpg"}),
+       Text({"/lib/lists/a.jpg"}), ListFormat::M3u8, true, 1},
+      {".m3u without header", "/lib/lists/old.m3u", "a.jpg\n", Text({"/lib/lists/a.jpg"}),
        ListFormat::M3u8, true, 1},
       {"empty file", "/lib/lists/show.txt", "", "", ListFormat::Plain, false, 0},
   };
@@ -144,7 +144,7 @@ TEST(ListFromFileText, GivesTheListWithFullPaths) {
 TEST(ListFromFileText, APlaylistGoesThereAndBackUnchanged) {
   const ListFile file{.name = P(kPlaylist), .format = ListFormat::M3u8, .relativePaths = true};
   const std::string list =
-      Lines({"/lib/lists/a.jpg", "/lib/x/y.jpg", "/media/usb/c.jpg", "/lib/lists/#1.jpg"});
+      Text({"/lib/lists/a.jpg", "/lib/x/y.jpg", "/media/usb/c.jpg", "/lib/lists/#1.jpg"});
   const std::string written = engine::ListFileText(list, file);
   const engine::OpenedList opened = engine::ListFromFileText(written, file.name);
   EXPECT_EQ(opened.text, list);
