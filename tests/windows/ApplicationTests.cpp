@@ -2,7 +2,7 @@
 // std::bad_alloc from any event handler, tells the user once, and the
 // program goes on.
 
-#include <QtTest>
+#include <QTest>
 
 #include <new>
 

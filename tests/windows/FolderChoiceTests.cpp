@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "WindowTestSupport.h"
 #include "windows/FolderTreeModel.h"

@@ -1,7 +1,7 @@
 // New List and Append List by keys, buttons and menus, the file pattern,
 // and the results and problems a build leaves under the list.
 
-#include <QtTest>
+#include <QTest>
 
 #include "WindowTestSupport.h"
 #include "windows/frmProgress.h"

@@ -3,9 +3,10 @@
 // fake window answers from a script and keeps what it was told, so that a
 // command's whole course can be checked without a dialog on screen.
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <deque>
 #include <filesystem>

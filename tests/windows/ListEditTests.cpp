@@ -1,7 +1,7 @@
 // Editing the list: its keys and menu, and a build as one step of Undo.
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 #include "WindowTestSupport.h"
 #include "windows/frmProgress.h"

@@ -1,6 +1,6 @@
 // The drive list's volumes, read from a mount table.
 
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <condition_variable>

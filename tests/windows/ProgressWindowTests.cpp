@@ -1,9 +1,9 @@
 // The progress window during a build: what it shows, and Stop.
 
 #include <QApplication>
-#include <QProgressBar>
 #include <QMessageBox>
-#include <QtTest>
+#include <QProgressBar>
+#include <QTest>
 
 #include "WindowTestSupport.h"
 #include "windows/frmProgress.h"

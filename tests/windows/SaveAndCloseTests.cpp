@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 #include "WindowTestSupport.h"
 #include "windows/frmProgress.h"

@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <exception>

@@ -2,9 +2,9 @@
 // did not play, and the language of the windows.
 
 #include <QDialog>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QtTest>
 
 #include <cerrno>
 
