@@ -3,18 +3,40 @@
 # and runs the tests under wine: the list engine, the Windows host on real
 # folders, and listbench.exe. The Qt windows are not built (Debian has no Qt
 # for mingw-w64); README.md says how to build the whole program on Windows.
+#
+#   scripts/test-windows.sh [--install-only|--build-only|--test-only] [BUILD_DIR]
+#
+# does all three steps unless told to do one (scripts/test.sh does them at
+# different times).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+step=all
+case ${1:-} in
+  --install-only) step=install; shift ;;
+  --build-only) step=build; shift ;;
+  --test-only) step=test; shift ;;
+esac
 build=${1:-$root/build-windows}
 
 # mingw-w64 with POSIX threads (std::thread needs them), wine for 64-bit
 # programs, and GoogleTest's sources, which the cross build compiles.
-"$root/scripts/install-deps.sh" --packages cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest
+if [[ $step == all || $step == install ]]; then
+  "$root/scripts/install-deps.sh" --packages cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest
+fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DVORANDELIX_BUILD_WINDOWS=OFF -DVORANDELIX_WERROR=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+if [[ $step == all || $step == build ]]; then
+  launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  fi
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DVORANDELIX_BUILD_WINDOWS=OFF -DVORANDELIX_WERROR=ON "${launcher[@]}" >/dev/null
+  cmake --build "$build" --parallel "$(nproc)"
+fi
+[[ $step == all || $step == test ]] || exit 0
 
 # The tests start through cmake/wine-run.sh, which keeps wine's files in
 # $build/wine and a wine server running between them; it is ended here.

@@ -4,49 +4,81 @@
 # UndefinedBehaviorSanitizer, where any report fails the run, then the
 # engine's tests under ThreadSanitizer, and last the engine and the Windows
 # host cross-built for Windows and run under wine.
+#
+# Each build after the first is made while the tests of the one before it
+# run: the builds run at the lowest priority, on what the tests leave of the
+# processors (the tests wait on windows and disks much of the time), and
+# their output is shown once they end. The Windows tools are installed while
+# the first build runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-
 jobs=$(nproc)
+logs=$(mktemp -d)
+# Each step started in the background is a process group of its own, ended
+# with the run.
+set -m
+background=()
+finish() {
+  local pid
+  for pid in "${background[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  rm -rf "$logs"
+}
+trap finish EXIT
+
+# Starts `name` (the rest of the arguments) at the lowest priority, its
+# output and exit status kept for later.
+start() {
+  local name=$1; shift
+  (
+    status=0
+    nice -n 19 "$@" >"$logs/$name.log" 2>&1 || status=$?
+    echo "$status" >"$logs/$name.status"
+  ) &
+  background+=($!)
+  echo $! >"$logs/$name.pid"
+}
+# Waits for `name` to end and shows what it wrote; fails the run if it
+# failed.
+finish_step() {
+  local name=$1 status
+  wait "$(cat "$logs/$name.pid")" || true
+  cat "$logs/$name.log"
+  status=$(cat "$logs/$name.status" 2>/dev/null || echo 1)
+  if ((status != 0)); then
+    echo "test.sh: $name failed (exit $status)" >&2
+    exit "$status"
+  fi
+}
+
+"$root/scripts/install-deps.sh"
+start windows-tools "$root/scripts/test-windows.sh" --install-only
+
 echo "== build and test"
 "$root/scripts/build.sh" "$root/build" -DVORANDELIX_WERROR=ON
+start sanitize-build env BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-sanitize" \
+  -DVORANDELIX_WERROR=ON -DVORANDELIX_SANITIZE=ON
 ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$jobs"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+finish_step sanitize-build
+# The ThreadSanitizer build needs only the engine's tests; the Windows build
+# waits for its tools.
+start later-builds bash -c '
+  set -euo pipefail
+  "$1/scripts/tsan.sh" build "$1/build-tsan"
+  until [ -e "$2" ]; do sleep 1; done
+  [ "$(cat "$2")" = 0 ] || { echo "the Windows tools were not installed"; exit 1; }
+  "$1/scripts/test-windows.sh" --build-only "$1/build-windows"' \
+  later-builds "$root" "$logs/windows-tools.status"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
-BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-sanitize" -DVORANDELIX_WERROR=ON -DVORANDELIX_SANITIZE=ON
 ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900 -j "$jobs"
 
+finish_step windows-tools
+finish_step later-builds
 echo "== engine tests with ThreadSanitizer"
-# The read-ahead file system's readers are the program's other threads: its
-# own tests and the engine's tests reading through it run under
-# ThreadSanitizer, where any report fails the run. Only that test program is
-# built.
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-tsan_launcher=()
-if command -v ccache >/dev/null; then
-  tsan_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
-  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-fi
-cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORANDELIX_WERROR=ON -DVORANDELIX_TSAN=ON -DVORANDELIX_BUILD_WINDOWS=OFF \
-  "${tsan_launcher[@]}" >/dev/null
-cmake --build "$root/build-tsan" --parallel "$jobs" --target engine_tests
-# ThreadSanitizer needs its own memory layout, which the wider address
-# randomisation of some kernels breaks: run without it where that is allowed.
-fixed_layout=()
-if setarch "$(uname -m)" -R true 2>/dev/null; then
-  fixed_layout=(setarch "$(uname -m)" -R)
-fi
-VORANDELIX_TEST_READ_AHEAD=1 "${fixed_layout[@]}" "$root/build-tsan/tests/engine/engine_tests" \
-  --gtest_filter='ReadAhead*:Errand*:EngineTest.*:*/LevelsTest.*:HungFolderTest.*:OrderTest.*'
-# Again through four readers, as on a network share.
-VORANDELIX_TEST_READ_AHEAD=4 "${fixed_layout[@]}" "$root/build-tsan/tests/engine/engine_tests" \
-  --gtest_filter='EngineTest.*:*/LevelsTest.*'
+"$root/scripts/tsan.sh" test "$root/build-tsan"
 
 echo "== cross-build for Windows and test under wine"
-"$root/scripts/test-windows.sh" "$root/build-windows"
+"$root/scripts/test-windows.sh" --test-only "$root/build-windows"
