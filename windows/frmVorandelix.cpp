@@ -303,12 +303,14 @@ void frmVorandelix::RememberSettings(const QString& folderGiven) {
   if (folder.isEmpty() || folder == OpenFolder()) return;
   QTimer::singleShot(0, this, [this, folder, given = !folderGiven.isEmpty()] {
     QString problem;
-    if (OpenFolder(folder, &problem) || !given || problem.isEmpty()) return;
     // Only a folder the user named just now is worth a message; a
     // remembered one that has gone leaves the window where it starts.
-    QMessageBox::warning(this, tr("Vorandelix"),
-                         tr("The folder \"%1\" cannot be opened: %2.")
-                             .arg(QDir::toNativeSeparators(folder), problem));
+    if (!OpenFolder(folder, &problem) && given && !problem.isEmpty()) {
+      QMessageBox::warning(this, tr("Vorandelix"),
+                           tr("The folder \"%1\" cannot be opened: %2.")
+                               .arg(QDir::toNativeSeparators(folder), problem));
+    }
+    emit StartFolderChecked();
   });
 }
 

@@ -2,6 +2,7 @@
 // keeps from one run to the next.
 
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -219,8 +220,9 @@ void OrderSettingsTests::folderGoneOrGiven() {
   {
     RealSetup setup(tree);
     ModalAnswerer answerer;
+    QSignalSpy checked(setup.window.get(), &windows::frmVorandelix::StartFolderChecked);
     setup.window->RememberSettings();
-    QTest::qWait(200);
+    QVERIFY(checked.wait());
     QCOMPARE(setup.window->OpenFolder(), tree.Root());
     QVERIFY(answerer.shown.empty());
   }
