@@ -7,7 +7,7 @@
 #
 # Each build after the first is made while the tests of the one before it
 # run: the builds run at the lowest priority, on what the tests leave of the
-# processors (the tests wait on windows and disks much of the time), and
+# processors (the tests wait on windows and disks part of the time), and
 # their output is shown once they end. The Windows tools are installed while
 # the first build runs.
 set -euo pipefail
@@ -55,6 +55,11 @@ start windows-tools "$root/scripts/test-windows.sh" --install-only
 
 echo "== build and test"
 "$root/scripts/build.sh" "$root/build" -DVORANDELIX_WERROR=ON
+# What the sanitizers' programs run with, from the listing of their tests
+# after the build on.
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:halt_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 start sanitize-build env BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-sanitize" \
   -DVORANDELIX_WERROR=ON -DVORANDELIX_SANITIZE=ON
 ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$jobs"
@@ -70,9 +75,6 @@ start later-builds bash -c '
   [ "$(cat "$2")" = 0 ] || { echo "the Windows tools were not installed"; exit 1; }
   "$1/scripts/test-windows.sh" --build-only "$1/build-windows"' \
   later-builds "$root" "$logs/windows-tools.status"
-export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:halt_on_error=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900 -j "$jobs"
 
 finish_step windows-tools
