@@ -68,17 +68,15 @@ class frmVorandelix : public QMainWindow, private ListWindow {
   // Keeps the settings for the next run.
   void SaveSettings();
 
- signals:
-  // The folder RememberSettings was to open has been checked: it is open,
-  // or it was left, and anything said about it has been answered.
-  void StartFolderChecked();
-
- public:
-
   // What plays the list; without one, Play List says it is not available.
   void SetPlayer(host::Player* player) { controller_->SetPlayer(player); }
   // Opens a double-clicked line's file; Qt's desktop services while unset.
   void SetOpener(host::FileOpener* opener) { doubleClick_->SetOpener(opener); }
+
+ signals:
+  // The folder RememberSettings was to open has been checked: it is open,
+  // or it was left, and anything said about it has been answered.
+  void StartFolderChecked();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
