@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "host/readahead/EntryRecord.h"
 #include "host/readahead/State.h"
@@ -38,6 +39,14 @@ bool ReadAheadFileSystem::Shared::Start(std::shared_ptr<Reader>& reader,
   if (reader != nullptr) return true;
   if (noThreads) return false;
   auto made = std::make_shared<Reader>();
+  // A reader given up on a folder that did not answer ends once the folder
+  // does; its thread only has to return (it let go of the mutex held here),
+  // so it is joined now rather than kept for the life of the file system.
+  std::erase_if(threads, [](auto& started) {
+    if (!started.first->ended) return false;
+    if (started.second.joinable()) started.second.join();
+    return true;
+  });
   threads.reserve(threads.size() + 1);
   try {
     // Joined only once it has ended (see ~ReadAheadFileSystem): a thread

@@ -111,7 +111,7 @@ TakenDate ExivPictureDates::DateTaken(const std::string& path) {
   // Without O_NONBLOCK a pipe among the pictures would wait for a writer.
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat status {};
-  if (file.get() < 0) {
+  if (!file.valid()) {
     // Unreadable but there: its modification time still places it.
     if (::stat(path.c_str(), &status) != 0) return date;
     return {TakenDate::Source::Modified, static_cast<std::int64_t>(status.st_mtime)};
