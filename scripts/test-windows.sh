@@ -25,16 +25,8 @@ if [[ $step == all || $step == install ]]; then
 fi
 
 if [[ $step == all || $step == build ]]; then
-  launcher=()
-  if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
-    export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
-  fi
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DVORANDELIX_BUILD_WINDOWS=OFF -DVORANDELIX_WERROR=ON "${launcher[@]}" >/dev/null
-  cmake --build "$build" --parallel "$(nproc)"
+  "$root/scripts/build.sh" "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DVORANDELIX_BUILD_WINDOWS=OFF -DVORANDELIX_WERROR=ON
 fi
 [[ $step == all || $step == test ]] || exit 0
 
