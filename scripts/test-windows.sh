@@ -7,21 +7,28 @@
 #   scripts/test-windows.sh [--install-only|--build-only|--test-only] [BUILD_DIR]
 #
 # does all three steps unless told to do one (scripts/test.sh does them at
-# different times).
+# different times). The install comes in two halves, for the same reason:
+# --install-compiler (what the build needs) and --install-wine (what the
+# tests run on); --install-only is both.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 step=all
 case ${1:-} in
   --install-only) step=install; shift ;;
+  --install-compiler) step=install-compiler; shift ;;
+  --install-wine) step=install-wine; shift ;;
   --build-only) step=build; shift ;;
   --test-only) step=test; shift ;;
 esac
 build=${1:-$root/build-windows}
 
-# mingw-w64 with POSIX threads (std::thread needs them), wine for 64-bit
-# programs, and GoogleTest's sources, which the cross build compiles.
-if [[ $step == all || $step == install ]]; then
-  "$root/scripts/install-deps.sh" --packages cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest
+# mingw-w64 with POSIX threads (std::thread needs them) and GoogleTest's
+# sources, which the cross build compiles; wine for 64-bit programs.
+if [[ $step == all || $step == install || $step == install-compiler ]]; then
+  "$root/scripts/install-deps.sh" --packages cmake ninja-build ccache g++-mingw-w64-x86-64-posix googletest
+fi
+if [[ $step == all || $step == install || $step == install-wine ]]; then
+  "$root/scripts/install-deps.sh" --packages wine64
 fi
 
 if [[ $step == all || $step == build ]]; then

@@ -5,11 +5,13 @@
 # engine's tests under ThreadSanitizer, and last the engine and the Windows
 # host cross-built for Windows and run under wine.
 #
-# Each build after the first is made while the tests of the one before it
-# run: the builds run at the lowest priority, on what the tests leave of the
-# processors (the tests wait on windows and disks part of the time), and
-# their output is shown once they end. The Windows tools are installed while
-# the first build runs.
+# The builds overlap what comes before them: the ThreadSanitizer and Windows
+# builds, which need no Qt, are made while the packages for the rest are
+# installed, and the sanitizers' build while the normal build's tests run.
+# Work in the background runs at the lowest priority, on what the step in
+# front leaves of the processors (installs and tests wait on the network,
+# the disks and windows part of the time), and its output is shown once it
+# ends. wine is installed while the first build runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -50,8 +52,15 @@ finish_step() {
   fi
 }
 
+# The ThreadSanitizer build and the Windows build need neither Qt nor a
+# display: what they need is installed first, and they are made while the
+# rest is installed.
+"$root/scripts/tsan.sh" install
+start tsan-build "$root/scripts/tsan.sh" build "$root/build-tsan"
+"$root/scripts/test-windows.sh" --install-compiler
+start windows-build "$root/scripts/test-windows.sh" --build-only "$root/build-windows"
 "$root/scripts/install-deps.sh"
-start windows-tools "$root/scripts/test-windows.sh" --install-only
+start wine "$root/scripts/test-windows.sh" --install-wine
 
 echo "== build and test"
 "$root/scripts/build.sh" "$root/build" -DVORANDELIX_WERROR=ON
@@ -66,21 +75,13 @@ ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$jobs"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 finish_step sanitize-build
-# The ThreadSanitizer build needs only the engine's tests; the Windows build
-# waits for its tools.
-start later-builds bash -c '
-  set -euo pipefail
-  "$1/scripts/tsan.sh" build "$1/build-tsan"
-  until [ -e "$2" ]; do sleep 1; done
-  [ "$(cat "$2")" = 0 ] || { echo "the Windows tools were not installed"; exit 1; }
-  "$1/scripts/test-windows.sh" --build-only "$1/build-windows"' \
-  later-builds "$root" "$logs/windows-tools.status"
 ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900 -j "$jobs"
 
-finish_step windows-tools
-finish_step later-builds
 echo "== engine tests with ThreadSanitizer"
+finish_step tsan-build
 "$root/scripts/tsan.sh" test "$root/build-tsan"
 
 echo "== cross-build for Windows and test under wine"
+finish_step windows-build
+finish_step wine
 "$root/scripts/test-windows.sh" --test-only "$root/build-windows"

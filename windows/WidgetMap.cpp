@@ -90,6 +90,9 @@ void WidgetMap::Write() {
     }
   }
   map += QStringLiteral("builds %1\n").arg(builds_);
+  if (const QWidget* focus = QApplication::focusWidget()) {
+    map += QStringLiteral("focus %1\n").arg(focus->objectName());
+  }
   map += QStringLiteral("looks %1\n").arg(++looks_);
   QSaveFile out(file_);
   if (!out.open(QIODevice::WriteOnly)) return;

@@ -17,6 +17,7 @@ namespace vorandelix::windows {
 //   widget OBJECT-NAME X Y WIDTH HEIGHT   (in its window, while visible)
 //   text OBJECT-NAME TEXT                 (line ends written as \n)
 //   builds N                              (builds ended so far)
+//   focus OBJECT-NAME                     (the widget with the keyboard, if any)
 //   looks N                               (times the program has looked)
 // The program looks every tenth of a second, and when a widget is shown,
 // hidden, moved or resized; a test that waits for two more looks knows that

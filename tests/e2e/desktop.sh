@@ -101,6 +101,9 @@ fail() {
     echo "  $(xdotool getwindowname "$w" 2>/dev/null)" >&2
   done
   echo "--- active window: $(xdotool getactivewindow getwindowname 2>/dev/null)" >&2
+  if [[ -s ${e2e_map:-} ]]; then
+    echo "--- the keyboard is in: $(awk '$1 == "focus" { print $2 }' "$e2e_map")" >&2
+  fi
   if [[ -s $e2e_work/openbox.log ]]; then
     echo "--- the window manager said:" >&2
     cat "$e2e_work/openbox.log" >&2
@@ -233,12 +236,7 @@ build_with() {
   wait_for "the main window to be active after the build" main_window_active
 }
 
-# The list as a user copies it: Ctrl+A and Ctrl+C with the keyboard in the
-# list, then the clipboard. The list must have the keyboard.
-copy_list() {
-  xdotool key ctrl+a ctrl+c
-  xclip -o -selection clipboard 2>/dev/null
-}
+clipboard_holds() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; }
 
 # Copies the list into the file $1 now, waiting for the copy to arrive (the
 # list must not be empty: copying an empty list changes nothing).
@@ -246,11 +244,17 @@ copy_list_now() {
   try_copy_list "$1" 600 ||
     fail "nothing was copied from the list (keys lost, or an empty list)"
 }
-# As copy_list_now, but gives up after $2 tries of 50 ms and returns 1: an
+# The list as a user copies it: Ctrl+A and Ctrl+C with the keyboard in the
+# list, then the clipboard; the list must have the keyboard. As
+# copy_list_now, but gives up after $2 tries of 50 ms and returns 1: an
 # empty list copies nothing.
 try_copy_list() {
   local marker="nothing copied yet"
   printf '%s' "$marker" | xclip -selection clipboard -i
+  # xclip returns before the copy of it left serving the marker has claimed
+  # the clipboard; claimed after the program's copy, it would hide that
+  # copy. The program's keys wait until the marker reads back.
+  wait_for "the clipboard to be cleared" clipboard_holds "$marker"
   xdotool key ctrl+a ctrl+c
   local i
   for ((i = 0; i < $2; i++)); do
