@@ -5,13 +5,14 @@
 # engine's tests under ThreadSanitizer, and last the engine and the Windows
 # host cross-built for Windows and run under wine.
 #
-# The builds overlap what comes before them: the ThreadSanitizer and Windows
-# builds, which need no Qt, are made while the packages for the rest are
-# installed, and the sanitizers' build while the normal build's tests run.
-# Work in the background runs at the lowest priority, on what the step in
-# front leaves of the processors (installs and tests wait on the network,
-# the disks and windows part of the time), and its output is shown once it
-# ends. wine is installed while the first build runs.
+# The work overlaps: what the tests run on and the Windows tools are
+# installed while the normal build is made, the sanitizers' build is made
+# while the normal build's tests run, and the ThreadSanitizer and Windows
+# builds, needed last, whenever the processors have time. Work in the
+# background runs at a lower priority than the step in front, on what it
+# leaves of the processors (installs and tests wait on the network, the
+# disks and windows part of the time), and its output is shown once it
+# ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -29,11 +30,13 @@ trap finish EXIT
 
 # Starts `name` (the rest of the arguments) at the lowest priority, its
 # output and exit status kept for later.
-start() {
-  local name=$1; shift
+start() { start_at 19 "$@"; }
+# As start, at the priority (nice value) given first.
+start_at() {
+  local priority=$1 name=$2; shift 2
   (
     status=0
-    nice -n 19 "$@" >"$logs/$name.log" 2>&1 || status=$?
+    nice -n "$priority" "$@" >"$logs/$name.log" 2>&1 || status=$?
     echo "$status" >"$logs/$name.status"
   ) &
   background+=($!)
@@ -51,16 +54,40 @@ finish_step() {
     exit "$status"
   fi
 }
+# Waits until the step `name`, still running, has left the mark `mark` in
+# the logs' folder; fails the run if it fails first.
+wait_mark() {
+  local name=$1 mark=$2
+  until [ -e "$logs/$mark" ]; do
+    if [ -e "$logs/$name.status" ]; then
+      finish_step "$name"
+      [ -e "$logs/$mark" ] || { echo "test.sh: $name ended without $mark" >&2; exit 1; }
+    fi
+    sleep 1
+  done
+}
 
-# The ThreadSanitizer build and the Windows build need neither Qt nor a
-# display: what they need is installed first, and they are made while the
-# rest is installed.
-"$root/scripts/tsan.sh" install
-start tsan-build "$root/scripts/tsan.sh" build "$root/build-tsan"
-"$root/scripts/test-windows.sh" --install-compiler
-start windows-build "$root/scripts/test-windows.sh" --build-only "$root/build-windows"
-"$root/scripts/install-deps.sh"
-start wine "$root/scripts/test-windows.sh" --install-wine
+# What the build needs is installed first; what the tests run on, and the
+# Windows tools, go in while the builds are made, one install after the
+# other. The ThreadSanitizer and Windows builds need neither Qt nor a
+# display: they are made whenever the processors have time, and are needed
+# last.
+"$root/scripts/install-deps.sh" --build
+start installs bash -c '
+  set -euo pipefail
+  "$1/scripts/install-deps.sh" --tests
+  touch "$2/tests-installed"
+  "$1/scripts/test-windows.sh" --install-compiler
+  touch "$2/compiler-installed"
+  "$1/scripts/test-windows.sh" --install-wine' installs "$root" "$logs"
+start side-builds bash -c '
+  set -euo pipefail
+  "$1/scripts/tsan.sh" build "$1/build-tsan"
+  until [ -e "$2/compiler-installed" ]; do
+    [ ! -e "$2/installs.status" ] || { echo "the Windows tools were not installed"; exit 1; }
+    sleep 1
+  done
+  "$1/scripts/test-windows.sh" --build-only "$1/build-windows"' side-builds "$root" "$logs"
 
 echo "== build and test"
 "$root/scripts/build.sh" "$root/build" -DVORANDELIX_WERROR=ON
@@ -69,19 +96,20 @@ echo "== build and test"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
-start sanitize-build env BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-sanitize" \
+# Ahead of the side builds: the next tests wait for it.
+start_at 10 sanitize-build env BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-sanitize" \
   -DVORANDELIX_WERROR=ON -DVORANDELIX_SANITIZE=ON
+wait_mark installs tests-installed
 ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$jobs"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 finish_step sanitize-build
 ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900 -j "$jobs"
 
+finish_step side-builds
+finish_step installs
 echo "== engine tests with ThreadSanitizer"
-finish_step tsan-build
 "$root/scripts/tsan.sh" test "$root/build-tsan"
 
 echo "== cross-build for Windows and test under wine"
-finish_step windows-build
-finish_step wine
 "$root/scripts/test-windows.sh" --test-only "$root/build-windows"
