@@ -10,9 +10,10 @@
 #   tree-flat-300k  one folder of 300,000 files; listbench --parent --levels none
 #
 # Half of every tree's files are *.jpg or *.JPG, and every command lists them.
-# The commands run round-robin, RUNS rounds (each round runs each command once,
-# in turn, so a noisy moment hits them all alike, each round starting one
-# command further on), after one untimed round that warms the cache. For
+# The commands run in rounds, RUNS of them (each round runs each command once,
+# so a noisy moment hits them all alike, in an order drawn for the round, so
+# that no command always follows the same one), after one untimed round
+# that warms the cache. For
 # each tree it prints the median wall time of each command, listbench's
 # median user and system CPU time and the median of the seconds= it prints
 # (building the list alone), listbench's time with every
@@ -36,6 +37,7 @@
 # one run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/round_order.sh"
 build=${1:-$root/build}
 tree_root=${2:-/tmp/vorandelix-bench}
 runs=${RUNS:-5}
@@ -149,13 +151,10 @@ bench_tree() {
   local keys=(listbench serial)
   if [ -n "$previous" ]; then keys+=(previous); fi
   keys+=(find fdfind floor)
-  # Each round starts one command further on, so that no command always
-  # follows the same one (what one leaves behind, in the caches or on the
-  # way to the disk, the next may pay for).
-  local round k
+  local round key
   for round in $(seq 0 "$runs"); do
-    for k in "${!keys[@]}"; do
-      run_one "${keys[(k + round) % ${#keys[@]}]}"
+    for key in $(round_order "$round" "${keys[@]}"); do
+      run_one "$key"
     done
     if [ "$round" = 0 ]; then rm -f "$out"/*.times; fi  # the warm-up round
   done

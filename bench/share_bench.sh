@@ -14,7 +14,8 @@
 #     (dir_cache=no, attr_timeout=0, entry_timeout=0), as a share seen afresh.
 #
 # Every command lists the share's *.jpg files at every level. The commands run
-# round-robin, RUNS rounds after one untimed round, at each delay of DELAYS;
+# in rounds, each command once a round in an order drawn for the round (see
+# round_order.sh), RUNS rounds after one untimed round, at each delay of DELAYS;
 # for each delay it prints the median wall time of each command and
 # listbench's time as a ratio of each, beside the targets at 0.5 and 2 ms: at
 # most fdfind -j8's time, and an aim of a quarter of fdfind's default.
@@ -28,6 +29,7 @@
 # Needs /dev/fuse and root (or a user allowed to mount with fusermount3).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/round_order.sh"
 build=${1:-$root/build}
 runs=${RUNS:-3}
 delays=${DELAYS:-0.5 2 0}
@@ -87,15 +89,20 @@ echo "share_bench: $runs rounds after a warm-up round at each delay; ratio = lis
 for delay in $delays; do
   share_mount "$tree" "$mnt" "$delay" || exit 1
   rm -f "$out"/*.times
+  keys=(listbench serial)
+  if [ -n "$previous" ]; then keys+=(previous); fi
+  keys+=(fd fd8 find)
   for round in $(seq 0 "$runs"); do
-    run listbench "$listbench" --folder "$mnt" --levels all --pattern '*.jpg' --out "$out/list.txt"
-    run serial "$listbench" --folder "$mnt" --levels all --pattern '*.jpg' --out "$out/serial.txt" --no-read-ahead
-    if [ -n "$previous" ]; then
-      run previous "$previous" --folder "$mnt" --levels all --pattern '*.jpg' --out "$out/previous.txt"
-    fi
-    run fd fdfind -u -t f -e jpg . "$mnt"
-    run fd8 fdfind -j8 -u -t f -e jpg . "$mnt"
-    run find bash -c "$find_cmd"
+    for key in $(round_order "$round" "${keys[@]}"); do
+      case $key in
+        listbench) run listbench "$listbench" --folder "$mnt" --levels all --pattern '*.jpg' --out "$out/list.txt" ;;
+        serial) run serial "$listbench" --folder "$mnt" --levels all --pattern '*.jpg' --out "$out/serial.txt" --no-read-ahead ;;
+        previous) run previous "$previous" --folder "$mnt" --levels all --pattern '*.jpg' --out "$out/previous.txt" ;;
+        fd) run fd fdfind -u -t f -e jpg . "$mnt" ;;
+        fd8) run fd8 fdfind -j8 -u -t f -e jpg . "$mnt" ;;
+        find) run find bash -c "$find_cmd" ;;
+      esac
+    done
     if [ "$round" = 0 ]; then rm -f "$out"/*.times; fi  # the warm-up round
   done
   share_unmount "$mnt"
