@@ -1,6 +1,7 @@
 #include "basSortSearch.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -23,6 +24,31 @@ bool SortsBefore(const host::TextCollator& collator, std::string_view a,
   return order != 0 ? order < 0 : a < b;
 }
 
+namespace {
+
+// From how many texts on the sort looks for the start their keys share.
+constexpr std::size_t kSharedStartFrom = 256;
+
+// How many bytes every key begins with: the names of one folder often start
+// alike ("IMG_", "DSC0"), and so do their keys.
+std::size_t SharedStart(std::string_view keys, std::span<const std::size_t> ends) {
+  if (ends.empty()) return 0;
+  const std::string_view first = keys.substr(0, ends[0]);
+  std::size_t shared = first.size();
+  for (std::size_t k = 1; k < ends.size() && shared > 0; ++k) {
+    const std::string_view key = keys.substr(ends[k - 1], ends[k] - ends[k - 1]);
+    const std::size_t most = std::min(shared, key.size());
+    shared = static_cast<std::size_t>(
+        std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(most),
+                      key.begin())
+            .first -
+        first.begin());
+  }
+  return shared;
+}
+
+}  // namespace
+
 bool KeySort::SortByKeys(std::span<const std::string_view> texts,
                          const host::TextCollator& collator) {
   // Indices and key lengths are kept in 32 bits; beyond that (never, for
@@ -32,14 +58,19 @@ bool KeySort::SortByKeys(std::span<const std::string_view> texts,
   keyed_.clear();
   keyed_.reserve(texts.size());
   const std::string_view keys = keys_;
+  // Few names sort in few comparisons, fewer than the bytes looked at to
+  // find the start they share.
+  const std::size_t shared = texts.size() >= kSharedStartFrom ? SharedStart(keys, ends_) : 0;
   std::size_t start = 0;
   for (std::size_t k = 0; k < texts.size(); ++k) {
     const std::size_t length = ends_[k] - start;
     if (length > std::numeric_limits<std::uint32_t>::max()) return false;
-    // The key's first eight bytes as a number that orders as they do: most
-    // pairs differ there, and numbers compare faster than bytes do.
+    // Eight bytes of the key after those all keys share, as a number that
+    // orders as they do: most pairs differ there, and numbers compare
+    // faster than bytes do. A key that ends sooner is taken on with zeros;
+    // equal heads go on to the keys themselves.
     std::uint64_t head = 0;
-    for (std::size_t b = 0; b < 8; ++b) {
+    for (std::size_t b = shared; b < shared + 8; ++b) {
       head = (head << 8) | (b < length ? static_cast<unsigned char>(keys[start + b]) : 0u);
     }
     keyed_.push_back(
@@ -47,12 +78,15 @@ bool KeySort::SortByKeys(std::span<const std::string_view> texts,
     start = ends_[k];
   }
   const std::span<const std::size_t> ends = ends_;
-  std::sort(keyed_.begin(), keyed_.end(), [keys, ends, texts](const Keyed& a, const Keyed& b) {
-    if (a.head != b.head) return a.head < b.head;
-    const int order = keys.substr(ends[a.index] - a.keyLength, a.keyLength)
-                          .compare(keys.substr(ends[b.index] - b.keyLength, b.keyLength));
-    return order != 0 ? order < 0 : texts[a.index] < texts[b.index];
-  });
+  std::sort(keyed_.begin(), keyed_.end(),
+            [keys, ends, texts, shared](const Keyed& a, const Keyed& b) {
+              if (a.head != b.head) return a.head < b.head;
+              const int order =
+                  keys.substr(ends[a.index] - a.keyLength + shared, a.keyLength - shared)
+                      .compare(keys.substr(ends[b.index] - b.keyLength + shared,
+                                           b.keyLength - shared));
+              return order != 0 ? order < 0 : texts[a.index] < texts[b.index];
+            });
   return true;
 }
 

@@ -182,6 +182,41 @@ TEST(SortTexts, SortsWhateverTheStartingOrder) {
   EXPECT_EQ(a, b);
 }
 
+// The names of a folder often start alike, and the sort of a large folder
+// tells them apart by what follows the start their keys share; it must give
+// the order the names compare in, a name that is all of that start
+// included. Each batch is its names over and over, to be large enough.
+TEST(SortTexts, NamesThatStartAlike) {
+  const std::string longStart = "Sommerferien am Strand mit der ganzen Familie 2019, Tag ";
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"camera names",
+       {"IMG_0010.jpg", "IMG_", "IMG_0001.JPG", "IMG_00010.jpg", "IMG_0001a.jpg",
+        "IMG_0001.jpg.bak", "IMG_0001.jpg", "IMG_9.jpg", "IMG_0002.jpg"}},
+      {"a start longer than the head",
+       {longStart + "12 Bild 3.jpg", longStart + "2 Bild 10.jpg", longStart + "2 Bild 9.jpg",
+        longStart + "2 Bild 9.JPG", longStart + "2", longStart + "2 Bild 9.jpg x"}},
+      {"names with accents (the collator's own keys)",
+       {"Ölbild 10.jpg", "Ölbild 2.jpg", "ölbild 2.JPG", "Ölbild", "Ölbild 1.jpg", "Olbild.jpg"}},
+      {"all alike", {"a.jpg", "A.jpg", "a.jpg"}},
+  };
+  const IcuCollator collator("en");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> names;
+    while (names.size() < 1000) names.insert(names.end(), c.names.begin(), c.names.end());
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+      return engine::SortsBefore(collator, a, b);
+    });
+    std::vector<std::string> sorted = names;
+    engine::SortTexts(sorted, collator);
+    EXPECT_EQ(sorted, expected);
+  }
+}
+
 TEST(SortFolderPaths, ComparesComponentByComponent) {
   const IcuCollator collator("en");
   std::vector<std::string> folders = {
