@@ -4,7 +4,8 @@
 # folders, and listbench.exe. The Qt windows are not built (Debian has no Qt
 # for mingw-w64); README.md says how to build the whole program on Windows.
 #
-#   scripts/test-windows.sh [--install-only|--build-only|--test-only] [BUILD_DIR]
+#   scripts/test-windows.sh [--install-only|--install-compiler|--install-wine|
+#                            --build-only|--test-only] [BUILD_DIR]
 #
 # does all three steps unless told to do one (scripts/test.sh does them at
 # different times). The install comes in two halves, for the same reason:

@@ -106,8 +106,8 @@ echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 finish_step sanitize-build
 ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900 -j "$jobs"
 
-finish_step side-builds
 finish_step installs
+finish_step side-builds
 echo "== engine tests with ThreadSanitizer"
 "$root/scripts/tsan.sh" test "$root/build-tsan"
 

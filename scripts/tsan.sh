@@ -7,7 +7,7 @@
 #   scripts/tsan.sh install|build|test|all [BUILD_DIR]  (build-tsan/ by default)
 #
 # install puts in what that build needs, which is less than the program
-# needs: scripts/test.sh starts the build while the rest is installed.
+# needs (scripts/test.sh installs it with the rest).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 step=${1:-all}
