@@ -4,19 +4,12 @@
 # its own tests and the engine's tests reading through it run here. Only
 # that test program is built.
 #
-#   scripts/tsan.sh install|build|test|all [BUILD_DIR]  (build-tsan/ by default)
-#
-# install puts in what that build needs, which is less than the program
-# needs (scripts/test.sh installs it with the rest).
+#   scripts/tsan.sh build|test|all [BUILD_DIR]     (build-tsan/ by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 step=${1:-all}
 dir=${2:-$root/build-tsan}
 
-if [[ $step == install || $step == all ]]; then
-  "$root/scripts/install-deps.sh" --packages build-essential cmake ninja-build ccache pkg-config \
-    libicu-dev libgtest-dev libexiv2-dev
-fi
 if [[ $step == build || $step == all ]]; then
   BUILD_TARGETS=engine_tests "$root/scripts/build.sh" "$dir" \
     -DVORANDELIX_WERROR=ON -DVORANDELIX_TSAN=ON -DVORANDELIX_BUILD_WINDOWS=OFF
