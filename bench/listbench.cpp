@@ -315,6 +315,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vorandelix::host::GiveBackLargeBlocks();  // as the program does
   // Out of memory outside the build itself (reading --append, starting
   // up): a plain message and exit 1, as for any other failure. No text is
   // made on the way: there may be no memory for it.

@@ -90,9 +90,9 @@ int AsciiShortcut::Compare(std::string_view a, std::string_view b) const {
 bool AsciiShortcut::AppendKey(std::string_view text, std::string& key) const {
   if (!IsPrintableAscii(text)) return false;
   const std::size_t start = key.size();
-  // A key is at most three bytes for every character (a one-digit run takes
-  // three); it is written in place and cut to its length at the end.
-  key.resize(start + 3 * text.size());
+  // Written in place, in the most room a key can take, and cut to its
+  // length at the end.
+  key.resize(start + kMaxKeyBytesPerByte * text.size());
   char* out = key.data() + start;
   const char digitRank = static_cast<char>(rank_['0']);
   std::size_t i = 0;

@@ -35,6 +35,10 @@ class AsciiShortcut {
   // The proof changes the collator's strength and puts it back.
   static std::optional<AsciiShortcut> For(UCollator* collator);
 
+  // A key is never longer than this many bytes for each byte of its text
+  // (a one-digit run takes three).
+  static constexpr std::size_t kMaxKeyBytesPerByte = 3;
+
   // -1, 0 or 1 as ICU would say, or kUndecided.
   int Compare(std::string_view a, std::string_view b) const;
   // Appends the sort key of `text`, whose byte order (memcmp, shorter

@@ -106,6 +106,12 @@ bool IcuCollator::MakeSortKeys(std::span<const std::string_view> texts,
   ends.clear();
   bool fast = fast_.has_value();
   if (fast) {
+    // Room for the longest keys the shortcut makes, at once: a key string
+    // that grew as it went would be copied whole at every doubling.
+    std::size_t room = 0;
+    for (std::string_view text : texts) room += AsciiShortcut::kMaxKeyBytesPerByte * text.size();
+    keys.reserve(room);
+    ends.reserve(texts.size());
     for (std::string_view text : texts) {
       if (!fast_->AppendKey(text, keys)) {
         fast = false;
