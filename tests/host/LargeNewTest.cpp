@@ -42,28 +42,34 @@ TEST(LargeNew, LargeBlocksStartOnALargePageAndAskForLargePages) {
   if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
     GTEST_SKIP() << "this kernel has no large pages to ask for";
   }
+  // A block gets its size in large pages rounded to the nearest: a last
+  // part page of less than half stays in small pages.
   struct Case {
     const char* name;
     std::size_t size;
+    std::size_t largePages;
   };
-  for (const Case& c : {Case{"exactly one large page", kLargePage},
-                        Case{"a few and a bit", 3 * kLargePage + 12345},
-                        Case{"a list of 25 MB", std::size_t{25} << 20}}) {
+  for (const Case& c : {Case{"half a large page", kLargePage / 2, 1},
+                        Case{"exactly one", kLargePage, 1},
+                        Case{"three and a bit", 3 * kLargePage + 12345, 3},
+                        Case{"a string's growth, just under four", 15 * kLargePage / 8, 2},
+                        Case{"a list of 25 MB", std::size_t{25} << 20, 13}}) {
     SCOPED_TRACE(c.name);
     const std::unique_ptr<char[]> block(new char[c.size]);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.get()) % kLargePage, 0u);
+    const std::size_t advised = c.largePages * kLargePage;
     EXPECT_TRUE(AdvisedLarge(block.get())) << MappingFlags(block.get());
-    // The last whole large page is advised; a part page after it is not
-    // asked for, and every byte can be written.
-    const std::size_t whole = c.size / kLargePage * kLargePage;
-    EXPECT_TRUE(AdvisedLarge(block.get() + whole - 1));
+    EXPECT_TRUE(AdvisedLarge(block.get() + advised - 1));
+    if (advised < c.size) {
+      EXPECT_FALSE(AdvisedLarge(block.get() + advised));
+    }
     std::memset(block.get(), 'x', c.size);
     EXPECT_EQ(block[c.size - 1], 'x');
   }
 }
 
 TEST(LargeNew, SmallBlocksAreLeftAsMallocGivesThem) {
-  const std::unique_ptr<char[]> block(new char[kLargePage - 1]);
+  const std::unique_ptr<char[]> block(new char[kLargePage / 2 - 1]);
   EXPECT_FALSE(AdvisedLarge(block.get())) << MappingFlags(block.get());
   const std::unique_ptr<int> one(new int(7));
   EXPECT_EQ(*one, 7);
