@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QGroupBox>
@@ -83,6 +84,8 @@ void WidgetMap::Write() {
         text = plain->toPlainText();
       } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
         text = field->text();
+      } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        text = box->currentText();  // what is typed, in a box one can type in
       } else {
         continue;
       }

@@ -103,6 +103,8 @@ fail() {
   echo "--- active window: $(xdotool getactivewindow getwindowname 2>/dev/null)" >&2
   if [[ -s ${e2e_map:-} ]]; then
     echo "--- the keyboard is in: $(awk '$1 == "focus" { print $2 }' "$e2e_map")" >&2
+    echo "--- what the windows show:" >&2
+    awk '$1 == "text" { print "  " substr($0, 6, 200) }' "$e2e_map" >&2
   fi
   if [[ -s $e2e_work/openbox.log ]]; then
     echo "--- the window manager said:" >&2
