@@ -154,15 +154,21 @@ std::error_code PosixFileSystem::Enumerate(const std::string& folder,
       // Folders need their identity (it keeps a folder from being listed
       // twice) and whether a file system is mounted there, links their
       // target, and entries of file systems that report no type their type.
+      // The name is looked up afresh, but what is asked of what it names,
+      // its type and number, never changes: what the system already holds
+      // will do, and a network file system that keeps its attributes for
+      // no time at all (a share seen afresh) needs no second round trip
+      // to its server for them.
       struct statx st;
       constexpr unsigned kWanted = STATX_TYPE | STATX_INO;
+      constexpr int kCached = AT_STATX_DONT_SYNC;
       bool link = d->d_type == DT_LNK;
       int examined = 0;
       if (!link) {
-        examined = statx(dir.get(), d->d_name, AT_SYMLINK_NOFOLLOW, kWanted, &st);
+        examined = statx(dir.get(), d->d_name, AT_SYMLINK_NOFOLLOW | kCached, kWanted, &st);
         link = examined == 0 && S_ISLNK(st.stx_mode);
       }
-      if (link) examined = statx(dir.get(), d->d_name, 0, kWanted, &st);
+      if (link) examined = statx(dir.get(), d->d_name, kCached, kWanted, &st);
       if (examined != 0) {
         const int error = errno;
         // Only an entry that is not there is no problem: one that cannot be
