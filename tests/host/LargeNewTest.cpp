@@ -10,9 +10,19 @@
 #include <sstream>
 #include <string>
 
+#include "host/LargeMemory.h"
+
 namespace {
 
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+// The allocator set as the program sets it: blocks from 256 KB up are
+// mapped for themselves. Otherwise glibc would take later blocks from where
+// earlier large ones were, and a small block could land on large pages.
+[[maybe_unused]] const bool kAllocatorAsInTheProgram = [] {
+  vorandelix::host::GiveBackLargeBlocks();
+  return true;
+}();
 
 // The flags of the mapping that holds `address`, from /proc/self/smaps
 // ("rd wr mr mw me ac hg" ...), or "" if no mapping holds it.
