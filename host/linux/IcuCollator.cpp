@@ -67,10 +67,12 @@ int IcuCollator::Compare(std::string_view a, std::string_view b) const {
   return CompareWithIcu(a, b);
 }
 
-bool IcuCollator::AppendIcuKey(std::string_view text, std::string& key) const {
+bool IcuCollator::AppendIcuKey(std::string_view text, std::string& key,
+                               std::vector<UChar>& utf16) const {
   if (icu_->collator.isNull()) return false;
   UErrorCode status = U_ZERO_ERROR;
-  std::vector<UChar> utf16(text.size() + 1);
+  // A UTF-16 text has no more units than its UTF-8 bytes.
+  if (utf16.size() < text.size() + 1) utf16.resize(text.size() + 1);
   int32_t length = 0;
   // Bytes that are not UTF-8 become U+FFFD, as in ucol_strcollUTF8.
   u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()),
@@ -123,8 +125,9 @@ bool IcuCollator::MakeSortKeys(std::span<const std::string_view> texts,
   if (!fast) {
     keys.clear();
     ends.clear();
+    std::vector<UChar> utf16;
     for (std::string_view text : texts) {
-      if (!AppendIcuKey(text, keys)) return false;
+      if (!AppendIcuKey(text, keys, utf16)) return false;
       ends.push_back(keys.size());
     }
   }

@@ -3,6 +3,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <unicode/umachine.h>
 
 #include "host/TextCollator.h"
 #include "host/linux/AsciiShortcut.h"
@@ -43,7 +46,8 @@ class IcuCollator : public TextCollator {
  private:
   struct Icu;  // the ICU handles
 
-  bool AppendIcuKey(std::string_view text, std::string& key) const;
+  // `utf16` is room for the text in UTF-16, kept from one text to the next.
+  bool AppendIcuKey(std::string_view text, std::string& key, std::vector<UChar>& utf16) const;
 
   std::string locale_;
   std::unique_ptr<Icu> icu_;
