@@ -64,10 +64,8 @@ class HeadlessView : public vorandelix::engine::NullEngineView {
   std::string_view ListText() override { return list; }
   void SetListText(std::string text) override { list = std::move(text); }
   void AppendListText(std::string_view text) override { list += text; }
-  void ExpectAppend(std::size_t bytes) override {
-    list.reserve(list.size() + bytes);
-    vorandelix::host::ExpectFill(list.data() + list.size(), list.capacity() - list.size());
-  }
+  // A large block, which the program's operator new puts on large pages.
+  void ExpectAppend(std::size_t bytes) override { list.reserve(list.size() + bytes); }
   void BuildEnded(const vorandelix::engine::BuildReport& r) override { report = r; }
 };
 

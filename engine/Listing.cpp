@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ListLine.h"
-#include "host/LargeMemory.h"
 #include "host/Platform.h"
 
 namespace vorandelix::engine {
@@ -98,7 +97,6 @@ FolderListing::Outcome FolderListing::AddFilesFromFolders(
   }
   matched_.clear();
   matched_.reserve(keptSize);
-  host::ExpectFill(matched_.data(), matched_.capacity());
   std::size_t total = 0;
 
   // The folders the scan did not keep are read here, in this order.
