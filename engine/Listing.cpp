@@ -209,11 +209,10 @@ bool FolderListing::GetFolderFiles(const std::string& original, const ScannedFil
   }
   count = names.size();
 
-  scratch_.sort.Sort(names, collator_);
-  for (std::string_view name : names) {
+  scratch_.sort.ForEachInOrder(names, collator_, [this](std::string_view name) {
     matched_ += name;
     matched_.push_back('\0');
-  }
+  });
   return true;
 }
 

@@ -90,31 +90,11 @@ bool KeySort::SortByKeys(std::span<const std::string_view> texts,
   return true;
 }
 
-void KeySort::Sort(std::span<std::string_view> texts, const host::TextCollator& collator) {
-  if (!SortByKeys(texts, collator)) {
-    std::sort(texts.begin(), texts.end(), [&collator](std::string_view a, std::string_view b) {
-      return SortsBefore(collator, a, b);
-    });
-    return;
-  }
-  // The texts are put in order where they are, cycle by cycle, without a
-  // copy of them: place k takes the text at keyed_[k].index. A place filled
-  // is marked by pointing its entry at itself.
-  for (std::size_t k = 0; k < texts.size(); ++k) {
-    if (keyed_[k].index == k) continue;
-    const std::string_view first = texts[k];
-    std::size_t to = k;
-    for (;;) {
-      const std::size_t from = keyed_[to].index;
-      keyed_[to].index = static_cast<std::uint32_t>(to);
-      if (from == k) {
-        texts[to] = first;
-        break;
-      }
-      texts[to] = texts[from];
-      to = from;
-    }
-  }
+void KeySort::SortWithoutKeys(std::span<std::string_view> texts,
+                              const host::TextCollator& collator) {
+  std::sort(texts.begin(), texts.end(), [&collator](std::string_view a, std::string_view b) {
+    return SortsBefore(collator, a, b);
+  });
 }
 
 std::vector<std::size_t> KeySort::Order(std::span<const std::string_view> texts,
@@ -146,7 +126,11 @@ void SortTexts(std::vector<std::string>& items, const host::TextCollator& collat
 }
 
 void SortTexts(std::span<std::string_view> items, const host::TextCollator& collator) {
-  KeySort().Sort(items, collator);
+  std::vector<std::string_view> sorted;
+  sorted.reserve(items.size());
+  KeySort().ForEachInOrder(items, collator,
+                           [&sorted](std::string_view text) { sorted.push_back(text); });
+  std::copy(sorted.begin(), sorted.end(), items.begin());
 }
 
 namespace {

@@ -30,8 +30,21 @@ bool SortsBefore(const host::TextCollator& collator, std::string_view a,
 // that sorting the names of folder after folder does not ask for it anew.
 class KeySort {
  public:
-  // Puts `texts` in order.
-  void Sort(std::span<std::string_view> texts, const host::TextCollator& collator);
+  // Calls `visit` with each of `texts` in order, and may leave `texts` in
+  // any order. The texts are read through their places in the order, not
+  // moved there: moving each to its place where it is goes from one place
+  // to the next, each move waiting for the one before, while these reads
+  // do not wait for each other.
+  template <typename Visit>
+  void ForEachInOrder(std::span<std::string_view> texts,
+                      const host::TextCollator& collator, Visit&& visit) {
+    if (SortByKeys(texts, collator)) {
+      for (const Keyed& k : keyed_) visit(texts[k.index]);
+      return;
+    }
+    SortWithoutKeys(texts, collator);
+    for (const std::string_view text : texts) visit(text);
+  }
   // The positions of `texts` in order.
   std::vector<std::size_t> Order(std::span<const std::string_view> texts,
                                  const host::TextCollator& collator);
@@ -40,6 +53,9 @@ class KeySort {
   // Sorts keyed_ for `texts`; false when the collator has no keys for them.
   bool SortByKeys(std::span<const std::string_view> texts,
                   const host::TextCollator& collator);
+  // Sorts `texts` through the collator's Compare.
+  static void SortWithoutKeys(std::span<std::string_view> texts,
+                              const host::TextCollator& collator);
 
   std::string keys_;
   std::vector<std::size_t> ends_;
