@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "host/Utf8.h"
@@ -28,6 +30,41 @@ bool IsPrintableAscii(std::string_view text) {
     if (u < kFirstPrintable || u > kLastPrintable) return false;
   }
   return true;
+}
+
+// ICU's sort key of `text`, printable ASCII, under `collator` as it is set
+// now: two keys compare byte by byte as ICU compares their texts. Nothing
+// when ICU makes none. The proof compares every text with every other, and
+// a key made once per text costs far less than a comparison per pair.
+std::optional<std::string> IcuKey(const UCollator* collator, std::string_view text) {
+  const std::u16string wide(text.begin(), text.end());
+  std::string key(8 * wide.size() + 32, '\0');
+  for (;;) {
+    const int32_t needed =
+        ucol_getSortKey(collator, wide.data(), static_cast<int32_t>(wide.size()),
+                        reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    if (needed <= 0) return std::nullopt;
+    const bool fitted = static_cast<std::size_t>(needed) <= key.size();
+    key.resize(static_cast<std::size_t>(needed));
+    if (fitted) return key;
+  }
+}
+
+// The keys of `texts`, or nothing.
+template <typename Texts>
+std::optional<std::vector<std::string>> IcuKeys(const UCollator* collator, const Texts& texts) {
+  std::vector<std::string> keys;
+  for (std::string_view text : texts) {
+    std::optional<std::string> key = IcuKey(collator, text);
+    if (!key) return std::nullopt;
+    keys.push_back(std::move(*key));
+  }
+  return keys;
+}
+
+int Order(const std::string& a, const std::string& b) {
+  const int order = a.compare(b);
+  return (order > 0) - (order < 0);
 }
 
 }  // namespace
@@ -134,13 +171,16 @@ bool AsciiShortcut::AgreesOnSamples(const UCollator* collator) const {
       "=",        "'quote'",  "\"q\"",      "a,b",       "a;b",
       "a!",       "a?",       "Ab1c2",      "aB1C10",    "a1b2c3",
   };
-  for (const char* x : kSamples) {
-    for (const char* y : kSamples) {
-      const int fast = Compare(x, y);
-      if (fast != kUndecided && fast != CompareWithIcu(collator, x, y)) return false;
+  const std::optional<std::vector<std::string>> icu = IcuKeys(collator, kSamples);
+  if (!icu) return false;
+  constexpr std::size_t kCount = std::size(kSamples);
+  for (std::size_t x = 0; x < kCount; ++x) {
+    for (std::size_t y = 0; y < kCount; ++y) {
+      const int fast = Compare(kSamples[x], kSamples[y]);
+      if (fast != kUndecided && fast != Order((*icu)[x], (*icu)[y])) return false;
       std::string kx, ky;
-      const bool keyed = AppendKey(x, kx) && AppendKey(y, ky);
-      if (keyed && (kx < ky ? -1 : (ky < kx ? 1 : 0)) != fast) return false;
+      const bool keyed = AppendKey(kSamples[x], kx) && AppendKey(kSamples[y], ky);
+      if (keyed && Order(kx, ky) != fast) return false;
     }
   }
   return true;
@@ -211,19 +251,16 @@ bool AsciiShortcut::ReadRanks(UCollator* collator) {
   for (std::size_t k = 1; k < kChars; ++k) {
     chars[k] = std::string(1, static_cast<char>(kFirstPrintable + k - 1));
   }
-  std::vector<int> primary(kChars * kChars);
   ucol_setStrength(collator, UCOL_PRIMARY);
-  for (std::size_t x = 0; x < kChars; ++x) {
-    for (std::size_t y = 0; y < kChars; ++y) {
-      primary[x * kChars + y] = CompareWithIcu(collator, chars[x], chars[y]);
-    }
-  }
+  const std::optional<std::vector<std::string>> primary = IcuKeys(collator, chars);
   ucol_setStrength(collator, UCOL_SECONDARY);
+  const std::optional<std::vector<std::string>> atStrength = IcuKeys(collator, chars);
+  if (!primary || !atStrength) return false;
   std::vector<int> secondary(kChars * kChars);
   for (std::size_t x = 0; x < kChars; ++x) {
     for (std::size_t y = 0; y < kChars; ++y) {
-      const int order = CompareWithIcu(collator, chars[x], chars[y]);
-      if (order != primary[x * kChars + y]) return false;
+      const int order = Order((*atStrength)[x], (*atStrength)[y]);
+      if (order != Order((*primary)[x], (*primary)[y])) return false;
       // An ignorable character: it does not count where it stands.
       if (x != y && (x == 0 || y == 0) && order == 0) return false;
       secondary[x * kChars + y] = order;

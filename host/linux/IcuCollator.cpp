@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "host/Utf8.h"
@@ -15,30 +17,70 @@ namespace vorandelix::host {
 
 struct IcuCollator::Icu {
   icu::LocalUCollatorPointer collator;
+  std::string locale;
+  std::optional<AsciiShortcut> fast;
 };
 
-IcuCollator::IcuCollator(const std::string& locale)
-    : locale_(locale), icu_(std::make_unique<Icu>()) {
+IcuCollator::IcuCollator(const std::string& locale) : icu_(std::make_unique<Icu>()) {
+  try {
+    opener_ = std::thread([this, locale] {
+      try {
+        Open(locale);
+      } catch (...) {
+        openFailure_ = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: opened here and now.
+    Open(locale);
+  }
+}
+
+IcuCollator::~IcuCollator() {
+  std::call_once(joined_, [this] {
+    if (opener_.joinable()) opener_.join();
+  });
+}
+
+void IcuCollator::Open(const std::string& locale) {
+  Icu& icu = *icu_;
   // An unknown locale opens the root collation with a warning; only a
   // broken ICU installation fails outright.
   for (const std::string& name : {locale, std::string("en"), std::string()}) {
     UErrorCode status = U_ZERO_ERROR;
-    icu_->collator.adoptInstead(ucol_open(name.c_str(), &status));
-    if (U_SUCCESS(status) && icu_->collator.isValid()) {
-      locale_ = name;
+    icu.collator.adoptInstead(ucol_open(name.c_str(), &status));
+    if (U_SUCCESS(status) && icu.collator.isValid()) {
+      icu.locale = name;
       break;
     }
-    icu_->collator.adoptInstead(nullptr);
+    icu.collator.adoptInstead(nullptr);
   }
-  if (icu_->collator.isNull()) return;  // every comparison goes by bytes
-  ucol_setStrength(icu_->collator.getAlias(), UCOL_SECONDARY);
+  if (icu.collator.isNull()) {
+    icu.locale = locale;
+    return;  // every comparison goes by bytes
+  }
+  ucol_setStrength(icu.collator.getAlias(), UCOL_SECONDARY);
   UErrorCode status = U_ZERO_ERROR;
-  ucol_setAttribute(icu_->collator.getAlias(), UCOL_NUMERIC_COLLATION,
-                    UCOL_ON, &status);
-  fast_ = AsciiShortcut::For(icu_->collator.getAlias());
+  ucol_setAttribute(icu.collator.getAlias(), UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+  icu.fast = AsciiShortcut::For(icu.collator.getAlias());
 }
 
-IcuCollator::~IcuCollator() = default;
+const IcuCollator::Icu& IcuCollator::Opened() const {
+  if (!opened_.load(std::memory_order_acquire)) {
+    std::call_once(joined_, [this] {
+      if (opener_.joinable()) opener_.join();
+      opened_.store(true, std::memory_order_release);
+    });
+  }
+  // Out of memory while opening: every use says so, as a build that ran
+  // out would.
+  if (openFailure_) std::rethrow_exception(openFailure_);
+  return *icu_;
+}
+
+const std::string& IcuCollator::Locale() const { return Opened().locale; }
+
+bool IcuCollator::FastAscii() const { return Opened().fast.has_value(); }
 
 std::string IcuCollator::SystemLocale() {
   std::string name;
@@ -56,20 +98,21 @@ std::string IcuCollator::SystemLocale() {
 }
 
 int IcuCollator::CompareWithIcu(std::string_view a, std::string_view b) const {
-  return host::CompareWithIcu(icu_->collator.getAlias(), a, b);
+  return host::CompareWithIcu(Opened().collator.getAlias(), a, b);
 }
 
 int IcuCollator::Compare(std::string_view a, std::string_view b) const {
-  if (fast_) {
-    const int order = fast_->Compare(a, b);
+  const Icu& icu = Opened();
+  if (icu.fast) {
+    const int order = icu.fast->Compare(a, b);
     if (order != AsciiShortcut::kUndecided) return order;
   }
-  return CompareWithIcu(a, b);
+  return host::CompareWithIcu(icu.collator.getAlias(), a, b);
 }
 
-bool IcuCollator::AppendIcuKey(std::string_view text, std::string& key,
+bool IcuCollator::AppendIcuKey(const Icu& icu, std::string_view text, std::string& key,
                                std::vector<UChar>& utf16) const {
-  if (icu_->collator.isNull()) return false;
+  if (icu.collator.isNull()) return false;
   UErrorCode status = U_ZERO_ERROR;
   // A UTF-16 text has no more units than its UTF-8 bytes.
   if (utf16.size() < text.size() + 1) utf16.resize(text.size() + 1);
@@ -84,7 +127,7 @@ bool IcuCollator::AppendIcuKey(std::string_view text, std::string& key,
   for (;;) {
     key.resize(start + room);
     const int32_t needed = ucol_getSortKey(
-        icu_->collator.getAlias(), utf16.data(), length,
+        icu.collator.getAlias(), utf16.data(), length,
         reinterpret_cast<uint8_t*>(key.data() + start),
         static_cast<int32_t>(room));
     if (needed <= 0) {
@@ -104,9 +147,10 @@ bool IcuCollator::AppendIcuKey(std::string_view text, std::string& key,
 bool IcuCollator::MakeSortKeys(std::span<const std::string_view> texts,
                                std::string& keys,
                                std::vector<std::size_t>& ends) const {
+  const Icu& icu = Opened();
   keys.clear();
   ends.clear();
-  bool fast = fast_.has_value();
+  bool fast = icu.fast.has_value();
   if (fast) {
     // Room for the longest keys the shortcut makes, at once: a key string
     // that grew as it went would be copied whole at every doubling.
@@ -115,7 +159,7 @@ bool IcuCollator::MakeSortKeys(std::span<const std::string_view> texts,
     keys.reserve(room);
     ends.reserve(texts.size());
     for (std::string_view text : texts) {
-      if (!fast_->AppendKey(text, keys)) {
+      if (!icu.fast->AppendKey(text, keys)) {
         fast = false;
         break;
       }
@@ -127,7 +171,7 @@ bool IcuCollator::MakeSortKeys(std::span<const std::string_view> texts,
     ends.clear();
     std::vector<UChar> utf16;
     for (std::string_view text : texts) {
-      if (!AppendIcuKey(text, keys, utf16)) return false;
+      if (!AppendIcuKey(icu, text, keys, utf16)) return false;
       ends.push_back(keys.size());
     }
   }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unicode/umachine.h>
@@ -16,6 +20,11 @@ namespace vorandelix::host {
 // not) with numeric ordering of digit runs. Names of printable ASCII take a
 // shortcut past ICU (AsciiShortcut) in the locales where it is proven to
 // give ICU's order.
+//
+// Opening ICU's collator for a locale takes a few milliseconds, which a
+// program would spend before its first build could start: it is opened on
+// a thread of its own while the program goes on, and what needs it waits
+// for it the first time. Case folding does not need it.
 class IcuCollator : public TextCollator {
  public:
   explicit IcuCollator(const std::string& locale = SystemLocale());
@@ -37,8 +46,8 @@ class IcuCollator : public TextCollator {
   static std::string SystemLocale();
 
   // The locale actually opened, and whether the ASCII shortcut is in use.
-  const std::string& Locale() const { return locale_; }
-  bool FastAscii() const { return fast_.has_value(); }
+  const std::string& Locale() const;
+  bool FastAscii() const;
   // Compares through ICU alone, whatever the texts (for checking the
   // shortcut against ICU).
   int CompareWithIcu(std::string_view a, std::string_view b) const;
@@ -46,12 +55,22 @@ class IcuCollator : public TextCollator {
  private:
   struct Icu;  // the ICU handles
 
+  // Opens the collator for `locale` into icu_.
+  void Open(const std::string& locale);
+  // icu_, once opened.
+  const Icu& Opened() const;
   // `utf16` is room for the text in UTF-16, kept from one text to the next.
-  bool AppendIcuKey(std::string_view text, std::string& key, std::vector<UChar>& utf16) const;
+  bool AppendIcuKey(const Icu& icu, std::string_view text, std::string& key,
+                    std::vector<UChar>& utf16) const;
 
-  std::string locale_;
   std::unique_ptr<Icu> icu_;
-  std::optional<AsciiShortcut> fast_;
+  // The thread that opens icu_, and what it threw; it is joined once, by
+  // the first member that needs icu_ (or by the destructor), after which
+  // `opened_` is set.
+  mutable std::thread opener_;
+  std::exception_ptr openFailure_;
+  mutable std::once_flag joined_;
+  mutable std::atomic<bool> opened_{false};
 };
 
 }  // namespace vorandelix::host
