@@ -26,7 +26,8 @@ std::unique_ptr<FileSystem> MakeFileSystem(bool readAhead) {
 }
 
 std::unique_ptr<TextCollator> MakeTextCollator() {
-  return std::make_unique<IcuCollator>(IcuCollator::SystemLocale());
+  return std::make_unique<IcuCollator>(IcuCollator::SystemLocale(),
+                                       IcuCollator::Opening::OnAThread);
 }
 
 std::shared_ptr<PictureDates> MakePictureDates() {

@@ -21,7 +21,12 @@ struct IcuCollator::Icu {
   std::optional<AsciiShortcut> fast;
 };
 
-IcuCollator::IcuCollator(const std::string& locale) : icu_(std::make_unique<Icu>()) {
+IcuCollator::IcuCollator(const std::string& locale, Opening opening)
+    : icu_(std::make_unique<Icu>()) {
+  if (opening == Opening::Now) {
+    Open(locale);
+    return;
+  }
   try {
     opener_ = std::thread([this, locale] {
       try {

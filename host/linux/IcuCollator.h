@@ -22,12 +22,19 @@ namespace vorandelix::host {
 // give ICU's order.
 //
 // Opening ICU's collator for a locale takes a few milliseconds, which a
-// program would spend before its first build could start: it is opened on
-// a thread of its own while the program goes on, and what needs it waits
-// for it the first time. Case folding does not need it.
+// program would spend before its first build could start. The program's
+// collator is opened on a thread of its own while the program goes on, and
+// what needs it waits for it the first time; case folding does not need it.
 class IcuCollator : public TextCollator {
  public:
-  explicit IcuCollator(const std::string& locale = SystemLocale());
+  enum class Opening {
+    Now,
+    // On a thread. A process that forks before the collator is first used
+    // must not use it in the child, where that thread does not exist.
+    OnAThread,
+  };
+  explicit IcuCollator(const std::string& locale = SystemLocale(),
+                       Opening opening = Opening::Now);
   ~IcuCollator() override;
   IcuCollator(const IcuCollator&) = delete;
   IcuCollator& operator=(const IcuCollator&) = delete;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -18,6 +20,8 @@
 
 namespace vorandelix::host {
 
+using readahead::kPieceBytes;
+using readahead::kPieceRoom;
 using readahead::kWaitingEvery;
 using readahead::Recorder;
 using readahead::Replay;
@@ -48,6 +52,22 @@ void ReadAheadFileSystem::Shared::Execute(Request& r) {
     return;
   }
   Recorder recorder(r.record, nullptr, 0, &r.cancelled);
+  recorder.HandOverEvery(kPieceBytes, [this, &r] {
+    std::string next;
+    {
+      const std::lock_guard lock(mutex);
+      r.pieces.push_back(std::move(r.record));
+      ++r.handedOver;
+      if (!r.spare.empty()) {
+        next = std::move(r.spare.back());
+        r.spare.pop_back();
+      }
+      requestDone.notify_all();
+    }
+    next.clear();
+    next.reserve(kPieceRoom);
+    r.record = std::move(next);
+  });
   r.error = files.Enumerate(r.path, r.choice, recorder);
 }
 
@@ -111,41 +131,90 @@ bool ReadAheadFileSystem::Shared::Queue(const std::shared_ptr<Shared>& self,
 
 bool ReadAheadFileSystem::Shared::Run(std::shared_ptr<Shared> self,
                                       const std::shared_ptr<Request>& r,
-                                      EntryVisitor& waiting) {
+                                      EntryVisitor& waiting,
+                                      const std::function<bool(const std::string&)>& piece) {
   std::unique_lock lock(mutex);
   if (!Queue(self, r)) {
     lock.unlock();
     Execute(*r);
     return true;
   }
+  std::vector<std::string> pieces;
+  auto waitingDue = std::chrono::steady_clock::now() + kWaitingEvery;
   while (!r->done) {
-    const std::cv_status status = requestDone.wait_for(lock, kWaitingEvery);
-    if (status == std::cv_status::no_timeout || r->done) continue;
-    lock.unlock();
-    const bool goOn = waiting.Waiting();
-    lock.lock();
-    if (!goOn && !r->done) {
-      // The thread may be waiting in the kernel for good: it is left to
-      // itself, and later requests get threads of their own.
-      r->cancelled = true;
-      std::erase(requests, r);
-      if (r->reader != nullptr) {
-        r->reader->abandoned = true;
-        std::erase(forCallers, r->reader);
+    // Called on time however the entries come, so that a large folder
+    // handed over piece after piece keeps the caller's windows alive too.
+    if (std::chrono::steady_clock::now() >= waitingDue) {
+      lock.unlock();
+      const bool goOn = waiting.Waiting();
+      lock.lock();
+      waitingDue = std::chrono::steady_clock::now() + kWaitingEvery;
+      if (!goOn && !r->done) {
+        GiveUp(r);
+        return false;
       }
-      return false;
+      continue;
     }
+    if (piece != nullptr && !r->pieces.empty()) {
+      pieces.swap(r->pieces);
+      lock.unlock();
+      bool goOn = true;
+      for (const std::string& p : pieces) {
+        if (goOn) goOn = piece(p);
+      }
+      lock.lock();
+      // Two spare pieces keep the reader going while one is handed over;
+      // the others are freed once the lock is let go.
+      while (!pieces.empty() && r->spare.size() < 2) {
+        r->spare.push_back(std::move(pieces.back()));
+        pieces.pop_back();
+      }
+      if (!pieces.empty()) {
+        lock.unlock();
+        pieces.clear();
+        lock.lock();
+      }
+      if (!goOn) {
+        // The caller has what it wanted: nothing more goes to it.
+        if (!r->done) GiveUp(r);
+        return false;
+      }
+      continue;
+    }
+    requestDone.wait_until(lock, waitingDue);
   }
   if (r->threw) throw std::bad_alloc();
   return true;
 }
 
+void ReadAheadFileSystem::Shared::GiveUp(const std::shared_ptr<Request>& r) {
+  // The thread may be waiting in the kernel for good: it is left to
+  // itself, and later requests get threads of their own.
+  r->cancelled = true;
+  std::erase(requests, r);
+  if (r->reader != nullptr) {
+    r->reader->abandoned = true;
+    std::erase(forCallers, r->reader);
+  }
+}
+
 std::error_code ReadAheadFileSystem::Shared::ReadForWalk(
     std::shared_ptr<Shared> self, const std::string& folder,
     EntryChoice choice, EntryVisitor& visitor) {
+  // The pieces of a large folder go to the caller as they come; false
+  // when the visitor ended the enumeration.
+  std::vector<std::string> mounts;
+  auto handOver = [&](const std::string& piece) {
+    if (choice == EntryChoice::FilesAndFolders) {
+      std::vector<std::string> more = MountRoots(folder, piece);
+      mounts.insert(mounts.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
+    }
+    return Replay(piece, visitor);
+  };
   auto r = std::make_shared<Request>(Request::Kind::Entries, folder, choice);
-  if (!Run(self, r, visitor)) return {};
-  if (r->error && r->record.empty()) {
+  if (!Run(self, r, visitor, handOver)) return {};
+  if (r->error && r->record.empty() && r->handedOver == 0) {
     // The read-ahead, busy with another folder, may have held the last file
     // descriptor the process may open. Once it has put its folder down,
     // and before it takes another, the folder is tried once more.
@@ -161,30 +230,37 @@ std::error_code ReadAheadFileSystem::Shared::ReadForWalk(
       if (putDown) {
         auto again =
             std::make_shared<Request>(Request::Kind::Entries, folder, choice);
-        if (Run(self, again, visitor)) r = std::move(again);
+        if (Run(self, again, visitor, handOver)) r = std::move(again);
       }
       lock.lock();
       holdReadAhead = false;
       if (readersWaiting != 0) workToDo.notify_all();
     }
   }
-  AskStorageOfMounts(self, r->path, r->choice, r->record);
-  if (!Replay(r->record, visitor)) return {};
+  // What the reader handed over once the caller stopped waiting (or that
+  // the caller read itself), then the rest.
+  std::vector<std::string> pieces;
+  {
+    const std::lock_guard lock(mutex);
+    pieces.swap(r->pieces);
+  }
+  for (const std::string& piece : pieces) {
+    if (!handOver(piece)) return {};
+  }
+  if (!handOver(r->record)) return {};
+  AskStorageOfMounts(self, std::move(mounts));
   return r->error;
 }
 
 void ReadAheadFileSystem::Shared::AskStorageOfMounts(const std::shared_ptr<Shared>& self,
-                                                     const std::string& folder,
-                                                     EntryChoice choice,
-                                                     const std::string& record) {
-  if (choice != EntryChoice::FilesAndFolders) return;
+                                                     std::vector<std::string> mounts) {
+  if (mounts.empty()) return;
   std::unique_lock lock(mutex);
   if (fixedReaders != 0 || walkReaders == kNetworkReaders) return;
-  std::vector<std::string> mounts = MountRoots(folder, record);
-  if (mounts.empty()) return;
   // Asked on a reader, as a share that does not answer may never say; the
   // walk goes on meanwhile.
-  auto ask = std::make_shared<Request>(Request::Kind::Job, std::string(), choice);
+  auto ask = std::make_shared<Request>(Request::Kind::Job, std::string(),
+                                       EntryChoice::FilesAndFolders);
   ask->job = [self, mounts = std::move(mounts), walk = walk.load()](FileSystem& files) {
     for (const std::string& path : mounts) {
       if (files.StorageOf(path) != Storage::Network) continue;

@@ -53,6 +53,7 @@ bool Recorder::Visit(const FolderEntry& entry) {
                                         (entry.systemView ? kSystemView : 0) |
                                         (entry.mountRoot ? kMountRoot : 0)));
   }
+  MaybeHandOver();
   return Wanted();
 }
 
@@ -61,6 +62,7 @@ bool Recorder::VisitUnreadable(std::string_view name, std::error_code error) {
   PutText(record_, name);
   Put(record_, error.value());
   Put(record_, &error.category());
+  MaybeHandOver();
   return Wanted();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -26,7 +29,18 @@ class Recorder : public EntryVisitor {
   bool Visit(const FolderEntry& entry) override;
   bool VisitUnreadable(std::string_view name, std::error_code error) override;
 
+  // Calls `full` once the record holds `bytes` or more, after a whole
+  // entry: it takes the record away (leaving it empty), and the next
+  // entries start a new one.
+  void HandOverEvery(std::size_t bytes, std::function<void()> full) {
+    pieceBytes_ = bytes;
+    full_ = std::move(full);
+  }
+
  private:
+  void MaybeHandOver() {
+    if (record_.size() >= pieceBytes_) full_();
+  }
   bool Wanted() const {
     if (cancelled_ != nullptr) return !cancelled_->load(std::memory_order_relaxed);
     return walk_->load(std::memory_order_relaxed) == forWalk_;
@@ -36,6 +50,8 @@ class Recorder : public EntryVisitor {
   const std::atomic<std::uint64_t>* walk_;
   const std::uint64_t forWalk_;
   const std::atomic<bool>* cancelled_;
+  std::size_t pieceBytes_ = std::numeric_limits<std::size_t>::max();
+  std::function<void()> full_;
 };
 
 // Hands over what a Recorder kept; false when the visitor ended it early.

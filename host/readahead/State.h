@@ -81,6 +81,15 @@ struct Request {
   std::atomic<bool> cancelled{false};
   std::string record;     // Entries
   std::error_code error;  // Entries
+  // Entries: the record of a large folder comes in pieces, handed to the
+  // caller while the rest is read, in order, before `record` (what is left
+  // of it); `handedOver` counts them.
+  std::vector<std::string> pieces;
+  std::size_t handedOver = 0;
+  // Pieces the caller is done with, for the reader to fill again: their
+  // memory is already the process's, where a new one would cost a page
+  // fault for every page it fills.
+  std::vector<std::string> spare;
   Attributes attributes;  // Examine
   // Job: run with the wrapped file system; it owns what it touches and
   // reports through its own means (host/Errand.h).
@@ -89,6 +98,14 @@ struct Request {
 
 // How long a caller waits between calls to EntryVisitor::Waiting.
 inline constexpr std::chrono::milliseconds kWaitingEvery{20};
+
+// How much of a folder's record a reader for a caller keeps before it hands
+// that much over. The caller takes in a large folder's entries while the
+// rest is read, rather than after, and the whole record is never in
+// memory at once.
+inline constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+// A piece grows past kPieceBytes by its last entry at most.
+inline constexpr std::size_t kPieceRoom = kPieceBytes + (std::size_t{4} << 10);
 
 // Takes `mutex`, trying for a moment before sleeping on it. The walk and
 // the readers each hold it for a few hundred instructions per folder, and
@@ -156,11 +173,11 @@ struct ReadAheadFileSystem::Shared {
   // file system is mounted, whose storage may differ.
   static std::vector<std::string> MountRoots(const std::string& folder,
                                              const std::string& record);
-  // Asks, on a reader for callers, where the mounts among the entries of
-  // `folder` (read for the walk) are kept, as the readers that read ahead
-  // do for theirs.
-  void AskStorageOfMounts(const std::shared_ptr<Shared>& self, const std::string& folder,
-                          EntryChoice choice, const std::string& record);
+  // Asks, on a reader for callers, where `mounts`, the mounts among the
+  // entries of a folder read for the walk, are kept, as the readers that
+  // read ahead do for theirs.
+  void AskStorageOfMounts(const std::shared_ptr<Shared>& self,
+                          std::vector<std::string> mounts);
   // With mutex held: walk `walk`, if it is still under way, is on a network
   // share: it is read with as many readers as a share wants.
   void UseNetworkReaders(const std::shared_ptr<Shared>& self, std::uint64_t walk);
@@ -176,14 +193,21 @@ struct ReadAheadFileSystem::Shared {
   // Reading for a caller that waits.
   static void ReadForCaller(std::shared_ptr<Shared> self, std::shared_ptr<Reader> me);
   // Runs `request` on a reader for callers and waits for it; false when
-  // `waiting` ended the wait first. Several callers may wait at once (the
-  // walk, the window's folder tree and its checks of a folder): each
-  // request gets a reader of its own while the others are busy.
+  // `waiting` ended the wait first, or `piece` ended it. Several callers
+  // may wait at once (the walk, the window's folder tree and its checks of
+  // a folder): each request gets a reader of its own while the others are
+  // busy. While it waits, the pieces of an Entries request's record go to
+  // `piece`, one by one, as they come; false from it ends the wait as
+  // `waiting` would.
   //
   // `self` is the caller's own reference: the file system may go while it
   // waits.
-  bool Run(std::shared_ptr<Shared> self,
-           const std::shared_ptr<Request>& request, EntryVisitor& waiting);
+  bool Run(std::shared_ptr<Shared> self, const std::shared_ptr<Request>& request,
+           EntryVisitor& waiting,
+           const std::function<bool(const std::string&)>& piece = nullptr);
+  // With mutex held: the caller gives `request` up; a thread that reads
+  // it is left to itself, and later requests get threads of their own.
+  void GiveUp(const std::shared_ptr<Request>& request);
   // With mutex held: queues `request` and makes sure a reader for callers
   // will take it (starting one while the bound allows); false when no
   // thread can be had at all, and the caller runs it itself.

@@ -109,6 +109,90 @@ TEST(ReadAhead, WaitingThatReturnsFalseEndsTheEnumeration) {
   EXPECT_EQ(gated.ReadsOf("B/").size(), 1u);
 }
 
+// A folder of many entries, more than a reader hands over in one piece.
+FakeFolder LargeFolder() {
+  FakeFolder large;
+  for (int k = 0; k < 40000; ++k) {
+    large.entries.push_back(FileEntry("picture-" + std::to_string(k) + ".jpg"));
+  }
+  return large;
+}
+
+// Its first pieces are behind it at this entry.
+constexpr std::size_t kPastTheFirstPieces = 30000;
+
+TEST(ReadAhead, ALargeFolderReadForTheWalkComesInPiecesWhileItIsRead) {
+  FakeFolder failing = LargeFolder();
+  failing.error = std::make_error_code(std::errc::io_error);
+  struct {
+    const char* what;
+    FakeFolder folder;
+  } cases[] = {{"read whole", LargeFolder()}, {"ends in an error", failing}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::map<std::string, FakeFolder> folders = {{"B/", c.folder}};
+    GatedFileSystem direct(folders);
+    GatedFileSystem gated(folders);
+    ReadAheadFileSystem files(gated);
+    gated.Hold("B/", kPastTheFirstPieces);
+
+    // Held there, the read has handed the walk what it read so far; once
+    // let go, the rest follows.
+    Collect collect;
+    bool held = false;
+    int handedWhileHeld = -1;
+    collect.onWaiting = [&](Collect& walk) {
+      if (!held) {
+        held = gated.WaitUntilHeld("B/");
+        return held;
+      }
+      if (handedWhileHeld < 0) {
+        handedWhileHeld = walk.handed;
+        gated.Open("B/");
+      }
+      return true;
+    };
+    collect.End(files.Enumerate("B/", kBoth, collect));
+    EXPECT_GT(handedWhileHeld, 0);
+    EXPECT_LE(handedWhileHeld, static_cast<int>(kPastTheFirstPieces));
+    EXPECT_EQ(collect.text, EnumerateText(direct, "B/"));
+    const auto reads = gated.ReadsOf("B/");
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_TRUE(reads[0].byWalk);
+  }
+}
+
+TEST(ReadAhead, AWalkThatEndsALargeFolderEarlyEndsItsRead) {
+  const std::map<std::string, FakeFolder> folders = {{"B/", LargeFolder()}};
+  GatedFileSystem direct(folders);
+  GatedFileSystem gated(folders);
+  ReadAheadFileSystem files(gated);
+  gated.Hold("B/", kPastTheFirstPieces);
+  constexpr int kEnough = 15000;  // in the second piece
+  Collect walk;
+  walk.stopAfter = kEnough;
+  // With the read held, what it read so far comes at once: a walk that
+  // still waits a while later is not handed pieces at all.
+  int waitsWhileHeld = 0;
+  walk.onWaiting = [&](Collect&) {
+    if (gated.WaitUntilHeld("B/")) ++waitsWhileHeld;
+    return waitsWhileHeld < 5;
+  };
+  walk.End(files.Enumerate("B/", kBoth, walk));
+  EXPECT_EQ(walk.text, EnumerateText(direct, "B/", kBoth, kEnough));
+
+  // The reader, let go, hears that nobody wants the rest.
+  gated.Open("B/");
+  ASSERT_TRUE(gated.WaitFor([&] {
+    const auto& reads = gated.ReadsLocked();
+    return !reads.empty() && reads[0].done;
+  }));
+  const auto reads = gated.ReadsOf("B/");
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_TRUE(reads[0].endedEarly);
+  EXPECT_LT(reads[0].handed, LargeFolder().entries.size());
+}
+
 TEST(ReadAhead, NoFolderIsReadTwice) {
   GatedFileSystem gated(Plain({"A/", "B/", "C/"}));
   {
