@@ -38,9 +38,11 @@ namespace vorandelix::host {
 // is asked for next; the program can end without it.
 //
 // Enumerate keeps the rules of the file system it wraps:
-// - a folder's entries are handed over only once the whole folder has been
-//   read, in the order the file system keeps them, with its unreadable
-//   entries and its error where they were;
+// - a folder's entries are handed over in the order the file system keeps
+//   them, with its unreadable entries and its error where they were; a
+//   folder read ahead once it has been read whole, and one read as the
+//   walk asks for it in pieces of some 256 KB while the rest is read, so
+//   that the walk takes a large folder in beside its reading;
 // - no folder is read twice: a folder the walk asks for while it is being
 //   read ahead is waited for, and one the read-ahead has not started is read
 //   at once for the walk (by the walk's own reader), and never read ahead;
