@@ -1,11 +1,13 @@
 #include "basSortSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 #include "host/Platform.h"
 
@@ -28,6 +30,8 @@ namespace {
 
 // From how many texts on the sort looks for the start their keys share.
 constexpr std::size_t kSharedStartFrom = 256;
+// Fewer entries than this are sorted by comparing them.
+constexpr std::size_t kRadixFrom = 64;
 
 // How many bytes every key begins with: the names of one folder often start
 // alike ("IMG_", "DSC0"), and so do their keys.
@@ -45,6 +49,49 @@ std::size_t SharedStart(std::string_view keys, std::span<const std::size_t> ends
         first.begin());
   }
   return shared;
+}
+
+// Sorts [first, last) by `before`, whose entries' heads agree on every byte
+// above `byte`: by that byte first, in place (moving each entry straight
+// to the room of its byte's value), then each group of one value by the
+// next byte, down to groups small enough to compare. Most heads differ, so
+// few are ever compared; a byte all entries share takes one pass to see.
+template <typename Entry, typename Before>
+void SortByHeads(Entry* first, Entry* last, int byte, const Before& before) {
+  for (;;) {
+    const auto n = static_cast<std::size_t>(last - first);
+    if (n < kRadixFrom || byte < 0) {
+      std::sort(first, last, before);
+      return;
+    }
+    const int shift = 8 * byte;
+    auto valueOf = [shift](const Entry& e) {
+      return static_cast<std::size_t>((e.head >> shift) & 0xFF);
+    };
+    std::array<std::size_t, 256> count{};
+    for (const Entry* e = first; e != last; ++e) ++count[valueOf(*e)];
+    if (count[valueOf(*first)] == n) {
+      --byte;
+      continue;
+    }
+    std::array<std::size_t, 257> start{};
+    for (std::size_t v = 0; v < 256; ++v) start[v + 1] = start[v] + count[v];
+    std::array<std::size_t, 256> next{};
+    std::copy(start.begin(), start.end() - 1, next.begin());
+    for (std::size_t v = 0; v < 256; ++v) {
+      while (next[v] < start[v + 1]) {
+        Entry moving = first[next[v]];
+        for (std::size_t to = valueOf(moving); to != v; to = valueOf(moving)) {
+          std::swap(moving, first[next[to]++]);
+        }
+        first[next[v]++] = moving;
+      }
+    }
+    for (std::size_t v = 0; v < 256; ++v) {
+      if (count[v] > 1) SortByHeads(first + start[v], first + start[v + 1], byte - 1, before);
+    }
+    return;
+  }
 }
 
 }  // namespace
@@ -78,15 +125,14 @@ bool KeySort::SortByKeys(std::span<const std::string_view> texts,
     start = ends_[k];
   }
   const std::span<const std::size_t> ends = ends_;
-  std::sort(keyed_.begin(), keyed_.end(),
-            [keys, ends, texts, shared](const Keyed& a, const Keyed& b) {
-              if (a.head != b.head) return a.head < b.head;
-              const int order =
-                  keys.substr(ends[a.index] - a.keyLength + shared, a.keyLength - shared)
-                      .compare(keys.substr(ends[b.index] - b.keyLength + shared,
-                                           b.keyLength - shared));
-              return order != 0 ? order < 0 : texts[a.index] < texts[b.index];
-            });
+  const auto before = [keys, ends, texts, shared](const Keyed& a, const Keyed& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const int order =
+        keys.substr(ends[a.index] - a.keyLength + shared, a.keyLength - shared)
+            .compare(keys.substr(ends[b.index] - b.keyLength + shared, b.keyLength - shared));
+    return order != 0 ? order < 0 : texts[a.index] < texts[b.index];
+  };
+  SortByHeads(keyed_.data(), keyed_.data() + keyed_.size(), sizeof(std::uint64_t) - 1, before);
   return true;
 }
 

@@ -167,8 +167,7 @@ TEST(SortTexts, SortsWhateverTheStartingOrder) {
     engine::SortTexts(start, collator);
     EXPECT_EQ(start, sorted);
   }
-  // Views are put in order where they stand, cycle by cycle: a shuffle
-  // makes cycles of every length.
+  // Views, shuffled, come out in order.
   std::vector<std::string_view> views(sorted.begin(), sorted.end());
   std::shuffle(views.begin(), views.end(), std::mt19937(7));
   engine::SortTexts(std::span<std::string_view>(views), collator);
@@ -201,12 +200,22 @@ TEST(SortTexts, NamesThatStartAlike) {
       {"names with accents (the collator's own keys)",
        {"Ölbild 10.jpg", "Ölbild 2.jpg", "ölbild 2.JPG", "Ölbild", "Ölbild 1.jpg", "Olbild.jpg"}},
       {"all alike", {"a.jpg", "A.jpg", "a.jpg"}},
+      {"three letters after the same start, the rest alike too",
+       [] {
+         std::vector<std::string> names;
+         for (char a = 'a'; a <= 'z'; ++a) {
+           for (char b = 'z'; b >= 'a'; --b) {
+             for (char c : {'q', 'B', 'b'}) names.push_back(std::string("x") + a + b + c + ".jpg");
+           }
+         }
+         return names;
+       }()},
   };
   const IcuCollator collator("en");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> names;
-    while (names.size() < 1000) names.insert(names.end(), c.names.begin(), c.names.end());
+    while (names.size() < 5000) names.insert(names.end(), c.names.begin(), c.names.end());
     std::vector<std::string> expected = names;
     std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
       return engine::SortsBefore(collator, a, b);
