@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -201,17 +200,31 @@ void ReadAheadFileSystem::Shared::GiveUp(const std::shared_ptr<Request>& r) {
 std::error_code ReadAheadFileSystem::Shared::ReadForWalk(
     std::shared_ptr<Shared> self, const std::string& folder,
     EntryChoice choice, EntryVisitor& visitor) {
+  // The entries go to the visitor, and the mounts among them are noted on
+  // the way, in one pass.
+  class NotingMounts final : public EntryVisitor {
+   public:
+    NotingMounts(const std::string& folder, EntryVisitor& visitor)
+        : folder_(folder), visitor_(visitor) {}
+    bool Visit(const FolderEntry& entry) override {
+      if (entry.kind == EntryKind::Folder && entry.mountRoot && !entry.systemView) {
+        mounts.push_back(folder_ + std::string(entry.name));
+      }
+      return visitor_.Visit(entry);
+    }
+    bool VisitUnreadable(std::string_view name, std::error_code error) override {
+      return visitor_.VisitUnreadable(name, error);
+    }
+    bool Waiting() override { return visitor_.Waiting(); }
+    std::vector<std::string> mounts;
+
+   private:
+    const std::string& folder_;
+    EntryVisitor& visitor_;
+  } noting(folder, visitor);
   // The pieces of a large folder go to the caller as they come; false
   // when the visitor ended the enumeration.
-  std::vector<std::string> mounts;
-  auto handOver = [&](const std::string& piece) {
-    if (choice == EntryChoice::FilesAndFolders) {
-      std::vector<std::string> more = MountRoots(folder, piece);
-      mounts.insert(mounts.end(), std::make_move_iterator(more.begin()),
-                    std::make_move_iterator(more.end()));
-    }
-    return Replay(piece, visitor);
-  };
+  auto handOver = [&](const std::string& piece) { return Replay(piece, noting); };
   auto r = std::make_shared<Request>(Request::Kind::Entries, folder, choice);
   if (!Run(self, r, visitor, handOver)) return {};
   if (r->error && r->record.empty() && r->handedOver == 0) {
@@ -248,7 +261,7 @@ std::error_code ReadAheadFileSystem::Shared::ReadForWalk(
     if (!handOver(piece)) return {};
   }
   if (!handOver(r->record)) return {};
-  AskStorageOfMounts(self, std::move(mounts));
+  if (choice == EntryChoice::FilesAndFolders) AskStorageOfMounts(self, std::move(noting.mounts));
   return r->error;
 }
 

@@ -44,17 +44,22 @@ TEST(ReadAheadPool, AShareMountedInsideALocalTreeIsReadAsAShare) {
     onTheShare.push_back("home/share/" + std::to_string(k) + "/");
     folders[onTheShare.back()] = Files({"1.jpg"});
   }
-  GatedFileSystem gated(folders);
-  gated.storageOf["home/share"] = host::Storage::Network;
-  for (const std::string& folder : onTheShare) gated.Hold(folder);
-  ReadAheadFileSystem files(gated);
-  files.ExpectFolders({"home/"}, kBoth);
-  EnumerateText(files, "home/");
-  files.ExpectFolders(onTheShare, kBoth);
-  EXPECT_TRUE(gated.WaitFor(
-      [&] { return gated.HeldLocked() == ReadAheadFileSystem::kNetworkReaders; }));
-  files.EndWalk();
-  for (const std::string& folder : onTheShare) gated.Open(folder);
+  // The folder that holds the mount, read ahead or read by the walk
+  // itself as it asks for it.
+  for (const bool readAhead : {true, false}) {
+    SCOPED_TRACE(readAhead ? "read ahead" : "read by the walk");
+    GatedFileSystem gated(folders);
+    gated.storageOf["home/share"] = host::Storage::Network;
+    for (const std::string& folder : onTheShare) gated.Hold(folder);
+    ReadAheadFileSystem files(gated);
+    if (readAhead) files.ExpectFolders({"home/"}, kBoth);
+    EnumerateText(files, "home/");
+    files.ExpectFolders(onTheShare, kBoth);
+    EXPECT_TRUE(gated.WaitFor(
+        [&] { return gated.HeldLocked() == ReadAheadFileSystem::kNetworkReaders; }));
+    files.EndWalk();
+    for (const std::string& folder : onTheShare) gated.Open(folder);
+  }
 }
 
 TEST(ReadAheadPool, TheWalkReadsItsNextFolderItselfWhileEveryReaderIsHeld) {
