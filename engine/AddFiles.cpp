@@ -111,9 +111,13 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
     const bool includeParent = view_.settings.IncludeParent();
     if (includeParent) folderList_.push_back(startFolder);
 
+    // The scan keeps the names the pattern takes as it reads the folders.
     KeptNames kept;
+    const std::optional<FilePattern> keepOnly =
+        FilePattern::Parse(view_.settings.FilePattern(), nullptr, &collator_);
+    if (keepOnly) kept.pattern = keepOnly->Text();
     FolderScan scan(files_, collator_, view_.settings, clock, tally, baseLevel_, folderList_,
-                    kept, leaveOut ? &*leaveOut : nullptr);
+                    kept, leaveOut ? &*leaveOut : nullptr, keepOnly ? &*keepOnly : nullptr);
     if (const std::error_code error = scan.ScanTree(startFolder, start, includeParent)) {
       throw Failure{BuildFailure::FolderUnreadable, error};
     }
@@ -133,6 +137,13 @@ void ListEngine::BuildList(std::string startFolder, std::string_view listMode) {
         report.pattern = patternText;
         report.patternProblem = refused;
         throw Failure{BuildFailure::PatternRefused, {}};
+      }
+      if (kept.pattern && *kept.pattern != pattern->Text()) {
+        // Another pattern than the scan kept names by: the folders are
+        // read again.
+        kept.store.Clear();
+        for (ScannedFiles& files : kept.byFolder) files = {};
+        kept.pattern.reset();
       }
       report.foldersToList = static_cast<std::int64_t>(folderList_.size());
       // The order, like the pattern, is the one chosen when the listing

@@ -1,10 +1,12 @@
 #include "FolderScan.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "ListLine.h"
+#include "Listing.h"
 #include "basSortSearch.h"
 
 namespace vorandelix::engine {
@@ -18,10 +20,12 @@ constexpr std::int64_t kDeepestLevel = 99;
 // the folder is listed.
 class SubFolderCollector final : public host::EntryVisitor {
  public:
-  SubFolderCollector(const std::string& prefix, NameStore* keptFiles, bool viaLink,
-                     bool systemViewsListed, BuildClock& clock, BuildTally& tally)
+  SubFolderCollector(const std::string& prefix, NameStore* keptFiles, NameFilter* keepOnly,
+                     bool viaLink, bool systemViewsListed, BuildClock& clock,
+                     BuildTally& tally)
       : prefix_(prefix),
         keptFiles_(keptFiles),
+        keepOnly_(keepOnly),
         viaLink_(viaLink),
         systemViewsListed_(systemViewsListed),
         clock_(clock),
@@ -31,7 +35,10 @@ class SubFolderCollector final : public host::EntryVisitor {
 
   bool Visit(const host::FolderEntry& entry) override {
     if (entry.kind == host::EntryKind::File) {
-      if (keptFiles_ != nullptr) keptFiles_->Add(entry.name);
+      if (keptFiles_ != nullptr &&
+          (keepOnly_ == nullptr || keepOnly_->Admits(entry.name, prefix_.size()))) {
+        keptFiles_->Add(entry.name);
+      }
     } else if (entry.systemView && !systemViewsListed_) {
       // /proc and /sys hold no files of the user's, and their links lead
       // back into the whole tree.
@@ -57,6 +64,7 @@ class SubFolderCollector final : public host::EntryVisitor {
  private:
   const std::string& prefix_;
   NameStore* const keptFiles_;
+  NameFilter* const keepOnly_;
   const bool viaLink_;
   const bool systemViewsListed_;
   BuildClock& clock_;
@@ -68,7 +76,8 @@ class SubFolderCollector final : public host::EntryVisitor {
 FolderScan::FolderScan(host::FileSystem& files, const host::TextCollator& collator,
                        BuildSettings& settings, BuildClock& clock, BuildTally& tally,
                        std::int64_t baseLevel, std::vector<std::string>& folderList,
-                       KeptNames& kept, const FilePattern* leaveOut)
+                       KeptNames& kept, const FilePattern* leaveOut,
+                       const FilePattern* keepOnly)
     : files_(files),
       collator_(collator),
       settings_(settings),
@@ -77,7 +86,8 @@ FolderScan::FolderScan(host::FileSystem& files, const host::TextCollator& collat
       baseLevel_(baseLevel),
       folderList_(folderList),
       kept_(kept),
-      leaveOut_(leaveOut) {}
+      leaveOut_(leaveOut),
+      keepOnly_(keepOnly) {}
 
 std::error_code FolderScan::ScanTree(const std::string& start,
                                      const host::Attributes& attributes, bool listed) {
@@ -242,8 +252,13 @@ std::error_code FolderScan::GetSubFolders(const std::string& folder, std::size_t
   const std::string prefix = WithSeparator(folder);
   const bool listed = listIndex != kNotListed;
   if (listed) kept_.store.BeginFolder();
-  SubFolderCollector collector(prefix, listed ? &kept_.store : nullptr, viaLink,
-                               systemViewsListed_, clock_, tally_);
+  // Counted for the folder alone: a folder not read whole is read again.
+  std::int64_t leftOut = 0, tooLong = 0;
+  std::optional<NameFilter> keepOnly;
+  if (listed && keepOnly_ != nullptr) keepOnly.emplace(*keepOnly_, leftOut, tooLong);
+  SubFolderCollector collector(prefix, listed ? &kept_.store : nullptr,
+                               keepOnly ? &*keepOnly : nullptr, viaLink, systemViewsListed_,
+                               clock_, tally_);
   if (const std::error_code error =
           files_.Enumerate(prefix, host::EntryChoice::FilesAndFolders, collector)) {
     return error;
@@ -251,7 +266,7 @@ std::error_code FolderScan::GetSubFolders(const std::string& folder, std::size_t
   // A scan cut short by Stop has not seen every file.
   if (listed && !clock_.StopSeen()) {
     if (kept_.byFolder.size() <= listIndex) kept_.byFolder.resize(listIndex + 1);
-    kept_.byFolder[listIndex] = {true, kept_.store.EndFolder()};
+    kept_.byFolder[listIndex] = {true, kept_.store.EndFolder(), leftOut, tooLong};
   }
 
   // Folders left out by name are neither listed nor entered (nor read

@@ -31,7 +31,8 @@ class FolderScan {
   FolderScan(host::FileSystem& files, const host::TextCollator& collator,
              BuildSettings& settings, BuildClock& clock, BuildTally& tally,
              std::int64_t baseLevel, std::vector<std::string>& folderList,
-             KeptNames& kept, const FilePattern* leaveOut = nullptr);
+             KeptNames& kept, const FilePattern* leaveOut = nullptr,
+             const FilePattern* keepOnly = nullptr);
 
   // Scans from `start` (its attributes as examined), adding the start
   // folder's own files to the kept names when `listed` (it is then first in
@@ -79,6 +80,8 @@ class FolderScan {
   KeptNames& kept_;
   // Folders by name that are neither listed nor entered; none when null.
   const FilePattern* const leaveOut_;
+  // The names of files kept are those this pattern takes; all when null.
+  const FilePattern* const keepOnly_;
 
   // What the scan has done with each folder it reached, under any path.
   struct Reach {

@@ -80,6 +80,7 @@ FolderListing::Outcome FolderListing::AddFilesFromFolders(
     const std::vector<std::string>& folders, KeptNames& kept, const FilePattern& pattern,
     ListDocument& list) {
   Outcome outcome;
+  keptByPattern_ = kept.pattern.has_value();
   const auto n = static_cast<std::int64_t>(folders.size());
   clock_.Progress() = {BuildPhase::Listing, {}, 0, n};
   NameFilter filter(pattern, tally_.namesLeftOut, tally_.pathsTooLong);
@@ -183,9 +184,19 @@ bool FolderListing::GetFolderFiles(const std::string& original, const ScannedFil
   const std::string folder = WithSeparator(original);
   std::vector<std::string_view>& names = scratch_.names;
   names.clear();
-  if (scanned.complete) {
+  if (scanned.complete && keptByPattern_) {
+    // The scan kept only the names the pattern takes, and counted those
+    // it left out. They stay where they are; the list sorts views of them.
     names.reserve(scanned.names.names);
-    // The kept names stay where they are; the list sorts views of them.
+    store.ForEach(scanned.names, [&](std::string_view name) {
+      names.push_back(name);
+      return true;
+    });
+    tally_.namesLeftOut += scanned.leftOut;
+    tally_.pathsTooLong += scanned.tooLong;
+    clock_.MaybeYield();
+  } else if (scanned.complete) {
+    names.reserve(scanned.names.names);
     store.ForEach(scanned.names, [&](std::string_view name) {
       if (filter.Admits(name, folder.size())) names.push_back(name);
       clock_.MaybeYield();

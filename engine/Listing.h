@@ -68,6 +68,8 @@ class FolderListing {
   const host::TextCollator& collator_;
   BuildClock& clock_;
   BuildTally& tally_;
+  // The kept names are those the pattern takes (KeptNames::pattern).
+  bool keptByPattern_ = false;
 
   // The matching names, folder after folder, each sorted and each name
   // ended by a NUL. The list text is made from them in one piece once its

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,15 +68,25 @@ class NameStore {
 struct ScannedFiles {
   bool complete = false;  // the scan read the whole folder
   NameStore::Span names;
+  // Kept by a pattern (KeptNames::pattern): the names it takes that cannot
+  // be list lines, and those whose paths would be too long.
+  std::int64_t leftOut = 0;
+  std::int64_t tooLong = 0;
 };
 
 // The scan reads every entry of the folders it enters. For those that are
 // also listed it keeps the file names, by place in the folder list, so the
 // listing need not read the folder a second time: on a large tree that
 // second pass would cost as much as the whole scan.
+//
+// With a pattern, the scan keeps only the names the listing would list by
+// it: a folder holds many files the pattern does not take, and they are
+// left out while the folder is read rather than after. A listing that
+// reads another pattern (changed during the scan) reads the folders again.
 struct KeptNames {
   NameStore store;
   std::vector<ScannedFiles> byFolder;  // by place in the folder list
+  std::optional<std::string> pattern;  // the text of the pattern kept by
 };
 
 }  // namespace vorandelix::engine

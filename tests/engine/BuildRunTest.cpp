@@ -88,14 +88,24 @@ TEST_F(EngineTest, LevelBoxTickedDuringTheScanAppliesFromTheNextFolder) {
 
 TEST_F(EngineTest, PatternIsReadWhenTheListingStarts) {
   files.SetUnreadable({});
-  // Changed during the scan: the new one applies. Changed during the
-  // listing: the one read at its start stays.
-  view.onYield = [](FakeView& v, int) {
-    if (v.Now().phase == engine::BuildPhase::Scanning) v.pattern = "*.txt";
-    if (v.Now().phase == engine::BuildPhase::Listing) v.pattern = "*.jpg";
-  };
-  engine.BuildList("", "");
-  EXPECT_THAT(Lines(view.list), ElementsAreArray(Expected({"A/notes.txt"})));
+  // Changed during the scan: the new one applies, to folders the listing
+  // reads and to those whose names the scan kept ("1,2" keeps those of
+  // the first level). Changed during the listing: the one read at its start
+  // stays.
+  for (const char* levels : {"1", "1,2"}) {
+    SCOPED_TRACE(levels);
+    FakeView v;
+    v.folder = tree.Root();
+    v.SetLevels(levels);
+    v.onYield = [](FakeView& fv, int) {
+      if (fv.Now().phase == engine::BuildPhase::Scanning) fv.pattern = "*.txt";
+      if (fv.Now().phase == engine::BuildPhase::Listing) fv.pattern = "*.jpg";
+    };
+    engine::ListEngine e(engineFiles, collator, v);
+    e.SetYieldInterval(std::chrono::milliseconds(0));
+    e.BuildList("", "");
+    EXPECT_THAT(Lines(v.list), ElementsAreArray(Expected({"A/notes.txt"})));
+  }
 }
 
 TEST_F(EngineTest, StopInsideAHugeFolder) {

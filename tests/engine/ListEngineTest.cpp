@@ -203,13 +203,20 @@ TEST_F(EngineTest, NamesThatCannotBeListLinesAreLeftOutAndCounted) {
   TreeBuilder t;
   t.File("F/good.jpg").File("F/line\nbreak.jpg").File("F/bad\xff.jpg");
   t.File("bad\nfolder/x.jpg");
-  view.folder = t.Root();
-  view.SetLevels("1");
-  engine.BuildList("", "");
-  EXPECT_THAT(Lines(view.list), ElementsAreArray({t.Path("F/good.jpg")}));
-  EXPECT_EQ(view.report.fileCount, 1);
-  EXPECT_EQ(view.report.foldersProcessed, 1);
-  EXPECT_EQ(view.report.namesLeftOut, 3);
+  // "1" lists the folder from the file system, "1,2" from the names its
+  // scan kept.
+  for (const char* levels : {"1", "1,2"}) {
+    SCOPED_TRACE(levels);
+    FakeView v;
+    v.folder = t.Root();
+    v.SetLevels(levels);
+    engine::ListEngine e(engineFiles, collator, v);
+    e.BuildList("", "");
+    EXPECT_THAT(Lines(v.list), ElementsAreArray({t.Path("F/good.jpg")}));
+    EXPECT_EQ(v.report.fileCount, 1);
+    EXPECT_EQ(v.report.foldersProcessed, 1);
+    EXPECT_EQ(v.report.namesLeftOut, 3);
+  }
 }
 
 TEST_F(EngineTest, PathsLongerThanTheSystemOpensAreLeftOutAndCounted) {
