@@ -184,24 +184,20 @@ bool FolderListing::GetFolderFiles(const std::string& original, const ScannedFil
   const std::string folder = WithSeparator(original);
   std::vector<std::string_view>& names = scratch_.names;
   names.clear();
-  if (scanned.complete && keptByPattern_) {
-    // The scan kept only the names the pattern takes, and counted those
-    // it left out. They stay where they are; the list sorts views of them.
+  if (scanned.complete) {
+    // The kept names stay where they are; the list sorts views of them.
+    // Kept by the pattern, they are all listed, and the scan counted those
+    // it left out.
     names.reserve(scanned.names.names);
     store.ForEach(scanned.names, [&](std::string_view name) {
-      names.push_back(name);
-      return true;
-    });
-    tally_.namesLeftOut += scanned.leftOut;
-    tally_.pathsTooLong += scanned.tooLong;
-    clock_.MaybeYield();
-  } else if (scanned.complete) {
-    names.reserve(scanned.names.names);
-    store.ForEach(scanned.names, [&](std::string_view name) {
-      if (filter.Admits(name, folder.size())) names.push_back(name);
+      if (keptByPattern_ || filter.Admits(name, folder.size())) names.push_back(name);
       clock_.MaybeYield();
       return true;
     });
+    if (keptByPattern_) {
+      tally_.namesLeftOut += scanned.leftOut;
+      tally_.pathsTooLong += scanned.tooLong;
+    }
   } else {
     scratch_.buffer.clear();
     scratch_.spans.clear();

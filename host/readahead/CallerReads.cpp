@@ -161,18 +161,14 @@ bool ReadAheadFileSystem::Shared::Run(std::shared_ptr<Shared> self,
       for (const std::string& p : pieces) {
         if (goOn) goOn = piece(p);
       }
-      lock.lock();
       // Two spare pieces keep the reader going while one is handed over;
-      // the others are freed once the lock is let go.
-      while (!pieces.empty() && r->spare.size() < 2) {
-        r->spare.push_back(std::move(pieces.back()));
-        pieces.pop_back();
+      // the others are freed here, before the lock is taken.
+      if (pieces.size() > 2) pieces.resize(2);
+      lock.lock();
+      for (std::string& p : pieces) {
+        if (r->spare.size() < 2) r->spare.push_back(std::move(p));
       }
-      if (!pieces.empty()) {
-        lock.unlock();
-        pieces.clear();
-        lock.lock();
-      }
+      pieces.clear();
       if (!goOn) {
         // The caller has what it wanted: nothing more goes to it.
         if (!r->done) GiveUp(r);
@@ -202,26 +198,7 @@ std::error_code ReadAheadFileSystem::Shared::ReadForWalk(
     EntryChoice choice, EntryVisitor& visitor) {
   // The entries go to the visitor, and the mounts among them are noted on
   // the way, in one pass.
-  class NotingMounts final : public EntryVisitor {
-   public:
-    NotingMounts(const std::string& folder, EntryVisitor& visitor)
-        : folder_(folder), visitor_(visitor) {}
-    bool Visit(const FolderEntry& entry) override {
-      if (entry.kind == EntryKind::Folder && entry.mountRoot && !entry.systemView) {
-        mounts.push_back(folder_ + std::string(entry.name));
-      }
-      return visitor_.Visit(entry);
-    }
-    bool VisitUnreadable(std::string_view name, std::error_code error) override {
-      return visitor_.VisitUnreadable(name, error);
-    }
-    bool Waiting() override { return visitor_.Waiting(); }
-    std::vector<std::string> mounts;
-
-   private:
-    const std::string& folder_;
-    EntryVisitor& visitor_;
-  } noting(folder, visitor);
+  readahead::MountsNoted noting(folder, &visitor);
   // The pieces of a large folder go to the caller as they come; false
   // when the visitor ended the enumeration.
   auto handOver = [&](const std::string& piece) { return Replay(piece, noting); };

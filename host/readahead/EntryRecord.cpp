@@ -66,6 +66,13 @@ bool Recorder::VisitUnreadable(std::string_view name, std::error_code error) {
   return Wanted();
 }
 
+bool MountsNoted::Visit(const FolderEntry& entry) {
+  if (entry.kind == EntryKind::Folder && entry.mountRoot && !entry.systemView) {
+    mounts.push_back(folder_ + std::string(entry.name));
+  }
+  return visitor_ == nullptr || visitor_->Visit(entry);
+}
+
 bool Replay(const std::string& record, EntryVisitor& visitor) {
   for (std::size_t at = 0; at < record.size();) {
     const char tag = record[at++];

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "host/FileSystem.h"
 
@@ -56,5 +57,26 @@ class Recorder : public EntryVisitor {
 
 // Hands over what a Recorder kept; false when the visitor ended it early.
 bool Replay(const std::string& record, EntryVisitor& visitor);
+
+// Hands the entries of `folder` on to `visitor`, when there is one, and
+// notes on the way the sub-folders on which another file system is
+// mounted, whose storage may differ.
+class MountsNoted final : public EntryVisitor {
+ public:
+  MountsNoted(const std::string& folder, EntryVisitor* visitor)
+      : folder_(folder), visitor_(visitor) {}
+
+  bool Visit(const FolderEntry& entry) override;
+  bool VisitUnreadable(std::string_view name, std::error_code error) override {
+    return visitor_ == nullptr || visitor_->VisitUnreadable(name, error);
+  }
+  bool Waiting() override { return visitor_ == nullptr || visitor_->Waiting(); }
+
+  std::vector<std::string> mounts;  // their paths
+
+ private:
+  const std::string& folder_;
+  EntryVisitor* const visitor_;
+};
 
 }  // namespace vorandelix::host::readahead

@@ -187,22 +187,9 @@ void ReadAheadFileSystem::Shared::UseNetworkReaders(const std::shared_ptr<Shared
 
 std::vector<std::string> ReadAheadFileSystem::Shared::MountRoots(const std::string& folder,
                                                                 const std::string& record) {
-  class Mounts : public EntryVisitor {
-   public:
-    explicit Mounts(const std::string& parent) : parent_(parent) {}
-    bool Visit(const FolderEntry& entry) override {
-      if (entry.kind == EntryKind::Folder && entry.mountRoot && !entry.systemView) {
-        found.push_back(parent_ + std::string(entry.name));
-      }
-      return true;
-    }
-    std::vector<std::string> found;
-
-   private:
-    const std::string& parent_;
-  } mounts(folder);
-  Replay(record, mounts);
-  return std::move(mounts.found);
+  readahead::MountsNoted noted(folder, nullptr);
+  Replay(record, noted);
+  return std::move(noted.mounts);
 }
 
 void ReadAheadFileSystem::Shared::ReadAhead(std::shared_ptr<Shared> self,
