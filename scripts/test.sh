@@ -17,6 +17,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 logs=$(mktemp -d)
+# Seconds since the run began, for the times each step reports.
+began=$(date +%s)
+elapsed() { echo $(($(date +%s) - began)); }
+# Marks a step in front, with the time it starts at.
+step() { echo "== $* (at $(elapsed) s)"; }
 # Each step started in the background is a process group of its own, ended
 # with the run.
 set -m
@@ -35,8 +40,9 @@ start() { start_at 19 "$@"; }
 start_at() {
   local priority=$1 name=$2; shift 2
   (
-    status=0
+    status=0 from=$(elapsed)
     nice -n "$priority" "$@" >"$logs/$name.log" 2>&1 || status=$?
+    echo "$name ran in the background from $from s to $(elapsed) s" >>"$logs/$name.log"
     echo "$status" >"$logs/$name.status"
   ) &
   background+=($!)
@@ -89,7 +95,7 @@ start side-builds bash -c '
   done
   "$1/scripts/test-windows.sh" --build-only "$1/build-windows"' side-builds "$root" "$logs"
 
-echo "== build and test"
+step "build and test"
 "$root/scripts/build.sh" "$root/build" -DVORANDELIX_WERROR=ON
 # What the sanitizers' programs run with, from the listing of their tests
 # after the build on.
@@ -100,16 +106,19 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 start_at 10 sanitize-build env BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-sanitize" \
   -DVORANDELIX_WERROR=ON -DVORANDELIX_SANITIZE=ON
 wait_mark installs tests-installed
+step "the normal build's tests"
 ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$jobs"
 
-echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+step "build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 finish_step sanitize-build
+step "the sanitizers' build's tests"
 ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900 -j "$jobs"
 
 finish_step installs
 finish_step side-builds
-echo "== engine tests with ThreadSanitizer"
+step "engine tests with ThreadSanitizer"
 "$root/scripts/tsan.sh" test "$root/build-tsan"
 
-echo "== cross-build for Windows and test under wine"
+step "cross-build for Windows and test under wine"
 "$root/scripts/test-windows.sh" --test-only "$root/build-windows"
+step "all passed"
