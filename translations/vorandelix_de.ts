@@ -270,21 +270,19 @@
         <source>Shuffled with seed %1</source>
         <translation>Gemischt mit Startwert %1</translation>
     </message>
-    <message>
-        <source>1 file had no date taken: placed by its modification time</source>
-        <translation>1 Datei ohne Aufnahmedatum: nach ihrem Änderungsdatum eingereiht</translation>
+    <message numerus="yes">
+        <source>%n files had no date taken: placed by their modification times</source>
+        <translation>
+            <numerusform>%n Datei ohne Aufnahmedatum: nach ihrem Änderungsdatum eingereiht</numerusform>
+            <numerusform>%n Dateien ohne Aufnahmedatum: nach ihrem Änderungsdatum eingereiht</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>%1 files had no date taken: placed by their modification times</source>
-        <translation>%1 Dateien ohne Aufnahmedatum: nach ihrem Änderungsdatum eingereiht</translation>
-    </message>
-    <message>
-        <source>1 file had no date at all: placed last</source>
-        <translation>1 Datei ganz ohne Datum: ans Ende gestellt</translation>
-    </message>
-    <message>
-        <source>%1 files had no date at all: placed last</source>
-        <translation>%1 Dateien ganz ohne Datum: ans Ende gestellt</translation>
+    <message numerus="yes">
+        <source>%n files had no date at all: placed last</source>
+        <translation>
+            <numerusform>%n Datei ganz ohne Datum: ans Ende gestellt</numerusform>
+            <numerusform>%n Dateien ganz ohne Datum: ans Ende gestellt</numerusform>
+        </translation>
     </message>
     <message>
         <source>Stopped before the files were put in order by date: no files were added to the list.</source>

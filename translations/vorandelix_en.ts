@@ -39,6 +39,20 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n files had no date taken: placed by their modification times</source>
+        <translation>
+            <numerusform>%n file had no date taken: placed by its modification time</numerusform>
+            <numerusform>%n files had no date taken: placed by their modification times</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files had no date at all: placed last</source>
+        <translation>
+            <numerusform>%n file had no date at all: placed last</numerusform>
+            <numerusform>%n files had no date at all: placed last</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Left out %n folders whose names are among the folders to leave out: they were neither listed nor entered.</source>
         <translation>
             <numerusform>Left out %n folder whose name is among the folders to leave out: it was neither listed nor entered.</numerusform>

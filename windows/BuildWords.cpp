@@ -122,16 +122,12 @@ QString BuildWords::Figures(const engine::BuildReport& report) {
   if (added && report.order == engine::ListOrder::Shuffle) {
     lines << tr("Shuffled with seed %1").arg(report.seed);
   }
-  if (added && report.placedByModified == 1) {
-    lines << tr("1 file had no date taken: placed by its modification time");
-  } else if (added && report.placedByModified > 1) {
-    lines << tr("%1 files had no date taken: placed by their modification times")
-                 .arg(report.placedByModified);
+  if (added && report.placedByModified > 0) {
+    lines << tr("%n files had no date taken: placed by their modification times", nullptr,
+                count(report.placedByModified));
   }
-  if (added && report.withoutDate == 1) {
-    lines << tr("1 file had no date at all: placed last");
-  } else if (added && report.withoutDate > 1) {
-    lines << tr("%1 files had no date at all: placed last").arg(report.withoutDate);
+  if (added && report.withoutDate > 0) {
+    lines << tr("%n files had no date at all: placed last", nullptr, count(report.withoutDate));
   }
   return lines.join(QLatin1Char('\n'));
 }

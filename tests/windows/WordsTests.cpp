@@ -252,6 +252,28 @@ void WordsTests::reportsInWords() {
        "List contains 12 files\nProcessed 3 folders\nLeft out 2 folders by their names",
        "Left out 2 folders whose names are among the folders to leave out: they were neither "
        "listed nor entered."},
+      // Files ordered by date that had none, counted in each language's
+      // plural forms.
+      {"one file without a date taken, three without any", [&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.placedByModified = 1;
+         r.withoutDate = 3;
+         return r;
+       }(),
+       "List contains 12 files\nProcessed 3 folders\n"
+       "1 file had no date taken: placed by its modification time\n"
+       "3 files had no date at all: placed last",
+       ""},
+      {"two files without a date taken, one without any", [&] {
+         BuildReport r = report(BuildEnd::Finished);
+         r.placedByModified = 2;
+         r.withoutDate = 1;
+         return r;
+       }(),
+       "List contains 12 files\nProcessed 3 folders\n"
+       "2 files had no date taken: placed by their modification times\n"
+       "1 file had no date at all: placed last",
+       ""},
       // An empty list says why: "Day 3" with 12 pictures and Parent Folder
       // not ticked said "List contains 0 files" and nothing more.
       {"empty, the folder's own files match", empty(0, 0, 12), "List contains 0 files\nProcessed 0 folders",
