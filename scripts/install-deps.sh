@@ -3,17 +3,23 @@
 # Debian 12 (lupdate and lrelease for the translations, appstreamcli for the
 # software-centre metadata, dpkg-shlibdeps and lintian for the package).
 #
-#   scripts/install-deps.sh [--build|--tests|--packages PACKAGE...]
+#   scripts/install-deps.sh [--build|--engine|--windows|--tests|--packages PACKAGE...]
 #
-# --build installs only what the build needs, --tests the rest (what the
-# tests and the package need: scripts/test.sh builds while it goes in);
-# --packages the packages named after it instead.
+# --build installs only what the build needs, in two halves: --engine (the
+# compiler and what the engine, the host and their tests build on) and
+# --windows (Qt and the list's editor); --tests the rest (what the tests and
+# the package need). scripts/test.sh builds while the later ones go in.
+# --packages installs the packages named after it instead.
 set -euo pipefail
-build_packages=(
+engine_packages=(
   build-essential cmake ninja-build pkg-config ccache python3
-  qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev libicu-dev libgtest-dev libexiv2-dev
+  libicu-dev libgtest-dev libexiv2-dev
+)
+windows_packages=(
+  qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev
   qt6-tools-dev qt6-l10n-tools
 )
+build_packages=("${engine_packages[@]}" "${windows_packages[@]}")
 test_packages=(
   qt6-image-formats-plugins
   xvfb xauth xdotool x11-utils openbox xclip feh fd-find
@@ -26,9 +32,11 @@ test_packages=(
 case ${1:-} in
   --packages) shift; packages=("$@") ;;
   --build) packages=("${build_packages[@]}") ;;
+  --engine) packages=("${engine_packages[@]}") ;;
+  --windows) packages=("${windows_packages[@]}") ;;
   --tests) packages=("${test_packages[@]}") ;;
   "") packages=("${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: install-deps.sh [--build|--tests|--packages PACKAGE...]" >&2; exit 2 ;;
+  *) echo "usage: install-deps.sh [--build|--engine|--windows|--tests|--packages PACKAGE...]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

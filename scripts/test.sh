@@ -73,19 +73,12 @@ wait_mark() {
   done
 }
 
-# What the build needs is installed first; what the tests run on, and the
-# Windows tools, go in while the builds are made, one install after the
-# other. The ThreadSanitizer and Windows builds need neither Qt nor a
-# display: they are made whenever the processors have time, and are needed
-# last.
-"$root/scripts/install-deps.sh" --build
-start installs bash -c '
-  set -euo pipefail
-  "$1/scripts/install-deps.sh" --tests
-  touch "$2/tests-installed"
-  "$1/scripts/test-windows.sh" --install-compiler
-  touch "$2/compiler-installed"
-  "$1/scripts/test-windows.sh" --install-wine' installs "$root" "$logs"
+# The compiler and what the engine builds on are installed first, then Qt;
+# what the tests run on, and the Windows tools, go in while the builds are
+# made, one install after the other. The ThreadSanitizer and Windows builds
+# need neither Qt nor a display: they are made whenever the processors have
+# time (the first while Qt goes in), and are needed last.
+"$root/scripts/install-deps.sh" --engine
 start side-builds bash -c '
   set -euo pipefail
   "$1/scripts/tsan.sh" build "$1/build-tsan"
@@ -94,6 +87,14 @@ start side-builds bash -c '
     sleep 1
   done
   "$1/scripts/test-windows.sh" --build-only "$1/build-windows"' side-builds "$root" "$logs"
+"$root/scripts/install-deps.sh" --windows
+start installs bash -c '
+  set -euo pipefail
+  "$1/scripts/install-deps.sh" --tests
+  touch "$2/tests-installed"
+  "$1/scripts/test-windows.sh" --install-compiler
+  touch "$2/compiler-installed"
+  "$1/scripts/test-windows.sh" --install-wine' installs "$root" "$logs"
 
 step "build and test"
 "$root/scripts/build.sh" "$root/build" -DVORANDELIX_WERROR=ON
