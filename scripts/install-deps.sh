@@ -13,7 +13,7 @@
 set -euo pipefail
 engine_packages=(
   build-essential cmake ninja-build pkg-config ccache python3
-  libicu-dev libgtest-dev libexiv2-dev
+  libicu-dev libgtest-dev libgmock-dev libexiv2-dev
 )
 windows_packages=(
   qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev libgl-dev
