@@ -8,6 +8,10 @@
 set -euo pipefail
 prefix=$1; shift
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# wine writes a Windows name on the Linux disk in the locale's character set:
+# in a locale that is not UTF-8 (none set at all is "C", ASCII) a test's
+# name that is not ASCII cannot be made.
+if [[ $(locale charmap 2>/dev/null) != UTF-8 ]]; then export LC_ALL=C.UTF-8; fi
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)
 
