@@ -178,6 +178,14 @@ void WordsTests::reportsInWords() {
     r.startFolderMatches = ownMatches;
     return r;
   };
+  // A build in an order by date: the files placed by their modification
+  // time, and those with no date at all.
+  const auto dated = [&](std::int64_t byModified, std::int64_t withoutDate) {
+    BuildReport r = report(BuildEnd::Finished);
+    r.placedByModified = byModified;
+    r.withoutDate = withoutDate;
+    return r;
+  };
   struct {
     const char* name;
     BuildReport report;
@@ -252,24 +260,13 @@ void WordsTests::reportsInWords() {
        "List contains 12 files\nProcessed 3 folders\nLeft out 2 folders by their names",
        "Left out 2 folders whose names are among the folders to leave out: they were neither "
        "listed nor entered."},
-      // Files ordered by date that had none, counted in each language's
-      // plural forms.
-      {"one file without a date taken, three without any", [&] {
-         BuildReport r = report(BuildEnd::Finished);
-         r.placedByModified = 1;
-         r.withoutDate = 3;
-         return r;
-       }(),
+      // Files without dates, counted in each language's plural forms.
+      {"one file without a date taken, three without any", dated(1, 3),
        "List contains 12 files\nProcessed 3 folders\n"
        "1 file had no date taken: placed by its modification time\n"
        "3 files had no date at all: placed last",
        ""},
-      {"two files without a date taken, one without any", [&] {
-         BuildReport r = report(BuildEnd::Finished);
-         r.placedByModified = 2;
-         r.withoutDate = 1;
-         return r;
-       }(),
+      {"two files without a date taken, one without any", dated(2, 1),
        "List contains 12 files\nProcessed 3 folders\n"
        "2 files had no date taken: placed by their modification times\n"
        "1 file had no date at all: placed last",
