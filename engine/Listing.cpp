@@ -80,7 +80,6 @@ FolderListing::Outcome FolderListing::AddFilesFromFolders(
     const std::vector<std::string>& folders, KeptNames& kept, const FilePattern& pattern,
     ListDocument& list) {
   Outcome outcome;
-  keptByPattern_ = kept.pattern.has_value();
   const auto n = static_cast<std::int64_t>(folders.size());
   clock_.Progress() = {BuildPhase::Listing, {}, 0, n};
   NameFilter filter(pattern, tally_.namesLeftOut, tally_.pathsTooLong);
@@ -121,7 +120,7 @@ FolderListing::Outcome FolderListing::AddFilesFromFolders(
     clock_.Progress().folderNumber = i + 1;
     const std::size_t namesBefore = matched_.size();
     std::size_t files = 0;
-    if (GetFolderFiles(folders[k], kept.byFolder[k], kept.store, filter, files)) {
+    if (GetFolderFiles(folders[k], kept, kept.byFolder[k], filter, files)) {
       ++outcome.foldersProcessed;
       outcome.files += static_cast<std::int64_t>(files);
       if (files > 0) {
@@ -178,8 +177,8 @@ FolderListing::Outcome FolderListing::AddFilesFromFolders(
   return outcome;
 }
 
-bool FolderListing::GetFolderFiles(const std::string& original, const ScannedFiles& scanned,
-                                   const NameStore& store, NameFilter& filter,
+bool FolderListing::GetFolderFiles(const std::string& original, const KeptNames& kept,
+                                   const ScannedFiles& scanned, NameFilter& filter,
                                    std::size_t& count) {
   const std::string folder = WithSeparator(original);
   std::vector<std::string_view>& names = scratch_.names;
@@ -188,13 +187,14 @@ bool FolderListing::GetFolderFiles(const std::string& original, const ScannedFil
     // The kept names stay where they are; the list sorts views of them.
     // Kept by the pattern, they are all listed, and the scan counted those
     // it left out.
+    const bool keptByPattern = kept.pattern.has_value();
     names.reserve(scanned.names.names);
-    store.ForEach(scanned.names, [&](std::string_view name) {
-      if (keptByPattern_ || filter.Admits(name, folder.size())) names.push_back(name);
+    kept.store.ForEach(scanned.names, [&](std::string_view name) {
+      if (keptByPattern || filter.Admits(name, folder.size())) names.push_back(name);
       clock_.MaybeYield();
       return true;
     });
-    if (keptByPattern_) {
+    if (keptByPattern) {
       tally_.namesLeftOut += scanned.leftOut;
       tally_.pathsTooLong += scanned.tooLong;
     }

@@ -59,17 +59,16 @@ class FolderListing {
 
  private:
   // Appends the names of `folder`'s files that the filter admits, sorted,
-  // each ended by a NUL, to matched_; false when the folder could not be
-  // read. Returns the number of names.
-  bool GetFolderFiles(const std::string& folder, const ScannedFiles& scanned,
-                      const NameStore& store, NameFilter& filter, std::size_t& count);
+  // each ended by a NUL, to matched_, from what the scan kept of it
+  // (`scanned`, one of `kept`'s folders) when it kept the whole folder;
+  // false when the folder could not be read. Returns the number of names.
+  bool GetFolderFiles(const std::string& folder, const KeptNames& kept,
+                      const ScannedFiles& scanned, NameFilter& filter, std::size_t& count);
 
   host::FileSystem& files_;
   const host::TextCollator& collator_;
   BuildClock& clock_;
   BuildTally& tally_;
-  // The kept names are those the pattern takes (KeptNames::pattern).
-  bool keptByPattern_ = false;
 
   // The matching names, folder after folder, each sorted and each name
   // ended by a NUL. The list text is made from them in one piece once its
