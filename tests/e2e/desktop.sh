@@ -48,6 +48,9 @@ on_desktop() {
   unset LANGUAGE
   export QT_QPA_PLATFORM=xcb
   e2e_work=$(mktemp -d "${TMPDIR:-/tmp}/vorandelix-e2e-XXXXXX")
+  # A pipe that nobody writes to: pause waits on it.
+  mkfifo "$e2e_work/pause"
+  exec {e2e_pause}<>"$e2e_work/pause"
   # The program's settings (Play Options) are the test's own, not the
   # user's.
   export XDG_CONFIG_HOME=$e2e_work/config
@@ -56,6 +59,16 @@ on_desktop() {
   trap e2e_cleanup EXIT
   start_window_manager
 }
+
+# Waits $1 seconds. The tests poll often, and a process started for each
+# wait (sleep) cost more than the poll itself: this reads a pipe that never
+# has anything to read, until the time is up.
+pause() { read -r -t "$1" -u "$e2e_pause" _ || true; }
+
+# The fixtures are written for the system's Python, which the tests' packages
+# install; a version manager's shim in PATH would take half a second to
+# start it.
+python3() { command -p python3 "$@"; }
 
 # Starts openbox and waits until it manages the screen. On a busy machine it
 # now and then gives up on a display that has only just come up; it is then
@@ -68,11 +81,11 @@ start_window_manager() {
     for ((i = 0; i < 400; i++)); do
       window_manager_running && return 0
       kill -0 "$e2e_wm" 2>/dev/null || break
-      sleep 0.05
+      pause 0.05
     done
     kill "$e2e_wm" 2>/dev/null || true
     wait "$e2e_wm" 2>/dev/null || true
-    sleep 0.5
+    pause 0.5
   done
   fail "timed out waiting for the window manager"
 }
@@ -125,7 +138,7 @@ wait_for() {
   local i
   for ((i = 0; i < 1200; i++)); do
     if "$@"; then return 0; fi
-    sleep 0.05
+    pause 0.05
   done
   fail "timed out waiting for $what"
 }
@@ -141,7 +154,7 @@ wait_title() {
   local want=$1 what=$2 i
   for ((i = 0; i < 400; i++)); do
     [[ $(title) == "$want" ]] && return 0
-    sleep 0.05
+    pause 0.05
   done
   fail "$what: the title is \"$(title)\", not \"$want\""
 }
@@ -181,20 +194,32 @@ start_program() {
 main_window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$main_window" ]]; }
 
 # --- What the program shows, from its widget map -------------------------
-# How many times the program has looked at its windows for the map.
-looks() {
-  local n
-  n=$(awk '$1 == "looks" { print $2 }' "$e2e_map" 2>/dev/null)
-  echo "${n:-0}"
+# Sets map_value to the number the widget map gives after the word $1 (0
+# before the program has written a map), reading the map without starting
+# a process: the waits below ask this many times.
+map_number() {
+  local key value
+  map_value=0
+  [[ -s $e2e_map ]] || return 0
+  while read -r key value _; do
+    if [[ $key == "$1" ]]; then
+      map_value=$value
+      return 0
+    fi
+  done <"$e2e_map"
 }
+# How many times the program has looked at its windows for the map.
+looks() { map_number looks; echo "$map_value"; }
+# Whether the program has looked at its windows $1 times or more.
+looked() { map_number looks; ((map_value >= $1)); }
 # Waits until the program has looked twice more with its main window's
 # widgets where they were the look before: whatever the last step set off
 # (a layout, the window manager's resizing) has come to rest.
 window_settled() {
   local last layout previous="" i
   for ((i = 0; i < 600; i++)); do
-    last=$(looks)
-    wait_for "the program to look at its windows" eval '(($(looks) >= last + 2))'
+    map_number looks
+    wait_for "the program to look at its windows" looked $((map_value + 2))
     layout=$(main_layout)
     if [[ -n $previous && $layout == "$previous" ]]; then return 0; fi
     previous=$layout
@@ -202,11 +227,9 @@ window_settled() {
   fail "the window did not come to rest"
 }
 # The number of builds that have ended.
-builds() {
-  local n
-  n=$(awk '$1 == "builds" { print $2 }' "$e2e_map" 2>/dev/null)
-  echo "${n:-0}"
-}
+builds() { map_number builds; echo "$map_value"; }
+# Whether more builds than $1 have ended.
+builds_beyond() { map_number builds; ((map_value > $1)); }
 # The text a label shows, line ends as \n.
 shown_text() { awk -v name="$1" '$1 == "text" && $2 == name { sub(/^text [^ ]+ ?/, ""); print; exit }' "$e2e_map"; }
 # "X Y WIDTH HEIGHT" of a widget in its window.
@@ -234,7 +257,7 @@ build_with() {
   local before
   before=$(builds)
   xdotool key "$@"
-  wait_for "the build started by $* to end" eval '(( $(builds) > before ))'
+  wait_for "the build started by $* to end" builds_beyond "$before"
   wait_for "the main window to be active after the build" main_window_active
 }
 
@@ -262,7 +285,7 @@ try_copy_list() {
   for ((i = 0; i < $2; i++)); do
     xclip -o -selection clipboard >"$1" 2>/dev/null || true
     [[ $(head -c ${#marker} "$1") != "$marker" ]] && return 0
-    sleep 0.05
+    pause 0.05
   done
   return 1
 }

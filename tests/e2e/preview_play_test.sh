@@ -55,36 +55,24 @@ preview_colour() {
   local x y w h
   read -r x y w h <<<"$(widget_place frmPreview)"
   [[ -n $w ]] || return 1
-  "$grab_window" "$main_window" "$e2e_work/screen.ppm" >/dev/null 2>&1 || return 1
-  python3 - "$e2e_work/screen.ppm" $((x + w / 2)) $((y + h / 2)) <<'EOF'
-import sys
-data = open(sys.argv[1], "rb").read()
-fields, pos = [], 0
-while len(fields) < 4:  # P6, width, height, maximum value
-    while data[pos:pos + 1].isspace(): pos += 1
-    end = pos
-    while not data[end:end + 1].isspace(): end += 1
-    fields.append(data[pos:end]); pos = end
-pos += 1
-width = int(fields[1]); x, y = int(sys.argv[2]), int(sys.argv[3])
-at = pos + 3 * (y * width + x)
-print(*data[at:at + 3])
-EOF
+  "$grab_window" "$main_window" --pixel $((x + w / 2)) $((y + h / 2)) 2>/dev/null
 }
 # Whether the preview's middle is the colour $1 ("R G B"), give or take a
 # little for the screen's colour depth.
 preview_is() {
-  local shown
-  shown=$(preview_colour) || return 1
-  python3 -c 'import sys; a, b = sys.argv[1].split(), sys.argv[2].split()
-sys.exit(0 if len(a) == 3 and all(abs(int(p) - int(q)) <= 8 for p, q in zip(a, b)) else 1)' \
-    "$shown" "$1"
+  local shown want i
+  shown=($(preview_colour)) || return 1
+  want=($1)
+  ((${#shown[@]} == 3)) || return 1
+  for i in 0 1 2; do
+    ((shown[i] - want[i] <= 8 && want[i] - shown[i] <= 8)) || return 1
+  done
 }
 wait_preview() {
   local what=$1 colour=$2 i
   for ((i = 0; i < 400; i++)); do
     preview_is "$colour" && return 0
-    sleep 0.05
+    pause 0.05
   done
   fail "the preview does not show $what: its middle is \"$(preview_colour)\", not \"$colour\""
 }

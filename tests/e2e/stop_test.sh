@@ -56,7 +56,7 @@ click_stop_at_once() {
       if ((id != main_window)); then progress=$id; fi
     done
     [[ -n $progress ]] && break
-    sleep 0.01
+    pause 0.01
   done
   [[ -n $progress ]] || fail "the progress window did not appear"
   click_widget cmdStop "$progress"
@@ -75,7 +75,7 @@ before=$(builds)
 xdotool key F5
 click_stop_at_once
 window_goes "$gone" "the progress window to go after Stop in the scan"
-wait_for "the build to end" eval '(( $(builds) > before ))'
+wait_for "the build to end" builds_beyond "$before"
 wait_for "the main window to be active after the build" main_window_active
 # An empty list copies nothing; saved, it makes an empty file.
 save_list_first_time "$e2e_work/empty.txt"
@@ -110,7 +110,7 @@ for attempt in 1 2 3 4 5; do
   xdotool key F5
   click_stop_at_once
   window_goes "$gone" "the progress window to go after Stop in the listing"
-  wait_for "the build to end" eval '(( $(builds) > before ))'
+  wait_for "the build to end" builds_beyond "$before"
   wait_for "the main window to be active after the build" main_window_active
   lines=0
   if try_copy_list "$e2e_work/stopped.txt" 60; then
