@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: once in a normal build
 # (warnings as errors), once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any report fails the run, then the
-# engine's tests under ThreadSanitizer, and last the engine and the Windows
-# host cross-built for Windows and run under wine.
+# UndefinedBehaviorSanitizer, where any report fails the run, and last the
+# engine's tests under ThreadSanitizer and, beside them, the engine and the
+# Windows host cross-built for Windows and run under wine.
 #
 # The work overlaps: what the tests run on and the Windows tools are
 # installed while the normal build is made, the sanitizers' build is made
@@ -117,9 +117,9 @@ ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900 -j "$j
 
 finish_step installs
 finish_step side-builds
-step "engine tests with ThreadSanitizer"
+# The last two steps use little of the processors each: side by side.
+step "engine tests with ThreadSanitizer, and the Windows build's tests under wine"
+start_at 0 windows-tests "$root/scripts/test-windows.sh" --test-only "$root/build-windows"
 "$root/scripts/tsan.sh" test "$root/build-tsan"
-
-step "cross-build for Windows and test under wine"
-"$root/scripts/test-windows.sh" --test-only "$root/build-windows"
+finish_step windows-tests
 step "all passed"

@@ -23,9 +23,20 @@ if [[ $step == test || $step == all ]]; then
   if setarch "$(uname -m)" -R true 2>/dev/null; then
     fixed_layout=(setarch "$(uname -m)" -R)
   fi
-  VORANDELIX_TEST_READ_AHEAD=1 "${fixed_layout[@]}" "$dir/tests/engine/engine_tests" \
-    --gtest_filter='ReadAhead*:Errand*:EngineTest.*:*/LevelsTest.*:HungFolderTest.*:OrderTest.*'
-  # Again through four readers, as on a network share.
+  # Two runs side by side, each on one processor for most of its time: the
+  # read-ahead's own tests and the engine's through one reader, and the
+  # engine's through four readers, as on a network share. The second's
+  # output is shown after the first's.
+  four_readers=$(mktemp)
+  trap 'rm -f "$four_readers"' EXIT
   VORANDELIX_TEST_READ_AHEAD=4 "${fixed_layout[@]}" "$dir/tests/engine/engine_tests" \
-    --gtest_filter='EngineTest.*:*/LevelsTest.*'
+    --gtest_brief=1 --gtest_filter='EngineTest.*:*/LevelsTest.*' >"$four_readers" 2>&1 &
+  second=$!
+  status=0
+  VORANDELIX_TEST_READ_AHEAD=1 "${fixed_layout[@]}" "$dir/tests/engine/engine_tests" --gtest_brief=1 \
+    --gtest_filter='ReadAhead*:Errand*:EngineTest.*:*/LevelsTest.*:HungFolderTest.*:OrderTest.*' || status=$?
+  wait "$second" || status=$?
+  echo "With four readers:"
+  cat "$four_readers"
+  exit "$status"
 fi
