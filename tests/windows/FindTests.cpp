@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "WindowTestRunner.h"
 #include "windows/FindBar.h"
 #include "windows/ListView.h"
 
@@ -121,5 +122,5 @@ class FindTests : public QObject {
   };
 };
 
-QTEST_MAIN(FindTests)
+VORANDELIX_WINDOW_TESTS(FindTests)
 #include "FindTests.moc"

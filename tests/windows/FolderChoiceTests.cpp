@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "WindowTestRunner.h"
 #include "WindowTestSupport.h"
 #include "windows/FolderTreeModel.h"
 
@@ -374,5 +375,5 @@ void FolderChoiceTests::droppedFolder() {
   QCOMPARE(w.OpenFolder(), tree.Path("b"));
 }
 
-QTEST_MAIN(FolderChoiceTests)
+VORANDELIX_WINDOW_TESTS(FolderChoiceTests)
 #include "FolderChoiceTests.moc"

@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include "WindowTestRunner.h"
 #include "WindowTestSupport.h"
 #include "windows/frmProgress.h"
 
@@ -329,5 +330,5 @@ void ListBuildTests::problemsShownBelowStatistics() {
   QVERIFY(ui.txtProblems->isHidden());
 }
 
-QTEST_MAIN(ListBuildTests)
+VORANDELIX_WINDOW_TESTS(ListBuildTests)
 #include "ListBuildTests.moc"

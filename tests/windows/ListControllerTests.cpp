@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowTestRunner.h"
 #include "host/linux/IcuCollator.h"
 #include "host/linux/PosixFileSystem.h"
 #include "support/TreeBuilder.h"
@@ -524,6 +525,6 @@ void ListControllerTests::playTellsWhyOrPlays() {
   }
 }
 
-QTEST_MAIN(ListControllerTests)
+VORANDELIX_WINDOW_TESTS(ListControllerTests)
 
 #include "ListControllerTests.moc"

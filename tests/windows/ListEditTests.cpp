@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "WindowTestRunner.h"
 #include "WindowTestSupport.h"
 #include "windows/frmProgress.h"
 
@@ -378,5 +379,5 @@ void ListEditTests::listMenu() {
   QCOMPARE(Text(ui.rtxList), QStringLiteral("a line"));
 }
 
-QTEST_MAIN(ListEditTests)
+VORANDELIX_WINDOW_TESTS(ListEditTests)
 #include "ListEditTests.moc"

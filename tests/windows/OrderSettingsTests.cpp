@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "WindowTestRunner.h"
 #include "WindowTestSupport.h"
 #include "engine/ListOrder.h"
 
@@ -244,5 +245,5 @@ void OrderSettingsTests::folderGoneOrGiven() {
   }
 }
 
-QTEST_MAIN(OrderSettingsTests)
+VORANDELIX_WINDOW_TESTS(OrderSettingsTests)
 #include "OrderSettingsTests.moc"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowTestRunner.h"
 #include "WindowTestSupport.h"
 #include "windows/PlayOptions.h"
 
@@ -212,5 +213,5 @@ void PlayWindowTests::skippedLinesAreSaidWithoutHoldingTheWindow() {
   QVERIFY(one);
 }
 
-QTEST_MAIN(PlayWindowTests)
+VORANDELIX_WINDOW_TESTS(PlayWindowTests)
 #include "PlayWindowTests.moc"

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "WindowTestRunner.h"
 #include "FakeHost.h"
 #include "host/Host.h"
 #include "host/Opener.h"
@@ -507,5 +508,5 @@ class PreviewTests : public QObject {
   std::unique_ptr<FileSystem> files_ = vorandelix::host::MakeFileSystem();
 };
 
-QTEST_MAIN(PreviewTests)
+VORANDELIX_WINDOW_TESTS(PreviewTests)
 #include "PreviewTests.moc"

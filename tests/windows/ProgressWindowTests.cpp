@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include "WindowTestRunner.h"
 #include "WindowTestSupport.h"
 #include "windows/frmProgress.h"
 
@@ -222,5 +223,5 @@ void ProgressWindowTests::boxesOpenedDuringABuildDoNotHoldIt() {
   w.findChild<QDialog*>(box)->done(0);
 }
 
-QTEST_MAIN(ProgressWindowTests)
+VORANDELIX_WINDOW_TESTS(ProgressWindowTests)
 #include "ProgressWindowTests.moc"

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "WindowTestRunner.h"
 #include "WindowTestSupport.h"
 #include "windows/frmProgress.h"
 
@@ -688,5 +689,5 @@ void SaveAndCloseTests::openListRefusesWhatIsNotAList() {
   QCOMPARE(Title(w), QStringLiteral("Vorandelix - list.txt"));
 }
 
-QTEST_MAIN(SaveAndCloseTests)
+VORANDELIX_WINDOW_TESTS(SaveAndCloseTests)
 #include "SaveAndCloseTests.moc"

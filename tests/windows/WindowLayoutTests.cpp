@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "WindowTestRunner.h"
 #include "WindowTestSupport.h"
 #include "host/Platform.h"
 #include "windows/MainForm.h"
@@ -509,5 +510,5 @@ void WindowLayoutTests::listAccessibleCountsNothing() {
   QVERIFY(accessible->textInterface() == nullptr);
 }
 
-QTEST_MAIN(WindowLayoutTests)
+VORANDELIX_WINDOW_TESTS(WindowLayoutTests)
 #include "WindowLayoutTests.moc"

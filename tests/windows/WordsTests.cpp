@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "WindowTestRunner.h"
 #include "WindowTestSupport.h"
 #include "windows/BuildWords.h"
 #include "windows/HelpAbout.h"
@@ -354,5 +355,5 @@ void WordsTests::playListSaysWhyItDidNotPlay() {
   QCOMPARE(vorandelix::windows::PlayWords(outcome), words);
 }
 
-QTEST_MAIN(WordsTests)
+VORANDELIX_WINDOW_TESTS(WordsTests)
 #include "WordsTests.moc"
