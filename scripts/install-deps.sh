@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs everything needed to build, run, test and package the program on
-# Debian 12 (lupdate and lrelease for the translations, appstreamcli for the
-# software-centre metadata, dpkg-shlibdeps and lintian for the package).
+# Installs everything needed to build, run, test, measure and package the
+# program on Debian 12 (lupdate and lrelease for the translations,
+# appstreamcli for the software-centre metadata, dpkg-shlibdeps and lintian
+# for the package).
 #
-#   scripts/install-deps.sh [--build|--engine|--windows|--tests|--packages PACKAGE...]
+#   scripts/install-deps.sh [--build|--engine|--windows|--tests|--tools|--packages PACKAGE...]
 #
 # --build installs only what the build needs, in two halves: --engine (the
 # compiler and what the engine, the host and their tests build on) and
-# --windows (Qt and the list's editor); --tests the rest (what the tests and
-# the package need). scripts/test.sh builds while the later ones go in.
+# --windows (Qt and the list's editor); --tests what the tests run on;
+# --tools what the benchmarks, the package and the icon's picture are made
+# with. scripts/test.sh builds while the tests' packages go in.
 # --packages installs the packages named after it instead.
 set -euo pipefail
 engine_packages=(
@@ -22,12 +24,17 @@ windows_packages=(
 build_packages=("${engine_packages[@]}" "${windows_packages[@]}")
 test_packages=(
   qt6-image-formats-plugins
-  xvfb xauth xdotool x11-utils openbox xclip feh fd-find
-  desktop-file-utils time librsvg2-bin
+  xvfb xauth xdotool x11-utils openbox xclip feh
+  desktop-file-utils
   qt6-translations-l10n libqscintilla2-qt6-l10n
-  appstream dpkg-dev file lintian
+  appstream
   fuse3 python3-fuse
   openssh-server sshfs
+)
+tool_packages=(
+  fd-find time
+  dpkg-dev file lintian
+  librsvg2-bin
 )
 case ${1:-} in
   --packages) shift; packages=("$@") ;;
@@ -35,8 +42,9 @@ case ${1:-} in
   --engine) packages=("${engine_packages[@]}") ;;
   --windows) packages=("${windows_packages[@]}") ;;
   --tests) packages=("${test_packages[@]}") ;;
-  "") packages=("${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: install-deps.sh [--build|--engine|--windows|--tests|--packages PACKAGE...]" >&2; exit 2 ;;
+  --tools) packages=("${tool_packages[@]}") ;;
+  "") packages=("${build_packages[@]}" "${test_packages[@]}" "${tool_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [--build|--engine|--windows|--tests|--tools|--packages PACKAGE...]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
