@@ -16,6 +16,10 @@
 #include "TestSupport.h"
 
 namespace vorandelix::testing {
+
+// hung_folders.py's path (in HungFoldersScript.cpp, which the build makes).
+extern const char* const kHungFoldersScript;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -35,7 +39,7 @@ class HungMount {
     if (stat(folder_.Root().c_str(), &before) != 0) return "no folder to mount on";
     server_ = fork();
     if (server_ == 0) {
-      execl("/usr/bin/python3", "python3", HUNG_FOLDERS_SCRIPT,
+      execl("/usr/bin/python3", "python3", kHungFoldersScript,
             folder_.Root().c_str(), "-f", static_cast<char*>(nullptr));
       _exit(127);
     }
