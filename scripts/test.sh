@@ -73,6 +73,15 @@ wait_mark() {
   done
 }
 
+# Names the cases that the tests in the build folder $1 skipped: ctest
+# counts a GoogleTest program as one test, passed when none of its cases
+# failed, and shows no output of a test that passed.
+skipped_cases() {
+  awk '/^[0-9]+\/[0-9]+ Test: / { test = $3 }
+       /^\[  SKIPPED \] [A-Za-z][^ ]*$/ { print "skipped in " test ": " $4 }' \
+    "$1/Testing/Temporary/LastTest.log" 2>/dev/null || true
+}
+
 # The compiler and what the engine builds on are installed first, then Qt;
 # what the tests run on, and the Windows tools, go in while the builds are
 # made, one install after the other. The ThreadSanitizer and Windows builds
@@ -109,11 +118,13 @@ start_at 10 sanitize-build env BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/
 wait_mark installs tests-installed
 step "the normal build's tests"
 ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$jobs"
+skipped_cases "$root/build"
 
 step "build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 finish_step sanitize-build
 step "the sanitizers' build's tests"
 ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900 -j "$jobs"
+skipped_cases "$root/build-sanitize"
 
 finish_step installs
 finish_step side-builds
@@ -122,4 +133,5 @@ step "engine tests with ThreadSanitizer, and the Windows build's tests under win
 start_at 0 windows-tests "$root/scripts/test-windows.sh" --test-only "$root/build-windows"
 "$root/scripts/tsan.sh" test "$root/build-tsan"
 finish_step windows-tests
+skipped_cases "$root/build-windows"
 step "all passed"

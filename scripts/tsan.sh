@@ -30,10 +30,10 @@ if [[ $step == test || $step == all ]]; then
   four_readers=$(mktemp)
   trap 'rm -f "$four_readers"' EXIT
   VORANDELIX_TEST_READ_AHEAD=4 "${fixed_layout[@]}" "$dir/tests/engine/engine_tests" \
-    --gtest_brief=1 --gtest_filter='EngineTest.*:*/LevelsTest.*' >"$four_readers" 2>&1 &
+    --gtest_filter='EngineTest.*:*/LevelsTest.*' >"$four_readers" 2>&1 &
   second=$!
   status=0
-  VORANDELIX_TEST_READ_AHEAD=1 "${fixed_layout[@]}" "$dir/tests/engine/engine_tests" --gtest_brief=1 \
+  VORANDELIX_TEST_READ_AHEAD=1 "${fixed_layout[@]}" "$dir/tests/engine/engine_tests" \
     --gtest_filter='ReadAhead*:Errand*:EngineTest.*:*/LevelsTest.*:HungFolderTest.*:OrderTest.*' || status=$?
   wait "$second" || status=$?
   echo "With four readers:"
