@@ -23,12 +23,21 @@ elapsed() { echo $(($(date +%s) - began)); }
 # Marks a step in front, with the time it starts at.
 step() { echo "== $* (at $(elapsed) s)"; }
 # Each step started in the background is a process group of its own, ended
-# with the run.
+# with the run, except the installs: a package manager stopped half-way
+# leaves the machine's packages half installed. A run that fails early
+# waits for them to finish.
 set -m
 background=()
+installing=()
 finish() {
   local pid
   for pid in "${background[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  for pid in "${installing[@]}"; do
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "test.sh: waiting for the installs to finish" >&2
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
   rm -rf "$logs"
 }
 trap finish EXIT
@@ -45,7 +54,7 @@ start_at() {
     echo "$name ran in the background from $from s to $(elapsed) s" >>"$logs/$name.log"
     echo "$status" >"$logs/$name.status"
   ) &
-  background+=($!)
+  if [[ $name == installs ]]; then installing+=($!); else background+=($!); fi
   echo $! >"$logs/$name.pid"
 }
 # Waits for `name` to end and shows what it wrote; fails the run if it
