@@ -46,7 +46,11 @@ trap finish EXIT
 # output and exit status kept for later.
 start() { start_at 19 "$@"; }
 # As start, at the priority (nice value) given first.
-start_at() {
+start_at() { launch "$@"; background+=("$(<"$logs/$2.pid")"); }
+# As start, for an install: let finish if the run fails.
+start_install() { launch 19 "$@"; installing+=("$(<"$logs/$1.pid")"); }
+# Runs `name` (the arguments after the priority) in the background.
+launch() {
   local priority=$1 name=$2; shift 2
   (
     status=0 from=$(elapsed)
@@ -54,7 +58,6 @@ start_at() {
     echo "$name ran in the background from $from s to $(elapsed) s" >>"$logs/$name.log"
     echo "$status" >"$logs/$name.status"
   ) &
-  if [[ $name == installs ]]; then installing+=($!); else background+=($!); fi
   echo $! >"$logs/$name.pid"
 }
 # Waits for `name` to end and shows what it wrote; fails the run if it
@@ -106,7 +109,7 @@ start side-builds bash -c '
   done
   "$1/scripts/test-windows.sh" --build-only "$1/build-windows"' side-builds "$root" "$logs"
 "$root/scripts/install-deps.sh" --windows
-start installs bash -c '
+start_install installs bash -c '
   set -euo pipefail
   "$1/scripts/install-deps.sh" --tests
   touch "$2/tests-installed"

@@ -208,8 +208,6 @@ map_number() {
     fi
   done <"$e2e_map"
 }
-# How many times the program has looked at its windows for the map.
-looks() { map_number looks; echo "$map_value"; }
 # Whether the program has looked at its windows $1 times or more.
 looked() { map_number looks; ((map_value >= $1)); }
 # Waits until the program has looked twice more with its main window's

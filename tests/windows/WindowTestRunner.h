@@ -4,9 +4,9 @@
 // for all of them, and each class still runs in a program of its own (see
 // CMakeLists.txt). A class's source ends with VORANDELIX_WINDOW_TESTS(Class)
 // where a test of its own would have QTEST_MAIN(Class): that defines the
-// class's runner, RunClass(), which its program's main() calls.
-
-#include <QTest>
+// class's runner, RunClass(), which its program's main() calls. The macro
+// is used where <QTest> is included already; this header needs no Qt, so
+// that the programs' main() units compile in no time.
 
 namespace vorandelix::testing {
 
