@@ -19,7 +19,11 @@ on_desktop() {
     done
     local server_dir
     server_dir=$(mktemp -d "${TMPDIR:-/tmp}/vorandelix-xvfb-XXXXXX")
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$server_dir/display" \
+    # Without auto-repeat (-r): xdotool presses a key and lets it go in two
+    # requests, and a test held up between them for longer than the repeat
+    # delay (0.66 s, on a loaded machine) would press it again and again,
+    # as a key held down does: Alt+R ticked a box and unticked it.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r 3>"$server_dir/display" \
       >"$server_dir/xvfb.log" 2>&1 &
     local server=$! i
     for ((i = 0; i < 600; i++)); do
