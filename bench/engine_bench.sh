@@ -18,7 +18,9 @@
 # median user and system CPU time and the median of the seconds= it prints
 # (building the list alone), listbench's time with every
 # folder read on one thread (--no-read-ahead), and listbench's time as a
-# ratio of each of the others, beside the target; then listbench's peak
+# ratio of each of the others, beside the target (job_floor, the walk on
+# every processor and the save of a list of the same size, is the floor of
+# listbench's whole job); then listbench's peak
 # memory (the largest max RSS of the rounds) as a ratio of the size of the list
 # it wrote: the whole process's, and the engine's own (what the process holds
 # beyond what it holds listing an empty folder: its code, its libraries and
@@ -28,8 +30,8 @@
 #
 #   bench/engine_bench.sh [BUILD_DIR] [TREE_ROOT]
 #
-# BUILD_DIR defaults to build/ (it needs the listbench and readdir_floor
-# targets); TREE_ROOT to /tmp/vorandelix-bench, where the trees are made on
+# BUILD_DIR defaults to build/ (it needs the listbench, readdir_floor and
+# job_floor targets); TREE_ROOT to /tmp/vorandelix-bench, where the trees are made on
 # the first run and kept. Environment: RUNS=5 rounds; TREES="tree-1m
 # tree-100k-intl tree-flat-300k" (any of them, by space or comma);
 # PREVIOUS=DIR, a build of an earlier commit (bench/build_previous.sh makes
@@ -46,6 +48,7 @@ trees=${TREES:-$all_trees}
 trees=${trees//,/ }
 listbench=$build/bench/listbench
 floor=$build/bench/readdir_floor
+job_floor=$build/bench/job_floor
 previous=${PREVIOUS:+$PREVIOUS/bench/listbench}
 
 die() { echo "engine_bench: $*" >&2; exit 1; }
@@ -53,9 +56,9 @@ die() { echo "engine_bench: $*" >&2; exit 1; }
 for t in $trees; do
   [[ " $all_trees " == *" $t "* ]] || die "unknown tree '$t' in TREES (the trees: $all_trees)"
 done
-for tool in "$listbench" "$floor" $previous; do
+for tool in "$listbench" "$floor" "$job_floor" $previous; do
   [ -x "$tool" ] || die "missing $tool: build it with
-  cmake --build $build --target listbench readdir_floor"
+  cmake --build $build --target listbench readdir_floor job_floor"
 done
 command -v fdfind >/dev/null || die "missing fdfind (Debian package fd-find): run scripts/install-deps.sh"
 [ -x /usr/bin/time ] || die "missing /usr/bin/time (Debian package time): run scripts/install-deps.sh"
@@ -106,6 +109,11 @@ median() {
   awk -v c="$2" '{print $c}' "$1" | sort -g |
     awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
+# median_of KEY NAME: the median of the NAME= values that KEY's runs printed.
+median_of() {
+  sed -n "s/.*\b$2=\([0-9.]*\).*/\1/p" "$out/$1.said" | sort -g |
+    awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
 largest() { awk -v c="$2" '$c > m {m = $c} END {print m}' "$1"; }
 # ratio A B, to two places
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{ if (b > 0) printf "%.2f", a / b; else print "inf" }'; }
@@ -129,7 +137,7 @@ bench_tree() {
   else
     list_args=(--levels all); find_depth=(-mindepth 2)
   fi
-  rm -f "$out"/*.times
+  rm -f "$out"/*.times "$out"/*.said
   local find_cmd
   find_cmd=$(printf 'find %q %s -type f -iname %q | sort -f' "$tree" "${find_depth[*]}" '*.jpg')
 
@@ -146,20 +154,23 @@ bench_tree() {
       find) run find bash -c "$find_cmd" ;;
       fdfind) run fdfind fdfind -u -t f -e jpg "${fd_depth[@]}" . "$tree" ;;
       floor) run floor "$floor" "$tree" ;;
+      jobfloor)
+        run jobfloor "$job_floor" "$tree" "$out/jobfloor.txt"
+        cat "$out/jobfloor.out" >>"$out/jobfloor.said" ;;
     esac
   }
   local keys=(listbench serial)
   if [ -n "$previous" ]; then keys+=(previous); fi
-  keys+=(find fdfind floor)
+  keys+=(find fdfind floor jobfloor)
   local round key
   for round in $(seq 0 "$runs"); do
     for key in $(round_order "$round" "${keys[@]}"); do
       run_one "$key"
     done
-    if [ "$round" = 0 ]; then rm -f "$out"/*.times; fi  # the warm-up round
+    if [ "$round" = 0 ]; then rm -f "$out"/*.times "$out"/*.said; fi  # the warm-up round
   done
 
-  local t_list t_serial t_build t_find t_fd t_floor user sys mem_kb list_bytes lines find_lines fd_lines
+  local t_list t_serial t_build t_find t_fd t_floor t_job user sys mem_kb list_bytes lines find_lines fd_lines
   t_list=$(median "$out/listbench.times" 1)
   t_serial=$(median "$out/serial.times" 1)
   user=$(median "$out/listbench.times" 2)
@@ -169,6 +180,7 @@ bench_tree() {
   t_find=$(median "$out/find.times" 1)
   t_fd=$(median "$out/fdfind.times" 1)
   t_floor=$(median "$out/floor.times" 1)
+  t_job=$(median "$out/jobfloor.times" 1)
   list_bytes=$(stat -c %s "$out/list.txt")
   lines=$(wc -l <"$out/list.txt")
   find_lines=$(wc -l <"$out/find.out")
@@ -206,6 +218,14 @@ bench_tree() {
   if [ "$name" = tree-1m ]; then floor_target=0.80; fi
   r=$(ratio "$t_list" "$t_floor")
   row "readdir_floor" "$(printf %.3f "$t_floor")" "" "" "$r" "<= $floor_target" "$(verdict "$r" "<=" "$floor_target")"
+  # What listbench's job costs with nothing of the engine in it: the walk
+  # on every processor, then a list of the same size held and saved as the
+  # program saves one. Below it, the walk alone, and the save.
+  r=$(ratio "$t_list" "$t_job")
+  row "job_floor" "$(printf %.3f "$t_job")" "" "" "$r" "" \
+    "(itself $(ratio "$t_job" "$t_floor") x readdir_floor)"
+  row "  its walk on $(nproc) threads" "$(median_of jobfloor walk)" "" "" "" "" ""
+  row "  its save of the list" "$(median_of jobfloor save)" "" "" "" "" ""
   r=$(ratio "$t_list" "$t_fd")
   row "fdfind -u -t f -e jpg" "$(printf %.3f "$t_fd")" "" "" "$r" "< 1.00" "$(verdict "$r" "<" 1.00)"
   r=$(ratio "$t_list" "$t_find")

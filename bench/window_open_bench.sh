@@ -37,14 +37,26 @@ value() { grep -o "\b$1=[0-9.]*" <<<"$2" | head -n1 | cut -d= -f2; }
 smaller() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(b == "" || a < b)}'; }
 
 "$listbench" --folder "$flat" --parent --levels none --pattern '*.jpg' >/dev/null  # warm the cache
-# the fastest of RUNS runs of each; the window at once, and once it has
-# settled (its folder tree done with the folder).
-engine= at_once= settled= lines= peak=0
+# The fastest of RUNS runs of each: the window at once, and once it has
+# settled (its folder tree done with the folder). Each F5 is set beside
+# listbench run the same way: at once, and after the same pause. On a
+# virtual machine the host may take back memory the guest has left free for
+# a few seconds, and memory touched for the first time after that costs
+# far more (about 1.5 ms a megabyte on the machine this was written on,
+# against 0.1 ms at once); a build after a pause pays that for its names,
+# sort keys and list, in the window and in listbench alike.
+settle_ms=3000
+engine= engine_settled= at_once= settled= lines= peak=0
 for _ in $(seq "$runs"); do
-  said=$("$listbench" --folder "$flat" --parent --levels none --pattern '*.jpg' --out "$e2e_work/list.txt")
-  t=$(value seconds "$said")
-  if smaller "$t" "$engine"; then engine=$t; fi
-  for settle in 0 3000; do
+  for settle in 0 "$settle_ms"; do
+    ((settle == 0)) || sleep "$((settle / 1000))"
+    said=$("$listbench" --folder "$flat" --parent --levels none --pattern '*.jpg' --out "$e2e_work/list.txt")
+    t=$(value seconds "$said")
+    if ((settle == 0)); then
+      if smaller "$t" "$engine"; then engine=$t; fi
+    elif smaller "$t" "$engine_settled"; then
+      engine_settled=$t
+    fi
     said=$(cd "$flat" && WINDOW_BENCH_SETTLE_MS=$settle /usr/bin/time -o "$e2e_work/mem" -f %M \
              "$window_bench" open "$flat" 2>"$e2e_work/err") ||
       { cat "$e2e_work/err" >&2; fail "window_bench open failed"; }
@@ -52,7 +64,7 @@ for _ in $(seq "$runs"); do
     lines=$(value lines "$said")
     m=$(tail -n1 "$e2e_work/mem")
     if [ "$m" -gt "$peak" ]; then peak=$m; fi
-    if [ "$settle" = 0 ]; then
+    if ((settle == 0)); then
       if smaller "$t" "$at_once"; then at_once=$t; fi
     elif smaller "$t" "$settled"; then
       settled=$t
@@ -63,12 +75,15 @@ done
 list_mb=$(awk -v b="$(stat -c %s "$e2e_work/list.txt")" 'BEGIN{printf "%.1f", b / 1048576}')
 verdict() { awk -v r="$1" -v lim="$2" 'BEGIN{ print (r + 0 <= lim + 0) ? "ok" : "MISSED" }'; }
 echo "folder of 500,000 files, F5 in the window (Xvfb, openbox):"
-printf '  %-44s %8s s\n' "listbench (engine alone)" "$engine"
 for what in at_once settled; do
-  t=${!what}
-  r=$(awk -v a="$t" -v b="$engine" 'BEGIN{printf "%.2f", a/b}')
-  label="window: F5 to list shown, the moment it opens"
-  [ "$what" = settled ] && label="window: F5 to list shown, once settled"
+  t=${!what} base=$engine label="window: F5 to list shown, the moment it opens"
+  if [ "$what" = settled ]; then
+    base=$engine_settled label="window: F5 to list shown, once settled"
+    printf '  %-44s %8s s\n' "listbench after a ${settle_ms} ms pause" "$base"
+  else
+    printf '  %-44s %8s s\n' "listbench (engine alone)" "$base"
+  fi
+  r=$(awk -v a="$t" -v b="$base" 'BEGIN{printf "%.2f", a/b}')
   printf '  %-44s %8s s  %5s x  (target <= 1.2) %s\n' "$label" "$t" "$r" "$(verdict "$r" 1.2)"
 done
 r=$(awk -v m="$peak" -v l="$list_mb" 'BEGIN{printf "%.2f", m / 1024 / l}')
