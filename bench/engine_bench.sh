@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times the whole listbench process against find | sort -f, fdfind and a bare
-# readdir walk (readdir_floor) on three generated trees, warm cache:
+# Times the whole listbench process against find | sort -f, fdfind, a bare
+# readdir walk (readdir_floor) and the floor of its whole job (job_floor) on
+# three generated trees, warm cache:
 #
 #   tree-1m         1,000 folders of 10 sub-folders of 100 files (a million),
 #                   ASCII names; listbench --levels all
@@ -105,14 +106,12 @@ run() {
 }
 
 # median FILE COLUMN
-median() {
-  awk -v c="$2" '{print $c}' "$1" | sort -g |
-    awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
+median() { awk -v c="$2" '{print $c}' "$1" | middle; }
 # median_of KEY NAME: the median of the NAME= values that KEY's runs printed.
-median_of() {
-  sed -n "s/.*\b$2=\([0-9.]*\).*/\1/p" "$out/$1.said" | sort -g |
-    awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+median_of() { sed -n "s/.*\b$2=\([0-9.]*\).*/\1/p" "$out/$1.said" | middle; }
+# The median of the numbers on standard input, one a line.
+middle() {
+  sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
 largest() { awk -v c="$2" '$c > m {m = $c} END {print m}' "$1"; }
 # ratio A B, to two places
