@@ -38,9 +38,10 @@ bool IsJpg(const char* name) {
   return n > 4 && strncasecmp(name + n - 4, ".jpg", 4) == 0;
 }
 
-// Walks the folder open at `fd`, whose path (with its separator) is
-// `prefix` bytes long.
-void Walk(int fd, std::size_t prefix, std::vector<char>& buffer, Tally& tally) {
+// Reads the folder open at `fd`, whose path (with its separator) is
+// `prefix` bytes long: its files are counted, its folders' names returned.
+std::vector<std::string> Read(int fd, std::size_t prefix, std::vector<char>& buffer,
+                              Tally& tally) {
   std::vector<std::string> folders;
   for (;;) {
     const ssize_t filled = getdents64(fd, buffer.data(), buffer.size());
@@ -57,12 +58,19 @@ void Walk(int fd, std::size_t prefix, std::vector<char>& buffer, Tally& tally) {
       }
     }
   }
-  for (const std::string& name : folders) {
-    const int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (sub < 0) continue;
-    Walk(sub, prefix + name.size() + 1, buffer, tally);
-    close(sub);
+  return folders;
+}
+
+// Walks the folder `name` in the one open at `parent`, and all below it.
+void Walk(int parent, const std::string& name, std::size_t prefix, std::vector<char>& buffer,
+          Tally& tally) {
+  const int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  prefix += name.size() + 1;
+  for (const std::string& folder : Read(fd, prefix, buffer, tally)) {
+    Walk(fd, folder, prefix, buffer, tally);
   }
+  close(fd);
 }
 
 double Since(std::chrono::steady_clock::time_point start) {
@@ -88,22 +96,7 @@ int main(int argc, char** argv) {
   // The top level on this thread; its folders shared out one at a time.
   std::vector<char> buffer(32 * 1024);  // getdents64 fills it as dirent64s
   Tally total;
-  std::vector<std::string> tops;
-  for (;;) {
-    const ssize_t filled = getdents64(root, buffer.data(), buffer.size());
-    if (filled <= 0) break;
-    for (ssize_t at = 0; at < filled;) {
-      const auto* d = reinterpret_cast<const dirent64*>(buffer.data() + at);
-      at += d->d_reclen;
-      if (d->d_name[0] == '.') continue;
-      if (d->d_type == DT_DIR) {
-        tops.emplace_back(d->d_name);
-      } else if (d->d_type == DT_REG && IsJpg(d->d_name)) {
-        ++total.files;
-        total.bytes += static_cast<long long>(rootPrefix + std::strlen(d->d_name) + 1);
-      }
-    }
-  }
+  const std::vector<std::string> tops = Read(root, rootPrefix, buffer, total);
   std::atomic<std::size_t> next{0};
   const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   std::vector<Tally> tallies(threads);
@@ -112,10 +105,7 @@ int main(int argc, char** argv) {
     walkers.emplace_back([&, t] {
       std::vector<char> own(32 * 1024);
       for (std::size_t i; (i = next++) < tops.size();) {
-        const int fd = openat(root, tops[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) continue;
-        Walk(fd, rootPrefix + tops[i].size() + 1, own, tallies[t]);
-        close(fd);
+        Walk(root, tops[i], rootPrefix, own, tallies[t]);
       }
     });
   }
