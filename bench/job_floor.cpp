@@ -2,7 +2,8 @@
 // the engine in it: the tree walked by as many threads as there are
 // processors (getdents64, every folder entered once, each folder of the top
 // level and all below it on one thread), the files whose names end in
-// ".jpg" (any case) counted with the length of the line each would make;
+// ".jpg" (any case), the tree's own among them, counted with the length of
+// the line each would make;
 // then that many bytes held in memory, as the list is, and saved the way the
 // program saves a list: written to a new file beside OUT, flushed to the
 // disk, and renamed over OUT. No name is kept, sorted or made into a line.
@@ -13,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -145,6 +147,7 @@ int main(int argc, char** argv) {
     std::perror(out.c_str());
     return 1;
   }
+  std::free(list);
   std::printf("files=%lld bytes=%lld walk=%.3f save=%.3f seconds=%.3f\n", total.files,
               total.bytes, walked, Since(saveStart), Since(start));
   return 0;
