@@ -312,3 +312,5 @@ void FindBar::Find(Direction direction, bool fromSelectionStart) {
 }
 
 }  // namespace vorandelix::windows
+
+#include "moc_FindBar.cpp"

@@ -419,3 +419,5 @@ bool FolderChooser::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace vorandelix::windows
+
+#include "moc_FolderChooser.cpp"

@@ -297,3 +297,5 @@ bool FolderTreeModel::canFetchMore(const QModelIndex& parent) const {
 void FolderTreeModel::fetchMore(const QModelIndex& parent) { Read(NodeOf(parent)); }
 
 }  // namespace vorandelix::windows
+
+#include "moc_FolderTreeModel.cpp"

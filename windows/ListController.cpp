@@ -352,3 +352,5 @@ void ListController::WindowGoes() {
 }
 
 }  // namespace vorandelix::windows
+
+#include "moc_ListController.cpp"

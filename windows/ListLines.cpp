@@ -103,3 +103,5 @@ void DoubleClickOpener::Look() {
 }
 
 }  // namespace vorandelix::windows
+
+#include "moc_ListLines.cpp"

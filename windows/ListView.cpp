@@ -400,3 +400,5 @@ bool ListView::focusNextPrevChild(bool next) {
 }
 
 }  // namespace vorandelix::windows
+
+#include "moc_ListView.cpp"

@@ -143,3 +143,5 @@ bool PatternBox::Choose(const QString& pattern) {
 }
 
 }  // namespace vorandelix::windows
+
+#include "moc_PatternBox.cpp"

@@ -89,3 +89,5 @@ void ShowPlayOptions(QWidget* parent) {
 }
 
 }  // namespace vorandelix::windows
+
+#include "moc_PlayOptions.cpp"

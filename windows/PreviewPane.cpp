@@ -379,3 +379,5 @@ void FollowCaret(QsciScintilla& list, PreviewPane& preview) {
 }
 
 }  // namespace vorandelix::windows
+
+#include "moc_PreviewPane.cpp"

@@ -145,3 +145,5 @@ bool ResultsPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace vorandelix::windows
+
+#include "moc_ResultsPanel.cpp"

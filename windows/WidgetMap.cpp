@@ -104,3 +104,5 @@ void WidgetMap::Write() {
 }
 
 }  // namespace vorandelix::windows
+
+#include "moc_WidgetMap.cpp"

@@ -104,3 +104,5 @@ void frmProgress::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace vorandelix::windows
+
+#include "moc_frmProgress.cpp"

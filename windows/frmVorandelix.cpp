@@ -338,3 +338,5 @@ void frmVorandelix::SaveSettings() {
 }
 
 }  // namespace vorandelix::windows
+
+#include "moc_frmVorandelix.cpp"
