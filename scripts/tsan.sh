@@ -23,20 +23,26 @@ if [[ $step == test || $step == all ]]; then
   if setarch "$(uname -m)" -R true 2>/dev/null; then
     fixed_layout=(setarch "$(uname -m)" -R)
   fi
-  # Two runs side by side, each on one processor for most of its time: the
-  # read-ahead's own tests and the engine's through one reader, and the
-  # engine's through four readers, as on a network share. The second's
-  # output is shown after the first's.
-  four_readers=$(mktemp)
-  trap 'rm -f "$four_readers"' EXIT
-  VORANDELIX_TEST_READ_AHEAD=4 "${fixed_layout[@]}" "$dir/tests/engine/engine_tests" \
-    --gtest_filter='EngineTest.*:*/LevelsTest.*' >"$four_readers" 2>&1 &
-  second=$!
+  # Three runs side by side, of about the same length: the read-ahead's own
+  # tests (with the hung-folder and order tests), and the engine's through
+  # one reader and through four, as on a network share. Their outputs are
+  # shown once all three have ended.
+  outputs=$(mktemp -d)
+  trap 'rm -rf "$outputs"' EXIT
+  run() {
+    local name=$1 readers=$2 filter=$3
+    VORANDELIX_TEST_READ_AHEAD=$readers "${fixed_layout[@]}" "$dir/tests/engine/engine_tests" \
+      --gtest_filter="$filter" >"$outputs/$name" 2>&1
+  }
+  run read_ahead 1 'ReadAhead*:Errand*:HungFolderTest.*:OrderTest.*' & first=$!
+  run one_reader 1 'EngineTest.*:*/LevelsTest.*' & second=$!
   status=0
-  VORANDELIX_TEST_READ_AHEAD=1 "${fixed_layout[@]}" "$dir/tests/engine/engine_tests" \
-    --gtest_filter='ReadAhead*:Errand*:EngineTest.*:*/LevelsTest.*:HungFolderTest.*:OrderTest.*' || status=$?
+  run four_readers 4 'EngineTest.*:*/LevelsTest.*' || status=$?
+  wait "$first" || status=$?
   wait "$second" || status=$?
-  echo "With four readers:"
-  cat "$four_readers"
+  for name in read_ahead one_reader four_readers; do
+    echo "== $name"
+    cat "$outputs/$name"
+  done
   exit "$status"
 fi
