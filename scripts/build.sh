@@ -5,16 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build}; shift || true
-# ccache, where installed, makes a build of sources compiled before (another
-# configuration's, a fresh clone's) take seconds.
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  # Paths below the sources are hashed relative to the build folder, so
-  # that every clone shares the cache.
-  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
-  export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
-fi
+source "$root/scripts/ccache.sh"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
   "${launcher[@]}" "$@" >/dev/null
 targets=()

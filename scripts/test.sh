@@ -100,6 +100,7 @@ skipped_cases() {
 # need neither Qt nor a display: they are made whenever the processors have
 # time (the first while Qt goes in), and are needed last.
 "$root/scripts/install-deps.sh" --engine
+source "$root/scripts/ccache.sh"
 start side-builds bash -c '
   set -euo pipefail
   "$1/scripts/tsan.sh" build "$1/build-tsan"
