@@ -104,11 +104,13 @@ source "$root/scripts/ccache.sh"
 start side-builds bash -c '
   set -euo pipefail
   "$1/scripts/tsan.sh" build "$1/build-tsan"
+  touch "$2/tsan-built"
   until [ -e "$2/compiler-installed" ]; do
     [ ! -e "$2/installs.status" ] || { echo "the Windows tools were not installed"; exit 1; }
     sleep 1
   done
-  "$1/scripts/test-windows.sh" --build-only "$1/build-windows"' side-builds "$root" "$logs"
+  "$1/scripts/test-windows.sh" --build-only "$1/build-windows"
+  touch "$2/windows-built"' side-builds "$root" "$logs"
 "$root/scripts/install-deps.sh" --windows
 start_install installs bash -c '
   set -euo pipefail
@@ -140,11 +142,19 @@ ctest --test-dir "$root/build-sanitize" --output-on-failure --timeout 900 -j "$j
 skipped_cases "$root/build-sanitize"
 
 finish_step installs
-finish_step side-builds
-# The last two steps use little of the processors each: side by side.
+# The last two steps side by side: the ThreadSanitizer tests as soon as
+# their build is made, and the Windows build's tests under wine once the
+# rest of the side builds is done.
+wait_mark side-builds tsan-built
 step "engine tests with ThreadSanitizer, and the Windows build's tests under wine"
-start_at 0 windows-tests "$root/scripts/test-windows.sh" --test-only "$root/build-windows"
+start_at 0 windows-tests bash -c '
+  until [ -e "$1/windows-built" ]; do
+    [ ! -e "$1/side-builds.status" ] || { echo "the Windows build was not made"; exit 1; }
+    sleep 1
+  done
+  "$2/scripts/test-windows.sh" --test-only "$2/build-windows"' windows-tests "$logs" "$root"
 "$root/scripts/tsan.sh" test "$root/build-tsan"
+finish_step side-builds
 finish_step windows-tests
 skipped_cases "$root/build-windows"
 step "all passed"
