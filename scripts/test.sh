@@ -72,17 +72,25 @@ finish_step() {
     exit "$status"
   fi
 }
-# Waits until the step `name`, still running, has left the mark `mark` in
-# the logs' folder; fails the run if it fails first.
-wait_mark() {
+# Waits until the step `name` has left the mark `mark` in the logs' folder;
+# returns 1 if it ended without. The steps in the background wait with it
+# too.
+await_mark() {
   local name=$1 mark=$2
   until [ -e "$logs/$mark" ]; do
-    if [ -e "$logs/$name.status" ]; then
-      finish_step "$name"
-      [ -e "$logs/$mark" ] || { echo "test.sh: $name ended without $mark" >&2; exit 1; }
-    fi
+    # Looked at again: the step may have left it just before it ended.
+    if [ -e "$logs/$name.status" ]; then [ -e "$logs/$mark" ]; return; fi
     sleep 1
   done
+}
+export logs
+export -f await_mark
+# As await_mark, and fails the run if the step ends without the mark.
+wait_mark() {
+  await_mark "$1" "$2" && return
+  finish_step "$1"
+  echo "test.sh: $1 ended without $2" >&2
+  exit 1
 }
 
 # Names the cases that the tests in the build folder $1 skipped: ctest
@@ -104,21 +112,18 @@ source "$root/scripts/ccache.sh"
 start side-builds bash -c '
   set -euo pipefail
   "$1/scripts/tsan.sh" build "$1/build-tsan"
-  touch "$2/tsan-built"
-  until [ -e "$2/compiler-installed" ]; do
-    [ ! -e "$2/installs.status" ] || { echo "the Windows tools were not installed"; exit 1; }
-    sleep 1
-  done
+  touch "$logs/tsan-built"
+  await_mark installs compiler-installed || { echo "the Windows tools were not installed"; exit 1; }
   "$1/scripts/test-windows.sh" --build-only "$1/build-windows"
-  touch "$2/windows-built"' side-builds "$root" "$logs"
+  touch "$logs/windows-built"' side-builds "$root"
 "$root/scripts/install-deps.sh" --windows
 start_install installs bash -c '
   set -euo pipefail
   "$1/scripts/install-deps.sh" --tests
-  touch "$2/tests-installed"
+  touch "$logs/tests-installed"
   "$1/scripts/test-windows.sh" --install-compiler
-  touch "$2/compiler-installed"
-  "$1/scripts/test-windows.sh" --install-wine' installs "$root" "$logs"
+  touch "$logs/compiler-installed"
+  "$1/scripts/test-windows.sh" --install-wine' installs "$root"
 
 step "build and test"
 "$root/scripts/build.sh" "$root/build" -DVORANDELIX_WERROR=ON
@@ -148,11 +153,8 @@ finish_step installs
 wait_mark side-builds tsan-built
 step "engine tests with ThreadSanitizer, and the Windows build's tests under wine"
 start_at 0 windows-tests bash -c '
-  until [ -e "$1/windows-built" ]; do
-    [ ! -e "$1/side-builds.status" ] || { echo "the Windows build was not made"; exit 1; }
-    sleep 1
-  done
-  "$2/scripts/test-windows.sh" --test-only "$2/build-windows"' windows-tests "$logs" "$root"
+  await_mark side-builds windows-built || { echo "the Windows build was not made"; exit 1; }
+  "$1/scripts/test-windows.sh" --test-only "$1/build-windows"' windows-tests "$root"
 "$root/scripts/tsan.sh" test "$root/build-tsan"
 finish_step side-builds
 finish_step windows-tests
